@@ -1,0 +1,6 @@
+// Console menus and the test-position runner.
+#pragma once
+#include <cstdint>
+
+struct MenuState {
+};

@@ -1,0 +1,6 @@
+// Game records, traces and the players' clocks.
+#pragma once
+#include <cstdint>
+
+struct RecordState {
+};

@@ -1,0 +1,12 @@
+// The engine's one way of writing to the console: printf-style text on the
+// unbuffered standard output. Tests can capture everything written through it.
+#pragma once
+#include <string>
+
+// Prints like printf to standard output (or into the capture buffer).
+void out(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Starts collecting output in memory instead of printing it.
+void out_capture_begin();
+// Stops collecting and returns what was written since out_capture_begin.
+std::string out_capture_end();
