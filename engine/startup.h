@@ -2,5 +2,43 @@
 #pragma once
 #include <cstdint>
 
+// Size of LineStep: index 77 (= 7 x 11) is the largest square difference along a line.
+constexpr int LINE_STEP_SIZE = 78;
+
 struct StartupState {
+  // Park-Miller minimal standard generator state, 1..2147483646. Drawn by the
+  // key generation and the search's opening noise; reseeded per committed move
+  // and per new game.
+  int32_t random_state = 1;
+  // Step along a line for a positive square difference 0..77: 1, 9, 10 or 11
+  // when the difference is a multiple (up to 7x) of it, else 0.
+  int8_t LineStep[LINE_STEP_SIZE] = {};
+  // 2 x PieceValue of the king (13332): subtracted from the two MaterialSums
+  // wherever material without kings is wanted.
+  int32_t both_kings_value = 0;
+  // Quiet-position depth in force (plies): from depth_quiet at start-up when
+  // quiet_experiment is on; the console menu may change it.
+  int32_t quiet_depth = 0;
 };
+
+// Advances the engine's generator one step (16807 x state mod 2^31 - 1,
+// Schrage's method) and returns the new state.
+int32_t next_random();
+
+// Fills eng.core.LineStep.
+void fill_line_step();
+
+// Installs the interrupt handler, which ignores SIGINT and reinstalls itself.
+// The command loop calls this again before reading every command.
+void install_interrupt_handler();
+
+// Prints the welcome banner.
+void print_banner();
+
+// Copies the five piece values of the settings that lie in 0..2000 into
+// PieceValue and its restore copy; values outside that range are ignored.
+void apply_settings_piece_values();
+
+// The whole program run: start-up, command loop, shutdown. Returns the exit
+// status at end of input (1); "exit"/"quit" end the process with 0 directly.
+int run_zembrit();
