@@ -3,4 +3,7 @@
 #include <cstdint>
 
 struct VariantState {
+  // 1 while a variant with rules beyond castling is in force (also set by the
+  // settings reader for a selected variant; the normal-chess set-up clears it).
+  int32_t VariantActive = 0;
 };
