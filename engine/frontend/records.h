@@ -1,6 +1,64 @@
 // Game records, traces and the players' clocks.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+
+constexpr int TRACE_MARKS_LENGTH = 19;       // characters of TraceMarks (and a NUL)
+constexpr int TIME_LINE_SIZE = 200;          // the time line buffer
+constexpr double CLOCK_CHARGE_MAX = 360000;  // one hour in centiseconds; above is an error
+constexpr double CLOCK_CHARGE_FALLBACK = 3000;  // 30 seconds charged instead of a bad value
 
 struct RecordState {
+  int32_t game_record_open = 0;        // 1 once games.txt has been opened
+  FILE* game_record = nullptr;         // games.txt; null when it could not be created
+  int32_t gameinfo_open = 0;           // 1 while gameinfo.trc may be written
+  FILE* gameinfo = nullptr;            // gameinfo.trc; null when not open
+  int32_t search_trace_depth = 0;      // 0 = no search trace; >0 = plies traced to zembrit.trc
+  FILE* search_trace = nullptr;        // zembrit.trc, opened by the test runner
+  double white_clock = 0.0;            // seconds charged to White in this game
+  double black_clock = 0.0;            // seconds charged to Black in this game
+  char TraceMarks[TRACE_MARKS_LENGTH + 1] = "...................";  // diagnostic marks
+  char time_line[TIME_LINE_SIZE] = {};  // the last formatted time line
+
+  // Search reports.
+  int32_t mate_record_value = 30888;   // 30888 = none; else a mate found under a depth level
+  int8_t mate_record_from = 0;         // move of the mate record: from-square
+  int8_t mate_record_to = 0;           // move of the mate record: to-square (or promotion code)
+  double moves_timed = 0.0;            // computations completed since start-up
+  double time_total = 0.0;             // their thinking time in centiseconds (>= 1 each)
+  double time_max = 0.0;               // the longest of them (centiseconds)
 };
+
+constexpr int32_t MATE_RECORD_NONE = 30888;
+
+// Opens games.txt (once) and writes its first header. A file that cannot be
+// created leaves the record closed.
+void open_game_record();
+// Shutdown: writes the closing lines through new_game and closes games.txt.
+void close_game_record();
+// Adds x centiseconds to the clock of EngineSide (values outside -1..360000
+// are replaced by 30 seconds and marked).
+void charge_clock(double x);
+// Formats "\ntime: white:... black:... marks" into the time line buffer.
+void format_time_line();
+// format_time_line, then prints it.
+void print_time_line();
+// Ends the game in the records and prepares the next one.
+void new_game();
+
+// Game-record writes (skipped while games.txt is not open).
+void record_write(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Game-information trace: open for writing, close, and write while open.
+void open_gameinfo_trace();
+void close_gameinfo_trace();
+void gameinfo_write(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Search trace zembrit.trc: opened by the test runner; writes skipped while closed.
+bool open_search_trace();
+void close_search_trace();
+void search_trace_write(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes mark `c` at position `pos` (1..18) of TraceMarks.
+void set_trace_mark(int pos, char c);
+
+// Closes every open record file without writing anything (tests).
+void close_record_files();
