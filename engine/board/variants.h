@@ -1,9 +1,67 @@
 // Chess variants: flags from the settings, the variant in force and its set-ups.
 #pragma once
+#include <array>
 #include <cstdint>
 
-struct VariantState {
-  // 1 while a variant with rules beyond castling is in force (also set by the
-  // settings reader for a selected variant; the normal-chess set-up clears it).
-  int32_t VariantActive = 0;
+// Block number 1..16 of the 2x2 blocks of the board, 0 off the board.
+constexpr std::array<int8_t, 120> MakeGridCells() {
+  std::array<int8_t, 120> cells{};
+  for (int rank = 1; rank <= 8; ++rank)
+    for (int file = 1; file <= 8; ++file)
+      cells[10 * (rank + 1) + file] = (int8_t)(4 * ((rank - 1) / 2) + (file - 1) / 2 + 1);
+  return cells;
+}
+
+// VariantId values (0 = normal chess).
+enum VariantIdValue : int8_t {
+  VARIANT_NORMAL = 0,
+  VARIANT_KNIGHTMATE = 2,
+  VARIANT_CHANCELLOR = 3,
+  VARIANT_ARCHBISHOP = 4,
+  VARIANT_NIGHTRIDER = 5,
+  VARIANT_KNIGHT_AS_WAZIR = 6,
+  VARIANT_KNIGHT_AS_FERZ = 7,
+  VARIANT_KNIGHT_AS_ZEMBRIT = 8,
+  VARIANT_KNIGHT_AS_ALFIL = 9,
+  VARIANT_GRIDCHESS = 11,
+  VARIANT_SHATRANJ = 12,
+  VARIANT_FISCHERANDOM = 13,
+  VARIANT_NOCASTLE = 14,
+  VARIANT_WILDCASTLE = 15,
+  VARIANT_ROOKSQUARE = 51,
+  VARIANT_EXTINCT = 52,
 };
+
+struct VariantState {
+  int8_t VariantId = VARIANT_NORMAL;  // variant in force
+  int32_t VariantActive = 0;          // 1 while a variant with rules beyond castling is in force
+  int32_t extinct_flag = 0;           // set by the extinct set-up, never cleared
+  // Variant flags from the settings file (not 0 = selected), by settings key.
+  int32_t variant_nightrider = 0;
+  int32_t variant_knightmate = 0;
+  int32_t variant_chancellor = 0;
+  int32_t variant_archbishop = 0;
+  int32_t variant_knight_as_wazir = 0;
+  int32_t variant_knight_as_ferz = 0;
+  int32_t variant_knight_as_zembrit = 0;
+  int32_t variant_knight_as_alfil = 0;
+  int32_t variant_extinct = 0;
+  int32_t variant_gridchess = 0;
+  int32_t variant_rooksquare = 0;  // also written by variant_pawnfreeze
+  int32_t variant_shatranj = 0;
+  int32_t variant_fischerandom = 0;
+  int32_t variant_nocastle = 0;
+  int32_t variant_wildcastle = 0;
+  std::array<int8_t, 120> GridCell = MakeGridCells();  // 2x2 block number 1..16 of a square, 0 on the border
+  int32_t PieceValueRestore[8] = {0, 0, 100, 300, 320, 500, 1200, 6666};  // built-in / settings piece values
+};
+
+// Normal chess: default direction lists, pawn and knight values restored,
+// VariantActive cleared, castling rights granted.
+void SetUpNormalChess();
+// Rewrites the rule tables for a variant (a VariantIdValue); does not set up a position.
+void SetUpVariant(int variant);
+// Variant id by settings name ("nightrider", "knight_as_ferz", ...); -1 if unknown.
+int VariantIdByName(const char* name);
+// Start position text of a variant (the normal one where it has none of its own).
+const char* VariantStartText(int variant);
