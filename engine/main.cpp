@@ -1,1 +1,4 @@
-int main() { return 0; }
+// Entry point of zembrit; arguments are ignored.
+#include "startup.h"
+
+int main() { return run_zembrit(); }

@@ -1,28 +1,13 @@
 // Tunable parameters read from zembrit.ini, with their built-in defaults.
 //
-// Every field is named by its settings-file key. Two keys of the file have no
-// field of their own: `variant_pawnfreeze` writes `variant_rooksquare`, and
-// `selective_depth` is recognised and ignored.
+// Every field is named by its settings-file key. The sixteen variant keys are
+// stored as the variant flags of VariantState (eng.variant.variant_...), where
+// the variant set-ups read them; `variant_pawnfreeze` writes the rooksquare
+// flag, and `selective_depth` is recognised and ignored.
 #pragma once
 #include <cstdint>
 
 struct Settings {
-  // Variant flags: not 0 = selected. "new" sets up the first flagged variant.
-  int32_t variant_nightrider = 0;          // flag
-  int32_t variant_knightmate = 0;          // flag
-  int32_t variant_chancellor = 0;          // flag
-  int32_t variant_archbishop = 0;          // flag
-  int32_t variant_knight_as_wazir = 0;     // flag
-  int32_t variant_knight_as_ferz = 0;      // flag
-  int32_t variant_knight_as_zembrit = 0;   // flag (knight also moves as the (2,0)-leaper)
-  int32_t variant_knight_as_alfil = 0;     // flag
-  int32_t variant_extinct = 0;             // flag
-  int32_t variant_gridchess = 0;           // flag
-  int32_t variant_rooksquare = 0;          // flag (also written by key variant_pawnfreeze)
-  int32_t variant_shatranj = 0;            // flag; forces some evaluation weights while reading
-  int32_t variant_fischerandom = 0;        // flag
-  int32_t variant_nocastle = 0;            // flag
-  int32_t variant_wildcastle = 0;          // flag
   // Search shape.
   int32_t quiet_experiment = 0;            // switch: 0 off
   int32_t depth_quiet = 0;                 // plies; copied into the quiet depth at start-up

@@ -1,6 +1,72 @@
 #include "startup.h"
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "engine_state.h"
+#include "output.h"
+
+namespace {
+
+constexpr const char* kSettingsFile = "zembrit.ini";
+constexpr const char* kVersion = "2.62 KW";
+constexpr int32_t kPieceValueLimit = 2000;  // settings piece values above this are ignored
+
+// TODO(integration): replace with the table block request from tables/tt.h
+// (size line, 20 MiB block, allocation line, index mask).
+constexpr unsigned long kTableSlots = 524288;
+constexpr unsigned long kTableBlockBytes = 20971520;
+void* placeholder_table_block = nullptr;
+void placeholder_obtain_table_block() {
+  if (eng.settings.use_hashtables > 0)
+    out("hash_maxindex*sizeof(hash) = %lu bytes\n", kTableSlots * 20);
+  placeholder_table_block = std::malloc(kTableBlockBytes);
+  if (placeholder_table_block == nullptr) {
+    out("\nNo memory for the hashtables - running without them.\n");
+    eng.settings.use_hashtables = 0;
+    return;
+  }
+  if (eng.settings.use_hashtables > 0)
+    out("allocated %lu bytes for hashtables\n", kTableBlockBytes);
+}
+void placeholder_release_table_block() {
+  std::free(placeholder_table_block);
+  placeholder_table_block = nullptr;
+}
+// TODO(integration): replace with the self-check from tables/tt.h.
+void placeholder_check_table() {}
+// TODO(integration): replace with ClearTable from tables/tt.h.
+void placeholder_clear_table() {}
+// TODO(integration): replace with GenerateKeyTables from tables/keys.h.
+int32_t placeholder_generate_key_tables() {
+  eng.core.random_state = 1;
+  for (int draw = 0; draw < 99 * 12 * 4; ++draw) next_random();
+  return eng.core.random_state;
+}
+// TODO(integration): replace with SetUpNormalChess from board/variants.h.
+void placeholder_set_up_normal_chess() { eng.variant.VariantActive = 0; }
+
+// TODO(integration): replace with command_loop from frontend/command_loop.h.
+// Reads lines until the end of input; "quit" and "exit" end the process.
+void placeholder_command_loop() {
+  char line[256];
+  while (std::fgets(line, sizeof line, stdin) != nullptr) {
+    install_interrupt_handler();
+    char word[16] = {};
+    if (std::sscanf(line, "%15s", word) == 1 &&
+        (std::strcmp(word, "quit") == 0 || std::strcmp(word, "exit") == 0))
+      std::exit(0);
+  }
+}
+
+extern "C" void on_interrupt(int) {
+  // An interface sends SIGINT to stop thinking; the engine ignores it.
+  std::signal(SIGINT, on_interrupt);
+}
+
+}  // namespace
 
 int32_t next_random() {
   // Schrage's method keeps 16807 * state inside 32 bits.
@@ -13,8 +79,78 @@ int32_t next_random() {
   return state;
 }
 
-void fill_line_step() {}
-void install_interrupt_handler() {}
-void print_banner() {}
-void apply_settings_piece_values() {}
-int run_zembrit() { return 1; }
+void fill_line_step() {
+  int8_t* step = eng.core.LineStep;
+  std::memset(step, 0, LINE_STEP_SIZE);
+  for (int n = 1; n <= 7; ++n) {
+    step[n] = 1;
+    step[9 * n] = 9;
+    step[10 * n] = 10;
+    step[11 * n] = 11;
+  }
+}
+
+void install_interrupt_handler() { std::signal(SIGINT, on_interrupt); }
+
+void print_banner() {
+  out("\n");
+  out("\nWelcome to Z E M B R I T  1995-1998 and 2008-2009.\n");
+  out("         a chess engine for chess and its variants\n");
+  out("         version %s\n", kVersion);
+  out("\nZ E M B R I T plays chess & variants of chess\n");
+  out("xboard/WinBoard protocol support [10-10-2009]\n");
+  out("\n");
+  out("type help for menu or\n");
+  out("type exit or quit to terminate\n");
+}
+
+void apply_settings_piece_values() {
+  const int32_t from_settings[5] = {
+      eng.settings.pawn_piece_value, eng.settings.knight_piece_value, eng.settings.bishop_piece_value,
+      eng.settings.rook_piece_value, eng.settings.queen_piece_value};
+  for (int i = 0; i < 5; ++i) {
+    int32_t value = from_settings[i];
+    if (value < 0 || value > kPieceValueLimit) continue;
+    eng.pos.PieceValue[2 + i] = value;
+    eng.variant.PieceValueRestore[2 + i] = value;
+  }
+}
+
+int run_zembrit() {
+  eng.search.null_state[0] = NULL_STATE_NORMAL;
+
+  // Unbuffered both ways: every character reaches the interface at once, and
+  // reading takes no more input than the reading call consumes.
+  std::setbuf(stdout, nullptr);
+  std::setbuf(stdin, nullptr);
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+
+  install_interrupt_handler();
+  read_settings(kSettingsFile);
+  if (eng.settings.quiet_experiment != 0) eng.core.quiet_depth = eng.settings.depth_quiet;
+
+  placeholder_obtain_table_block();
+  // The key tables come from generator state 1; one more step seeds the rest.
+  eng.core.random_state = placeholder_generate_key_tables();
+  next_random();
+  if (eng.settings.use_hashtables > 0) placeholder_check_table();
+  placeholder_clear_table();
+
+  fill_line_step();
+  eng.pos.EngineSide = White;
+  placeholder_set_up_normal_chess();
+  eng.loop.PlayMode = PLAY_NORMAL;
+  eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
+  open_game_record();
+  new_game();
+  eng.loop.line_display_mode = 0;
+  print_banner();
+  apply_settings_piece_values();
+
+  placeholder_command_loop();
+
+  close_game_record();  // writes the finished game's closing lines when open
+  placeholder_release_table_block();
+  return 1;
+}
