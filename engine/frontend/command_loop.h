@@ -11,10 +11,12 @@ constexpr int8_t PLAY_EVERPLAY = 4;  // "everplay" series
 constexpr int LINE_BUFFER_SIZE = 256;   // one input line: 255 characters and the NUL
 constexpr int SERIES_PLY_LIMIT_DEFAULT = 160;  // engine moves per series game
 
+// XboardMode lives with the position (eng.pos.XboardMode), which its text
+// output reads; the everplay points live with the driver that prints them
+// (eng.search.everplay_white_points / everplay_black_points).
 struct LoopState {
   int8_t PlayMode = PLAY_NORMAL;     // 0 normal, 1 force, 3 selfplay, 4 everplay
   int32_t analysis_mode = 0;         // 1 after "analyze" until "exit"
-  int32_t XboardMode = 0;            // 1 once "xboard" was received: no prompt, no piece letters
   int32_t ics_mode = 0;              // 1 after "ics" with an argument other than "-"
   int32_t post_mode = 0;             // 1 after "post": the root search prints thinking lines
   int8_t info_mode = 0;              // 1 on, 0 off ("info"); -1 while a series runs
@@ -25,8 +27,6 @@ struct LoopState {
   int32_t engine_view_score = 0;     // bound[0] in the engine's view (negated for Black)
   double turn_stamp = 0.0;           // now_cs at the top of the cycle / after a series move (cs)
   int32_t series_ply_limit = SERIES_PLY_LIMIT_DEFAULT;  // engine moves per series game
-  double everplay_white = 0.0;       // points of White in the current everplay series
-  double everplay_black = 0.0;       // points of Black in the current everplay series
   int32_t series_moves = 0;          // engine moves played in the current series game
   int32_t saved_screen_info = 0;     // screen-info when the loop started; restored at a series end
 

@@ -1,21 +1,130 @@
+// The record files (games.txt, gameinfo.trc, zembrit.trc), the players'
+// clocks with their time line, TraceMarks and the new-game routine.
 #include "frontend/records.h"
 
 #include <cstdarg>
+#include <cstring>
 
 #include "engine_state.h"
+#include "output.h"
 
-void open_game_record() {}
-void close_game_record() {}
-void charge_clock(double) {}
-void format_time_line() {}
-void print_time_line() {}
+namespace {
+
+void write_to(FILE* file, const char* fmt, va_list args) {
+  if (file == nullptr) return;
+  vfprintf(file, fmt, args);
+}
+
+}  // namespace
+
+void set_trace_mark(int pos, char c) {
+  if (pos < 1 || pos >= TRACE_MARKS_LENGTH) return;
+  eng.records.TraceMarks[pos] = c;
+}
+
+void open_game_record() {
+  RecordState& r = eng.records;
+  if (r.game_record_open) return;
+  r.game_record = fopen("games.txt", "w");
+  // A record that cannot be created stays closed: nothing is written later.
+  if (r.game_record == nullptr) return;
+  r.game_record_open = 1;
+  record_write("\n\n\n[Event \"x\"]\n");
+}
+
+void record_write(const char* fmt, ...) {
+  if (!eng.records.game_record_open) return;
+  va_list args;
+  va_start(args, fmt);
+  write_to(eng.records.game_record, fmt, args);
+  va_end(args);
+}
+
+void close_game_record() {
+  RecordState& r = eng.records;
+  if (!r.game_record_open) return;
+  new_game();
+  fclose(r.game_record);
+  r.game_record = nullptr;
+  r.game_record_open = 0;
+}
+
+void open_gameinfo_trace() {
+  RecordState& r = eng.records;
+  if (r.gameinfo != nullptr) return;
+  r.gameinfo = fopen("gameinfo.trc", "w");
+  r.gameinfo_open = r.gameinfo != nullptr;
+}
+
+void close_gameinfo_trace() {
+  RecordState& r = eng.records;
+  // Once closed the trace is neither written nor closed again.
+  if (r.gameinfo != nullptr) fclose(r.gameinfo);
+  r.gameinfo = nullptr;
+  r.gameinfo_open = 0;
+}
+
+void gameinfo_write(const char* fmt, ...) {
+  if (!eng.records.gameinfo_open) return;
+  va_list args;
+  va_start(args, fmt);
+  write_to(eng.records.gameinfo, fmt, args);
+  va_end(args);
+}
+
+bool open_search_trace() {
+  RecordState& r = eng.records;
+  if (r.search_trace == nullptr) r.search_trace = fopen("zembrit.trc", "w");
+  return r.search_trace != nullptr;
+}
+
+void close_search_trace() {
+  RecordState& r = eng.records;
+  if (r.search_trace != nullptr) fclose(r.search_trace);
+  r.search_trace = nullptr;
+  r.search_trace_depth = 0;
+}
+
+void search_trace_write(const char* fmt, ...) {
+  if (eng.records.search_trace_depth <= 0) return;
+  va_list args;
+  va_start(args, fmt);
+  write_to(eng.records.search_trace, fmt, args);
+  va_end(args);
+}
+
+void charge_clock(double x) {
+  RecordState& r = eng.records;
+  if (x < -1 || x > CLOCK_CHARGE_MAX) {
+    record_write(" {midnight-30!?} ");
+    set_trace_mark(3, '3');
+    x = CLOCK_CHARGE_FALLBACK;
+  }
+  if (eng.pos.EngineSide == 1) {
+    r.white_clock += x / 100;
+  } else {
+    r.black_clock += x / 100;
+  }
+}
+
+void format_time_line() {
+  RecordState& r = eng.records;
+  snprintf(r.time_line, sizeof r.time_line, "\ntime: white:%6.2f black:%6.2f %s", r.white_clock,
+           r.black_clock, r.TraceMarks);
+}
+
+void print_time_line() {
+  format_time_line();
+  out("%s", eng.records.time_line);
+}
+
 void new_game() {}
-void record_write(const char*, ...) {}
-void open_gameinfo_trace() {}
-void close_gameinfo_trace() {}
-void gameinfo_write(const char*, ...) {}
-bool open_search_trace() { return false; }
-void close_search_trace() {}
-void search_trace_write(const char*, ...) {}
-void set_trace_mark(int, char) {}
-void close_record_files() {}
+
+void close_record_files() {
+  RecordState& r = eng.records;
+  if (r.game_record != nullptr) fclose(r.game_record);
+  r.game_record = nullptr;
+  r.game_record_open = 0;
+  close_gameinfo_trace();
+  close_search_trace();
+}

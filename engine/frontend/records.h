@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "search/search_state.h"
+
 constexpr int TRACE_MARKS_LENGTH = 19;       // characters of TraceMarks (and a NUL)
 constexpr int TIME_LINE_SIZE = 200;          // the time line buffer
 constexpr double CLOCK_CHARGE_MAX = 360000;  // one hour in centiseconds; above is an error
@@ -21,15 +23,13 @@ struct RecordState {
   char time_line[TIME_LINE_SIZE] = {};  // the last formatted time line
 
   // Search reports.
-  int32_t mate_record_value = 30888;   // 30888 = none; else a mate found under a depth level
+  int32_t mate_record_value = NO_MATE_RECORD;  // none; else a mate found under a depth level
   int8_t mate_record_from = 0;         // move of the mate record: from-square
   int8_t mate_record_to = 0;           // move of the mate record: to-square (or promotion code)
   double moves_timed = 0.0;            // computations completed since start-up
   double time_total = 0.0;             // their thinking time in centiseconds (>= 1 each)
   double time_max = 0.0;               // the longest of them (centiseconds)
 };
-
-constexpr int32_t MATE_RECORD_NONE = 30888;
 
 // Opens games.txt (once) and writes its first header. A file that cannot be
 // created leaves the record closed.
