@@ -1,6 +1,124 @@
-// Transposition table: the slot block, flag bytes, index mask and statistics.
+// Transposition table: the slot block, flag bytes, index mask, scratch entry
+// and statistics.
+//
+// A slot's check key, full key, move and value live in one block obtained from
+// the system at start-up; its four flag bytes (complete, draft, ply, age) live
+// in a static array indexed by the same slot number. Every read and write
+// passes through the scratch entry, which handles both parts together.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-struct TableState {
+constexpr uint32_t TABLE_SLOTS = 524288;            // hash_maxindex, 2^19; must be a power of two
+constexpr size_t TABLE_BLOCK_BYTES = 20971520;      // fixed size of the block (20 MiB)
+constexpr uint8_t TABLE_NO_MOVE = 111;              // stored from-square: position has no move
+constexpr int8_t TABLE_EMPTY_DRAFT = -99;           // draft of an empty slot
+constexpr uint8_t TABLE_EMPTY_PLY = 99;             // ply of an empty slot
+constexpr int STORE_NORMAL = 0;                     // StoreEntry mode of every ordinary store
+constexpr int STORE_EXHAUSTED = 11;                 // mode 11: mark an exhausted node's entry complete
+constexpr int USE_TABLE_FULL = 77;                  // use_hashtables from which stored values are used
+constexpr int TABLE_LINE_LAST_PLY = 13;             // FollowStoredLine replays up to this ply
+
+// One slot's fields as a unit (the "hash" record; 20 bytes).
+struct TableSlot {
+  uint32_t check_key = 0;            // KeyB of the stored position
+  uint32_t full_key = 0;             // KeyA of the stored position (low bits = slot index)
+  uint8_t from = 0;                  // best move's from-square; 0 empty slot; 111 no move
+  uint8_t to = 0;                    // best move's to-square or promotion code
+  int32_t value = 0;                 // value of the position, White's view
+  uint8_t complete = 0;              // 1 if all moves were searched when stored
+  int8_t draft = TABLE_EMPTY_DRAFT;  // iteration depth minus the node's ply
+  uint8_t ply = TABLE_EMPTY_PLY;     // ply at which the entry was stored (mate-score correction)
+  uint8_t age = 0;                   // game half-move count when stored, low 8 bits
 };
+
+// The part of a slot kept in the block.
+struct TableSlotBody {
+  uint32_t check_key;
+  uint32_t full_key;
+  uint8_t from;
+  uint8_t to;
+  int32_t value;
+};
+
+// The part of a slot kept in the static flag array.
+struct TableSlotFlags {
+  uint8_t complete = 0;
+  int8_t draft = TABLE_EMPTY_DRAFT;
+  uint8_t ply = TABLE_EMPTY_PLY;
+  uint8_t age = 0;
+};
+
+struct TableState {
+  TableSlotBody* block = nullptr;        // the 20 MiB block; obtained once, kept by reset_engine_state
+  uint32_t index_mask = TABLE_SLOTS - 1; // slot index = KeyA & index_mask
+  TableSlotFlags flags[TABLE_SLOTS];     // complete, draft, ply, age per slot
+  TableSlot scratch;                     // the entry every read and write passes through
+  uint32_t scratch_index = 0;            // slot index of the last access
+  int32_t hit_ply = -1;                  // ply whose probe hit is remembered for reuse, -1 none
+  int32_t print_hash_trace = 0;          // 1: store/probe lines go to the search trace (test runner option)
+
+  // Expected reply: the opponent's move of the last replayed line (ply 1 -> 2).
+  uint8_t expected_from = 0;             // from-square, 0 none
+  uint8_t expected_to = 0;               // to-square or promotion code
+  int32_t expected_known = 0;            // 1 while expected_from/to hold a reply
+
+  // Statistics, running counts (restarted by ResetTableCounters).
+  double error_count = 0;          // stores without a move, or writes refused
+  double write_count = 0;          // slots written by StoreEntry
+  double nowrite_count = 0;        // stores refused by the replacement rule
+  double used_count = 0;           // stores into empty slots
+  double read_count = 0;           // probes
+  double read_ok_count = 0;        // probes with both keys matching
+  double read_ok_final_count = 0;  // stored values reused at a node met again
+  double nofinal_cutoff_count = 0; // nodes cut off by a stored value
+  double preva_count = 0;          // move-ordering passes (probes for ordering)
+  double preva_hit_count = 0;      // stored move found in the move list
+};
+
+// Start-up: prints the size line (use_hashtables > 0), obtains the 20 MiB
+// block, prints the allocation line (use_hashtables > 0) and sets the mask.
+// Keeps an existing block. Returns false when no block could be obtained; the
+// table is then switched off (use_hashtables 0) after a message.
+bool AllocateTableBlock();
+// Shutdown: gives the block back.
+void ReleaseTableBlock();
+// Start-up self-check: writes and reads back synthetic entries in slots 0..98,
+// prints "Error hash " per bad slot and "\n End of check-hashtables\n"; clears
+// the table afterwards.
+void CheckTable();
+// Writes every slot as empty (check key 0, full key = index, no move, value 0,
+// complete 0, draft -99, ply 99, age 0).
+void ClearTable();
+// Writes the scratch entry to slot index (both parts); refused and counted as
+// an error when use_hashtables < 1, the index is above the mask or no block.
+void WriteSlot(uint32_t index);
+// Loads slot index into the scratch entry (an empty entry without a block or
+// for an index above the mask).
+void ReadSlot(uint32_t index);
+// The store with the replacement rules for the node at node_ply (its keys are
+// those of PlyState[node_ply]); mode STORE_NORMAL or STORE_EXHAUSTED.
+void StoreEntry(int node_ply, int from, int to, int32_t value, int mode);
+
+enum ProbeOutcome : int {
+  PROBE_MISS = 0,  // no entry for this position: search normally
+  PROBE_HIT = 1,   // entry found; its move is offered to ordering, value maybe reused later
+  PROBE_CUT = 2,   // stored value cuts the node off
+};
+// The lookup after MakeMove at node p = Ply, while the side to move is still
+// the side that made the move. On PROBE_CUT *value is the stored value (mate
+// scores corrected by the ply difference); the caller closes the node with it
+// (descent_status 2). Counts read, read_ok, nofinal cut-off; writes the trace
+// fragments " NoHashHit ", the H-read line and " H-cut".
+ProbeOutcome ProbeNode(int32_t* value);
+// Later at the same node (after the in-search draw rules): true when the hit
+// remembered by ProbeNode may be reused outright; *value is the stored value.
+// Counts read_ok_final and traces " Hash-hit!!".
+bool ReuseStoredValue(int32_t* value);
+// Plays the best root move and then the stored moves as far as they go (up to
+// ply 13), printing the first two pieces' letters when print_flag is set, then
+// takes everything back to ply 0. Each replayed move becomes entry 0 of its
+// ply's move list.
+void FollowStoredLine(int print_flag);
+// Restarts the statistics counters.
+void ResetTableCounters();
