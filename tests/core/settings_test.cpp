@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -359,6 +361,31 @@ TEST_F(SettingsFile, ApplySettingReportsUnknownKeys) {
   EXPECT_TRUE(apply_setting("adjust_time", "80"));
   EXPECT_EQ(out_capture_end(), "adjust time value            = 80\n");
   EXPECT_EQ(eng.settings.adjust_time, 80);
+}
+
+// The shipped example holds every key once with its built-in value, and every
+// asterisk in it starts a recognised entry.
+TEST_F(SettingsFile, ShippedExampleHoldsEveryKeyWithItsDefault) {
+  const std::string path = std::string(ZB_SOURCE_DIR) + "/zembrit.ini.example";
+  const std::string text = read_file(path);
+  ASSERT_FALSE(text.empty()) << path;
+
+  std::set<std::string> keys;
+  for (size_t star = text.find('*'); star != std::string::npos; star = text.find('*', star + 1)) {
+    std::istringstream entry(text.substr(star + 1, 200));
+    std::string key, value;
+    entry >> key >> value;
+    out_capture_begin();
+    EXPECT_TRUE(apply_setting(key.c_str(), value.c_str())) << "not a key: " << key;
+    out_capture_end();
+    EXPECT_TRUE(keys.insert(key).second) << "twice: " << key;
+  }
+  EXPECT_EQ(keys.size(), 49u);
+
+  reset_engine_state();
+  load(text);
+  expect_defaults_except({});
+  EXPECT_EQ(eng.variant.VariantActive, 0);
 }
 
 }  // namespace
