@@ -14,31 +14,6 @@ constexpr const char* kSettingsFile = "zembrit.ini";
 constexpr const char* kVersion = "2.62 KW";
 constexpr int32_t kPieceValueLimit = 2000;  // settings piece values above this are ignored
 
-// TODO(integration): replace with the table block request from tables/tt.h
-// (size line, 20 MiB block, allocation line, index mask).
-constexpr unsigned long kTableSlots = 524288;
-constexpr unsigned long kTableBlockBytes = 20971520;
-void* placeholder_table_block = nullptr;
-void placeholder_obtain_table_block() {
-  if (eng.settings.use_hashtables > 0)
-    out("hash_maxindex*sizeof(hash) = %lu bytes\n", kTableSlots * 20);
-  placeholder_table_block = std::malloc(kTableBlockBytes);
-  if (placeholder_table_block == nullptr) {
-    out("\nNo memory for the hashtables - running without them.\n");
-    eng.settings.use_hashtables = 0;
-    return;
-  }
-  if (eng.settings.use_hashtables > 0)
-    out("allocated %lu bytes for hashtables\n", kTableBlockBytes);
-}
-void placeholder_release_table_block() {
-  std::free(placeholder_table_block);
-  placeholder_table_block = nullptr;
-}
-// TODO(integration): replace with the self-check from tables/tt.h.
-void placeholder_check_table() {}
-// TODO(integration): replace with ClearTable from tables/tt.h.
-void placeholder_clear_table() {}
 // TODO(integration): replace with GenerateKeyTables from tables/keys.h.
 int32_t placeholder_generate_key_tables() {
   eng.core.random_state = 1;
@@ -130,12 +105,12 @@ int run_zembrit() {
   read_settings(kSettingsFile);
   if (eng.settings.quiet_experiment != 0) eng.core.quiet_depth = eng.settings.depth_quiet;
 
-  placeholder_obtain_table_block();
+  AllocateTableBlock();  // on failure it says so and switches the table off
   // The key tables come from generator state 1; one more step seeds the rest.
   eng.core.random_state = placeholder_generate_key_tables();
   next_random();
-  if (eng.settings.use_hashtables > 0) placeholder_check_table();
-  placeholder_clear_table();
+  if (eng.settings.use_hashtables > 0) CheckTable();
+  ClearTable();
 
   fill_line_step();
   eng.pos.EngineSide = White;
@@ -151,6 +126,6 @@ int run_zembrit() {
   placeholder_command_loop();
 
   close_game_record();  // writes the finished game's closing lines when open
-  placeholder_release_table_block();
+  ReleaseTableBlock();
   return 1;
 }
