@@ -1,0 +1,174 @@
+#include "helpmate_search.h"
+
+#include <ctime>
+
+#include "solver_output.h"
+#include "solver_state.h"
+
+namespace plaxtrum {
+
+long clock_hundredths() {
+  return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 100));
+}
+
+namespace {
+
+// Each search starts the tracked squares and allowances afresh at ply 0.
+void start_filter_state() {
+  PlyGroup& L = S.plies;
+  const SolveSettings& C = S.settings;
+  L.mating_track[0] = static_cast<uint8_t>(C.mating_track_square);
+  L.mating_allowance[0] = C.mating_allowance;
+  L.mated_track[0] = static_cast<uint8_t>(C.mated_track_square);
+  L.mated_allowance[0] = C.mated_allowance;
+  L.legal_reply[0] = 0;
+  L.move_index[0] = 0;
+}
+
+void print_progress() {
+  const PlyGroup& L = S.plies;
+  const int index = L.move_index[0];
+  const int s = L.from[0][index];
+  const int code = L.to[0][index];
+  const int moved = S.pos.board[s];
+  const int t = real_to_square(s, code, moved > 0 ? 1 : -1);
+  sout("\n");
+  print_move(s, code, moved, S.pos.board[t] != kEmpty);
+  sout(" %d / %d      moves so far: %8.0f", index + 1, L.move_count[0], S.search.node_count);
+}
+
+void print_solution(int depth) {
+  SearchGroup& Q = S.search;
+  const PlyGroup& L = S.plies;
+  Q.solution_count++;
+  if (++Q.solution_lines > S.settings.pause_every) {
+    Q.solution_lines = 1;
+    wait_for_return();
+  }
+  sout("\n");
+  for (int p = 0; p < depth; p++) {
+    const int index = L.move_index[p];
+    print_move(L.from[p][index], L.to[p][index], L.moved_piece[p], L.captured_piece[p] != kEmpty);
+  }
+  sout("#");
+}
+
+void print_statistics() {
+  SearchGroup& Q = S.search;
+  Q.end_time = clock_hundredths();
+  long elapsed = Q.end_time - Q.start_time;
+  if (elapsed == 0) elapsed = 1;
+  sout("\nmoves searched (incl. illegal moves etc.) : %8.0f;      ", Q.node_count);
+  sout("\n %8.2f sec.", elapsed / 100.0);
+  sout("\n %8.0f nodes/sec.", Q.node_count / (elapsed / 100.0));
+}
+
+int8_t mirror_square(int sq) { return static_cast<int8_t>(2 * file_of(sq) - sq + 110); }
+
+}  // namespace
+
+void search(int depth) {
+  SearchGroup& Q = S.search;
+  PlyGroup& L = S.plies;
+  Q.start_time = clock_hundredths();
+  Q.node_count = 0;
+  Q.solution_lines = 0;
+  Q.depth = depth;
+  Q.mating_side = depth % 2 == 1 ? S.pos.side : -S.pos.side;
+  start_filter_state();
+
+  if (L.move_count[0] > 0 && depth >= 1 && depth <= kMaxDepth) {
+    for (;;) {
+      if (L.ply == 0 && Q.solution_count == 0) print_progress();
+      make_move();
+      if (Q.cont) {
+        if (L.move_count[L.ply] == 0) goto list_used_up;
+        if (L.ply < depth + 1) continue;  // descend
+      }
+    take_back_move:
+      take_back();
+      // A mating candidate with a legal reply is refuted.
+      if (L.ply == depth && L.legal_reply[depth]) goto take_back_move;
+      if (L.move_index[L.ply] < L.move_count[L.ply]) continue;
+    list_used_up:
+      if (L.ply == depth && !L.legal_reply[depth]) print_solution(depth);
+      if (L.ply > 0) goto take_back_move;
+      break;
+    }
+  }
+  print_statistics();
+  L.move_index[0] = 0;
+}
+
+void flip_filter_colours() {
+  SolveSettings& C = S.settings;
+  if (C.mating_piece != kNone) C.mating_piece = static_cast<int8_t>(-C.mating_piece);
+  if (C.captured_piece != kNone && C.captured_piece != 0)
+    C.captured_piece = static_cast<int8_t>(-C.captured_piece);
+  if (C.mating_track_square != kNone) C.mating_track_square = mirror_square(C.mating_track_square);
+  if (C.mated_track_square != kNone) C.mated_track_square = mirror_square(C.mated_track_square);
+  if (C.content_square != kNone) {
+    C.content_square = mirror_square(C.content_square);
+    C.content_code = static_cast<int8_t>(-C.content_code);
+  }
+}
+
+void solve() {
+  SolveSettings& C = S.settings;
+  SearchGroup& Q = S.search;
+  // The user types piece kinds; give them the colours of the first depth.
+  const int first_mating_side = C.first_depth % 2 == 1 ? S.pos.side : -S.pos.side;
+  if (C.mating_piece != kNone) {
+    int kind = C.mating_piece < 0 ? -C.mating_piece : C.mating_piece;
+    C.mating_piece = static_cast<int8_t>(first_mating_side < 0 ? -kind : kind);
+  }
+  if (C.captured_piece != kNone && C.captured_piece != 0) {
+    int kind = C.captured_piece < 0 ? -C.captured_piece : C.captured_piece;
+    C.captured_piece = static_cast<int8_t>(first_mating_side > 0 ? -kind : kind);
+  }
+  int flipped = 1;
+  for (int k = C.first_depth; k <= C.last_depth && Q.solution_count == 0; k += C.depth_step) {
+    sout("\niteration: %d", k);
+    if (C.mating_piece != kNone) sout("\nmovemating_piece   %d", C.mating_piece);
+    if (C.captured_piece != kNone) sout("\nmatecaptured_piece   %d", C.captured_piece);
+    search(k);
+    if (C.depth_step % 2 == 1) {
+      flip_filter_colours();
+      flipped = -flipped;
+    }
+  }
+  sout("\n  solutions found : %d ", Q.solution_count);
+  Q.last_solve_solutions = Q.solution_count;
+  Q.solution_count = 0;
+  if (flipped == -1) flip_filter_colours();
+  sout("   (max. number of moves found in a position : %d)", S.plies.max_moves);
+  wait_for_return();
+}
+
+void speed_test() {
+  SearchGroup& Q = S.search;
+  PlyGroup& L = S.plies;
+  sout("\nNår du nu trykker RETURN løber programmet   ");
+  sout("\nalle varianter i 3 ply igennem.             ");
+  sout("\nPå min gamle PC tog det 3,96 sek. svarende  ");
+  sout("\ntil 2425 nodes/sec. (i udgangsstillingen)   ");
+  wait_for_return();
+  Q.start_time = clock_hundredths();
+  Q.node_count = 0;
+  start_filter_state();
+  if (L.move_count[0] > 0) {
+    for (;;) {
+      make_move();
+      if (L.ply <= 2 && Q.cont && L.move_count[L.ply] > 0) continue;
+      do take_back();
+      while (L.ply > 0 && L.move_index[L.ply] >= L.move_count[L.ply]);
+      if (L.ply == 0 && L.move_index[0] >= L.move_count[0]) break;
+    }
+  }
+  print_statistics();
+  sout("\n max antal træk : %d ", L.max_moves);
+  L.move_index[0] = 0;
+  wait_for_return();
+}
+
+}  // namespace plaxtrum

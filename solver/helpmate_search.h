@@ -1,0 +1,41 @@
+// Exhaustive helpmate search: every line of a given number of plies is tried;
+// a line is a solution when its last move passes the user's filters, gives
+// check, and leaves the opponent without a legal reply.
+#pragma once
+#include <cstdint>
+
+namespace plaxtrum {
+
+constexpr int kNone = 10;          // "no filter": square 10 is border, code 10 no piece
+constexpr int kAnyAllowance = 99;
+
+struct SolveSettings {
+  int8_t first_depth = 3, last_depth = 3, depth_step = 1;
+  int8_t mating_piece = kNone;     // piece that must give mate
+  int8_t captured_piece = kNone;   // piece the mate must capture; 0 = none
+  int8_t content_square = kNone, content_code = kNone;
+  int8_t mating_track_square = kNone, mating_allowance = kAnyAllowance;
+  int8_t mated_track_square = kNone, mated_allowance = kAnyAllowance;
+  int8_t pause_every = 10;
+};
+
+struct SearchGroup {
+  int depth = 0;
+  int mating_side = 1;
+  double node_count = 0;           // calls of make_move
+  int32_t solution_count = 0;      // for the whole solve
+  int32_t last_solve_solutions = 0;
+  int solution_lines = 0;          // printed since the last pause
+  int cont = 0;                    // 1 when the last move passed every test
+  long start_time = 0, end_time = 0;  // hundredths of a second
+};
+
+void solve();
+void search(int depth);
+void flip_filter_colours();
+void speed_test();
+
+// Processor time in hundredths of a second.
+long clock_hundredths();
+
+}  // namespace plaxtrum

@@ -1,0 +1,106 @@
+// The solver's own chess board: a 10x12 mailbox (a1 = 21, h8 = 98) with
+// 0 for an empty square and 1 for the border, plain attack maps, per-ply move
+// lists and per-ply state for a search of up to kMaxDepth plies.
+#pragma once
+#include <cstdint>
+
+namespace plaxtrum {
+
+constexpr int kBoardSize = 120;
+constexpr int kBorder = 1;
+constexpr int kEmpty = 0;
+constexpr int kPawn = 2, kKnight = 3, kBishop = 4, kRook = 5, kQueen = 6, kKing = 7;
+
+constexpr int kMaxDepth = 32;             // deepest search the menus accept
+constexpr int kPlies = kMaxDepth + 2;     // the search looks one reply past the depth
+constexpr int kMaxPiecesPerSide = 16;     // set-up refuses more
+// With at most 16 pieces a side no position has more moves than this:
+// a king's 8, fifteen queens' 27 each and two castlings.
+constexpr int kListCapacity = 8 + 15 * 27 + 2;
+constexpr int kListEnd = 111;             // from-square marking the end of a list
+constexpr int kLastSquare = 98;           // to-squares above it code promotions
+constexpr int kTextSize = 256;
+
+// Attack map entries: White 2 attacked / 8 not, Black -2 / -8.
+constexpr int kAttacked = 2, kNotAttacked = 8;
+
+enum CastleRight { kWhiteKingSide, kWhiteQueenSide, kBlackKingSide, kBlackQueenSide };
+enum class GenMode { kAttacks, kMoves };
+
+struct BoardGroup {
+  int8_t board[kBoardSize];
+  int8_t side;                       // +1 White, -1 Black to move
+  int8_t white_map[kBoardSize];
+  int8_t black_map[kBoardSize];
+  const char* letters;               // "P  NBRQK" or "B  SLTDK"
+  int8_t knight_kind;                // 1 knight, 7 nightrider
+  char text[kTextSize];              // position text, also square words of the menus
+};
+
+struct PlyGroup {
+  uint8_t from[kPlies][kListCapacity + 1];
+  uint8_t to[kPlies][kListCapacity + 1];
+  int move_count[kPlies];
+  int move_index[kPlies];
+  uint8_t ep_square[kPlies];
+  uint8_t castle[kPlies][4];
+  uint8_t white_king[kPlies];
+  uint8_t black_king[kPlies];
+  int8_t moved_piece[kPlies];
+  int8_t captured_piece[kPlies];
+  int32_t legal_reply[kPlies];
+  // Filter state carried along the line (see the helpmate search).
+  uint8_t mating_track[kPlies];
+  int8_t mating_allowance[kPlies];
+  uint8_t mated_track[kPlies];
+  int8_t mated_allowance[kPlies];
+  int ply;
+  int max_moves;                     // most moves generated in one position
+};
+
+extern const char kEnglishLetters[];
+extern const char kDanishLetters[];
+
+// Square helpers: rank and file 1..8 of a board square.
+inline int rank_of(int sq) { return (sq - 10) / 10; }
+inline int file_of(int sq) { return sq - 10 * rank_of(sq) - 10; }
+inline bool is_board_square(int sq) {
+  return sq >= 21 && sq <= 98 && file_of(sq) >= 1 && file_of(sq) <= 8;
+}
+
+// Promotion codes: real to-square and promoted piece kind.
+inline bool is_promotion_code(int code) { return code > kLastSquare; }
+inline int promotion_step(int code) { return 9 + (code - 111) / 5; }
+inline int promotion_kind(int code) {
+  static const int8_t kinds[4] = {kQueen, kRook, kBishop, kKnight};
+  return kinds[(code - 111) % 5];
+}
+inline int real_to_square(int from, int code, int side) {
+  return is_promotion_code(code) ? from + promotion_step(code) * side : code;
+}
+
+// Parses the position text buffer; on success sets up ply 0 and generates
+// its move list and returns nullptr. On malformed text the current position
+// is kept and a short reason is returned.
+const char* set_up_solver_position();
+
+// Regenerates the opponent's attack map and the move list of the current ply
+// (after the knight's pattern has changed).
+void regenerate_current_ply();
+
+// Board picture followed by the RETURN pause.
+void show_solver_position();
+
+void toggle_side();
+void generate(GenMode mode);
+// Plays the move at move_index of the current ply and applies the search's
+// tests (defined with the helpmate search's state).
+void make_move();
+void take_back();
+
+// Text output.
+void print_square(int sq);
+char piece_letter(int code);  // move-text letter: blank for a pawn
+void print_move(int from, int code, int moved, bool capture);
+
+}  // namespace plaxtrum

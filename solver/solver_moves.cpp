@@ -1,0 +1,257 @@
+// Pseudo-legal move generation with attack maps, and making and taking back
+// moves. make_move also applies the helpmate search's tests so that a line
+// is cut as soon as it cannot lead to a wanted solution.
+#include <utility>
+
+#include "solver_state.h"
+
+namespace plaxtrum {
+
+namespace {
+
+struct Pattern {
+  int8_t kind;  // 1 leaper, 7 slider
+  int8_t offsets[9];
+};
+
+const Pattern kKingPattern = {1, {-1, 9, 10, 11, 1, -9, -10, -11, kListEnd}};
+const Pattern kQueenPattern = {7, {-1, 9, 10, 11, 1, -9, -10, -11, kListEnd}};
+const Pattern kRookPattern = {7, {-1, 10, 1, -10, kListEnd}};
+const Pattern kBishopPattern = {7, {9, 11, -9, -11, kListEnd}};
+const Pattern kKnightPattern = {1, {8, 19, 21, 12, -8, -19, -21, -12, kListEnd}};
+
+const Pattern& pattern_of(int kind) {
+  switch (kind) {
+    case kRook: return kRookPattern;
+    case kBishop: return kBishopPattern;
+    case kKing: return kKingPattern;
+    case kKnight: return kKnightPattern;
+    default: return kQueenPattern;
+  }
+}
+
+// Appends one move to a list; the capacity bound is never reached for the
+// positions set-up accepts, the test only guards the table.
+inline void add_move(uint8_t* from, uint8_t* to, int& n, int s, int t) {
+  if (n < kListCapacity) {
+    from[n] = static_cast<uint8_t>(s);
+    to[n] = static_cast<uint8_t>(t);
+    n++;
+  }
+}
+
+inline void add_promotions(uint8_t* from, uint8_t* to, int& n, int s, int first_code) {
+  for (int k = 0; k < 4; k++) add_move(from, to, n, s, first_code + k);
+}
+
+inline bool attacked_by_white(int sq) { return S.pos.white_map[sq] == kAttacked; }
+inline bool attacked_by_black(int sq) { return S.pos.black_map[sq] == -kAttacked; }
+
+}  // namespace
+
+void generate(GenMode mode) {
+  BoardGroup& P = S.pos;
+  PlyGroup& L = S.plies;
+  const int side = P.side;
+  const int p = L.ply;
+  const bool store = mode == GenMode::kMoves;
+  const int8_t* board = P.board;
+  int8_t* mine = side > 0 ? P.white_map : P.black_map;
+  const int8_t* theirs = side > 0 ? P.black_map : P.white_map;
+  const int8_t mark = static_cast<int8_t>(kAttacked * side);
+  const int8_t their_mark = static_cast<int8_t>(-mark);
+  for (int row = 20; row <= 90; row += 10)
+    for (int sq = row + 1; sq <= row + 8; sq++) mine[sq] = static_cast<int8_t>(kNotAttacked * side);
+
+  uint8_t* from = L.from[p];
+  uint8_t* to = L.to[p];
+  int n = 0;
+  const int knight_kind = P.knight_kind;
+  const int ep = L.ep_square[p];
+
+  for (int s = 21; s <= 98; s++) {
+    const int kind = board[s] * side;
+    if (kind < kPawn) continue;  // empty, border or opponent
+    if (kind == kPawn) {
+      const int f = 10 * side;
+      const bool on_seventh = side > 0 ? s >= 81 : s <= 38;
+      if (store && board[s + f] == kEmpty) {
+        if (on_seventh) {
+          add_promotions(from, to, n, s, 116);
+        } else {
+          add_move(from, to, n, s, s + f);
+          const bool on_second = side > 0 ? s <= 38 : s >= 81;
+          if (on_second && board[s + 2 * f] == kEmpty) add_move(from, to, n, s, s + 2 * f);
+        }
+      }
+      for (int step : {9, 11}) {
+        const int t = s + step * side;
+        mine[t] = mark;
+        if (store && (board[t] * side <= -kPawn || t == ep)) {
+          if (on_seventh)
+            add_promotions(from, to, n, s, step == 9 ? 111 : 121);
+          else
+            add_move(from, to, n, s, t);
+        }
+      }
+      continue;
+    }
+    const Pattern& pattern = pattern_of(kind);
+    const int slide = kind == kKnight ? knight_kind : pattern.kind;
+    for (const int8_t* d = pattern.offsets; *d != kListEnd; d++) {
+      for (int t = s + *d;; t += *d) {
+        const int target = board[t];
+        if (target == kBorder) break;
+        mine[t] = mark;
+        if (target * side >= kPawn) break;  // own piece: defended, not a move
+        if (store && !(kind == kKing && theirs[t] == their_mark)) add_move(from, to, n, s, t);
+        if (target != kEmpty || slide == 1) break;
+      }
+    }
+  }
+
+  if (store) {
+    const uint8_t* rights = L.castle[p];
+    if (side > 0) {
+      if (rights[kWhiteKingSide] && board[26] == kEmpty && board[27] == kEmpty &&
+          !attacked_by_black(25) && !attacked_by_black(26) && !attacked_by_black(27))
+        add_move(from, to, n, 25, 27);
+      if (rights[kWhiteQueenSide] && board[24] == kEmpty && board[23] == kEmpty && board[22] == kEmpty &&
+          !attacked_by_black(25) && !attacked_by_black(24) && !attacked_by_black(23))
+        add_move(from, to, n, 25, 23);
+    } else {
+      if (rights[kBlackKingSide] && board[96] == kEmpty && board[97] == kEmpty &&
+          !attacked_by_white(95) && !attacked_by_white(96) && !attacked_by_white(97))
+        add_move(from, to, n, 95, 97);
+      if (rights[kBlackQueenSide] && board[94] == kEmpty && board[93] == kEmpty && board[92] == kEmpty &&
+          !attacked_by_white(95) && !attacked_by_white(94) && !attacked_by_white(93))
+        add_move(from, to, n, 95, 93);
+    }
+    from[n] = kListEnd;
+    L.move_count[p] = n;
+    L.move_index[p] = 0;
+    if (n > L.max_moves) L.max_moves = n;
+  }
+}
+
+// Moves the castling rook along with a king going from e1/e8 two files over.
+static void move_castling_rook(int king, int s, int t, bool back) {
+  int rook_from = 0, rook_to = 0;
+  if (king == kKing && s == 25 && t == 27) rook_from = 28, rook_to = 26;
+  else if (king == kKing && s == 25 && t == 23) rook_from = 21, rook_to = 24;
+  else if (king == -kKing && s == 95 && t == 97) rook_from = 98, rook_to = 96;
+  else if (king == -kKing && s == 95 && t == 93) rook_from = 91, rook_to = 94;
+  else return;
+  int8_t* board = S.pos.board;
+  if (back) std::swap(rook_from, rook_to);
+  board[rook_to] = board[rook_from];
+  board[rook_from] = kEmpty;
+}
+
+void make_move() {
+  BoardGroup& P = S.pos;
+  PlyGroup& L = S.plies;
+  SearchGroup& Q = S.search;
+  const SolveSettings& C = S.settings;
+  int8_t* board = P.board;
+  const int p = L.ply;
+  const int n = p + 1;
+  const int side = P.side;
+  Q.node_count += 1;
+
+  // Board part.
+  L.ply = n;
+  for (int r = 0; r < 4; r++) L.castle[n][r] = L.castle[p][r];
+  L.mating_track[n] = L.mating_track[p];
+  L.mating_allowance[n] = L.mating_allowance[p];
+  L.mated_track[n] = L.mated_track[p];
+  L.mated_allowance[n] = L.mated_allowance[p];
+  L.legal_reply[n] = 0;
+
+  const int index = L.move_index[p];
+  const int s = L.from[p][index];
+  const int code = L.to[p][index];
+  const int m = board[s];
+  L.moved_piece[p] = static_cast<int8_t>(m);
+  int t = code;
+  int placed = m;
+  L.ep_square[n] = 0;
+  if (m == kPawn * side) {
+    if (is_promotion_code(code)) {
+      t = s + promotion_step(code) * side;
+      placed = promotion_kind(code) * side;
+    } else if (t - s == 20 * side) {
+      L.ep_square[n] = static_cast<uint8_t>(s + 10 * side);
+    } else if (t - s != 10 * side && board[t] == kEmpty) {
+      board[t - 10 * side] = kEmpty;  // en passant
+    }
+  }
+  L.captured_piece[p] = board[t];
+  L.white_king[n] = m == kKing ? static_cast<uint8_t>(t) : L.white_king[p];
+  L.black_king[n] = m == -kKing ? static_cast<uint8_t>(t) : L.black_king[p];
+  uint8_t* rights = L.castle[n];
+  if (s == 28 || t == 28 || s == 25) rights[kWhiteKingSide] = 0;
+  if (s == 21 || t == 21 || s == 25) rights[kWhiteQueenSide] = 0;
+  if (s == 98 || t == 98 || s == 95) rights[kBlackKingSide] = 0;
+  if (s == 91 || t == 91 || s == 95) rights[kBlackQueenSide] = 0;
+  board[t] = static_cast<int8_t>(placed);
+  board[s] = kEmpty;
+  move_castling_rook(m, s, t, false);
+
+  // Tests of the helpmate search.
+  int cont = 1;
+  if (side == Q.mating_side) {
+    if (s == L.mating_track[n]) L.mating_track[n] = static_cast<uint8_t>(t);
+    else L.mating_allowance[n]--;
+  } else {
+    if (s == L.mated_track[n]) L.mated_track[n] = static_cast<uint8_t>(t);
+    else L.mated_allowance[n]--;
+  }
+  const int depth = Q.depth;
+  if (n == depth) {
+    if (C.content_square != kNone && board[C.content_square] != C.content_code) cont = 0;
+    else if (C.mating_piece != kNone && m != C.mating_piece) cont = 0;
+    else if (C.captured_piece != kNone && L.captured_piece[p] != C.captured_piece) cont = 0;
+  }
+  if (cont && n <= depth && (L.mating_allowance[n] < 0 || L.mated_allowance[n] < 0)) cont = 0;
+  if (cont) {
+    generate(GenMode::kAttacks);
+    toggle_side();
+    generate(GenMode::kMoves);
+    toggle_side();
+    const int own_king = side > 0 ? L.white_king[n] : L.black_king[n];
+    const int their_king = side > 0 ? L.black_king[n] : L.white_king[n];
+    const int8_t* their_map = side > 0 ? P.black_map : P.white_map;
+    const int8_t* my_map = side > 0 ? P.white_map : P.black_map;
+    if (their_map[own_king] == -kAttacked * side) {
+      cont = 0;  // own king left in check
+    } else {
+      L.legal_reply[p] = 1;
+      if (n == depth && my_map[their_king] != kAttacked * side) cont = 0;
+    }
+  }
+  toggle_side();
+  Q.cont = cont;
+}
+
+void take_back() {
+  BoardGroup& P = S.pos;
+  PlyGroup& L = S.plies;
+  int8_t* board = P.board;
+  const int p = --L.ply;
+  toggle_side();
+  const int side = P.side;
+  const int index = L.move_index[p];
+  const int s = L.from[p][index];
+  const int code = L.to[p][index];
+  const int m = L.moved_piece[p];
+  const int t = real_to_square(s, code, side);
+  board[s] = static_cast<int8_t>(m);
+  board[t] = L.captured_piece[p];
+  move_castling_rook(m, s, t, true);
+  if (m == kPawn * side && t - s != 10 * side && t - s != 20 * side && L.captured_piece[p] == kEmpty)
+    board[t - 10 * side] = static_cast<int8_t>(-m);  // the pawn taken en passant
+  L.move_index[p]++;
+}
+
+}  // namespace plaxtrum

@@ -1,0 +1,24 @@
+// The solver's single global state: board and per-ply tables, solve
+// settings, search counters and console input. Everything is fixed-size.
+#pragma once
+#include "helpmate_search.h"
+#include "solver_board.h"
+#include "solver_console.h"
+
+namespace plaxtrum {
+
+struct SolverState {
+  BoardGroup pos;
+  PlyGroup plies;
+  SolveSettings settings;
+  SearchGroup search;
+  ConsoleGroup console;
+};
+
+extern SolverState S;
+
+// Start-up state: English letters, knight, default settings, the start
+// position set up, standard input and output.
+void reset_solver();
+
+}  // namespace plaxtrum
