@@ -52,6 +52,17 @@ TEST_F(ZembritProgram, ClosedInputAfterQuitNeverRead) {
   EXPECT_EQ(r.exit_status, 0);
 }
 
+TEST_F(ZembritProgram, InterruptWhileWaitingForInputIsIgnored) {
+  // Two interrupts while the command loop waits, then "quit".
+  ProcessResult r = run_interrupted({"", "", "quit\n"});
+  EXPECT_EQ(r.exit_status, 0) << r.output;
+  EXPECT_NE(r.output.find(banner_text()), std::string::npos);
+
+  // Interrupted, then the input ends: the normal end-of-input status.
+  r = run_interrupted({"", ""});
+  EXPECT_EQ(r.exit_status, 1) << r.output;
+}
+
 TEST_F(ZembritProgram, SettingsEchoBeforeBanner) {
   put_file("zembrit.ini",
            "zembrit settings used by the test\n"

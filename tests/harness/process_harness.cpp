@@ -93,3 +93,62 @@ ProcessResult run_program(const std::string& program, const std::string& dir,
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return {output, code};
 }
+
+// Collects the child's output until `until` (monotonic seconds) or its end.
+// Returns false once the output has ended.
+static bool drain_output(int fd, std::string& output, double until) {
+  for (;;) {
+    int left_ms = (int)((until - now_seconds()) * 1000);
+    if (left_ms <= 0) return true;
+    pollfd pfd = {fd, POLLIN, 0};
+    int ready = poll(&pfd, 1, left_ms);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready <= 0) continue;
+    char buf[65536];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    output.append(buf, n);
+  }
+}
+
+ProcessResult run_program_interrupted(const std::string& program, const std::string& dir,
+                                      const std::vector<std::string>& chunks, double pause_seconds,
+                                      int timeout_seconds) {
+  int in_pipe[2], out_pipe[2];
+  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return {"pipe failed", -1};
+  signal(SIGPIPE, SIG_IGN);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in_pipe[0], 0);
+    dup2(out_pipe[1], 1);
+    dup2(out_pipe[1], 2);
+    close(in_pipe[0]); close(in_pipe[1]); close(out_pipe[0]); close(out_pipe[1]);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execl(program.c_str(), program.c_str(), (char*)nullptr);
+    _exit(127);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  std::string output;
+  bool output_open = true;
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    if (i > 0) kill(pid, SIGINT);
+    // Chunks are small; a failed write means the child has gone.
+    if (!chunks[i].empty() && write(in_pipe[1], chunks[i].data(), chunks[i].size()) < 0) break;
+    if (output_open) output_open = drain_output(out_pipe[0], output, now_seconds() + pause_seconds);
+  }
+  close(in_pipe[1]);
+  double deadline = now_seconds() + timeout_seconds;
+  while (output_open && now_seconds() < deadline)
+    output_open = drain_output(out_pipe[0], output, deadline);
+  close(out_pipe[0]);
+  int status = 0;
+  if (output_open) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return {output, -1};
+  }
+  waitpid(pid, &status, 0);
+  int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return {output, code};
+}

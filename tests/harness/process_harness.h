@@ -3,6 +3,7 @@
 // the process-level tests of both programs (protocol transcripts, menus).
 #pragma once
 #include <string>
+#include <vector>
 
 struct ProcessResult {
   std::string output;  // everything the child wrote to stdout (stderr merged)
@@ -22,3 +23,11 @@ std::string read_file(const std::string& path);
 // killing it after `timeout_seconds`.
 ProcessResult run_program(const std::string& program, const std::string& dir,
                           const std::string& input, int timeout_seconds = 60);
+
+// Like run_program, but feeds the input in chunks and sends SIGINT to the
+// child before every chunk after the first, `pause_seconds` after the previous
+// chunk was written (so the child is waiting for input or busy then). Stdin is
+// closed after the last chunk.
+ProcessResult run_program_interrupted(const std::string& program, const std::string& dir,
+                                      const std::vector<std::string>& chunks, double pause_seconds,
+                                      int timeout_seconds = 60);

@@ -32,6 +32,12 @@ class ZembritSession : public ::testing::Test {
     return run_program(ZEMBRIT_BIN, dir_, input, timeout_seconds);
   }
 
+  // Runs zembrit, sending SIGINT before every chunk after the first.
+  ProcessResult run_interrupted(const std::vector<std::string>& chunks, double pause_seconds = 0.5,
+                                int timeout_seconds = 60) {
+    return run_program_interrupted(ZEMBRIT_BIN, dir_, chunks, pause_seconds, timeout_seconds);
+  }
+
   // Content of a file the program wrote (empty if absent).
   std::string file(const std::string& name) const { return read_file(dir_ + "/" + name); }
 
