@@ -1,15 +1,281 @@
+// Transposition table: slot access through the scratch entry, the store with
+// its replacement rules, the probe of the tree search, the start-up block and
+// self-check, and the statistics.
 #include "tables/tt.h"
 
-#include "engine_state.h"
+#include <cstdlib>
 
-bool AllocateTableBlock() { return true; }
-void ReleaseTableBlock() {}
-void CheckTable() {}
-void ClearTable() {}
-void WriteSlot(uint32_t) {}
-void ReadSlot(uint32_t) {}
-void StoreEntry(int, int, int, int32_t, int) {}
-ProbeOutcome ProbeNode(int32_t*) { return PROBE_MISS; }
-bool ReuseStoredValue(int32_t*) { return false; }
+#include "engine_state.h"
+#include "output.h"
+
+static_assert((TABLE_SLOTS & (TABLE_SLOTS - 1)) == 0, "the slot count is used as a mask");
+static_assert(TABLE_SLOTS * sizeof(TableSlotBody) <= TABLE_BLOCK_BYTES, "the block holds every slot");
+static_assert(sizeof(TableSlot) == 20, "the size line reports 20 bytes per slot");
+
+namespace {
+
+constexpr int32_t kMateThreshold = 29900;  // beyond this a value is a mate score
+constexpr int32_t kStoreLimit = 30000;     // values outside +-30000 are never stored
+constexpr int kCheckSlots = 99;            // slots 0..98 take part in the self-check
+
+// The file letter and rank digit of a square, as the square text shows them.
+char FileChar(int square) { return (char)('a' - 1 + (square - 10) % 10); }
+char RankChar(int square) { return (char)('0' + (square - 10) / 10); }
+
+// Store and probe lines go to the search trace when the test runner asked for
+// them and the node lies within the traced plies.
+bool HashTraceOn(int ply) {
+  return eng.tables.print_hash_trace != 0 && eng.records.search_trace_depth > 0 &&
+         ply <= eng.records.search_trace_depth;
+}
+
+// Search-trace fragments of the table's decisions (cut-off, reuse).
+bool SearchTraceOn(int ply) {
+  return eng.records.search_trace_depth > 0 && ply <= eng.records.search_trace_depth;
+}
+
+// " (H-write: index  e2e4 value age draft ply complete)" and its H-read twin.
+void TraceSlot(const char* label) {
+  const TableSlot& e = eng.tables.scratch;
+  search_trace_write(" (%s: %d ", label, (int)eng.tables.scratch_index);
+  search_trace_write(" %1c%1c", FileChar(e.from), RankChar(e.from));
+  search_trace_write("%1c%1c", FileChar(e.to), RankChar(e.to));
+  search_trace_write(" %d %d %d %d %d)", e.value, e.age, e.draft, e.ply, e.complete);
+}
+
+bool TableUsable(uint32_t index) {
+  return eng.tables.block != nullptr && index <= eng.tables.index_mask && index < TABLE_SLOTS;
+}
+
+}  // namespace
+
+bool AllocateTableBlock() {
+  TableState& t = eng.tables;
+  if (eng.settings.use_hashtables > 0)
+    out("hash_maxindex*sizeof(hash) = %lu bytes\n", (unsigned long)TABLE_SLOTS * sizeof(TableSlot));
+  bool fresh = false;
+  if (t.block == nullptr) {
+    t.block = static_cast<TableSlotBody*>(std::malloc(TABLE_BLOCK_BYTES));
+    fresh = true;
+  }
+  if (t.block == nullptr) {
+    out("\nNo memory for the hashtables - running without them.\n");
+    eng.settings.use_hashtables = 0;
+    return false;
+  }
+  if (eng.settings.use_hashtables > 0) out("allocated %lu bytes for hashtables\n", (unsigned long)TABLE_BLOCK_BYTES);
+  t.index_mask = TABLE_SLOTS - 1;
+  // A new block holds garbage; nothing may read it before it is cleared.
+  if (fresh) ClearTable();
+  return true;
+}
+
+void ReleaseTableBlock() {
+  std::free(eng.tables.block);
+  eng.tables.block = nullptr;
+}
+
+void ClearTable() {
+  TableState& t = eng.tables;
+  uint32_t last = t.index_mask < TABLE_SLOTS ? t.index_mask : TABLE_SLOTS - 1;
+  for (uint32_t i = 0; i <= last; ++i) {
+    if (t.block != nullptr) t.block[i] = TableSlotBody{0, i, 0, 0, 0};
+    t.flags[i] = TableSlotFlags{};
+  }
+  t.hit_ply = -1;
+}
+
+void WriteSlot(uint32_t index) {
+  TableState& t = eng.tables;
+  if (index > t.index_mask) set_trace_mark(11, 'A');
+  if (eng.settings.use_hashtables < 1 || !TableUsable(index)) {
+    t.error_count += 1;
+    return;
+  }
+  const TableSlot& e = t.scratch;
+  t.block[index] = TableSlotBody{e.check_key, e.full_key, e.from, e.to, e.value};
+  t.flags[index] = TableSlotFlags{e.complete, e.draft, e.ply, e.age};
+  t.scratch_index = index;
+}
+
+void ReadSlot(uint32_t index) {
+  TableState& t = eng.tables;
+  t.scratch_index = index;
+  if (!TableUsable(index)) {
+    if (index > t.index_mask) set_trace_mark(11, 'A');
+    t.scratch = TableSlot{};
+    return;
+  }
+  const TableSlotBody& body = t.block[index];
+  const TableSlotFlags& flags = t.flags[index];
+  t.scratch.check_key = body.check_key;
+  t.scratch.full_key = body.full_key;
+  t.scratch.from = body.from;
+  t.scratch.to = body.to;
+  t.scratch.value = body.value;
+  t.scratch.complete = flags.complete;
+  t.scratch.draft = flags.draft;
+  t.scratch.ply = flags.ply;
+  t.scratch.age = flags.age;
+}
+
+void CheckTable() {
+  TableState& t = eng.tables;
+  for (int i = 0; i < kCheckSlots; ++i) {
+    TableSlot& e = t.scratch;
+    e.check_key = (uint32_t)(i + 1);
+    e.full_key = (uint32_t)i;
+    e.from = (uint8_t)(i % 13);
+    e.to = (uint8_t)(i % 17);
+    e.draft = (int8_t)(i % 12);
+    e.value = i % 22222;
+    e.complete = (uint8_t)(i % 2);
+    e.age = (uint8_t)(i % 53);
+    e.ply = (uint8_t)(i % 61);
+    WriteSlot((uint32_t)i);
+  }
+  for (int i = 0; i < kCheckSlots; ++i) {
+    ReadSlot((uint32_t)i);
+    const TableSlot& e = t.scratch;
+    bool same = e.check_key == (uint32_t)(i + 1) && e.full_key == (uint32_t)i && e.from == i % 13 &&
+                e.to == i % 17 && e.draft == i % 12 && e.value == i % 22222 && e.complete == i % 2 &&
+                e.age == i % 53 && e.ply == i % 61;
+    if (!same) out("Error hash ");
+  }
+  out("\n End of check-hashtables\n");
+  ClearTable();
+}
+
+void StoreEntry(int node_ply, int from, int to, int32_t value, int mode) {
+  TableState& t = eng.tables;
+  if (eng.settings.use_hashtables < 1 || value < -kStoreLimit || value > kStoreLimit) return;
+  if (node_ply < 0 || node_ply >= MAX_PLY) return;
+
+  // Complete when the stored move is the last of the node's list.
+  uint8_t complete = 0;
+  if (mode != STORE_EXHAUSTED) {
+    int index = eng.search.move_index[node_ply];
+    if (index >= 0 && index + 1 < MOVE_LIST_SLOTS && eng.gen.MoveFrom[node_ply][index + 1] == MOVE_LIST_END)
+      complete = 1;
+  }
+
+  const PlyRecord& node = eng.pos.PlyState[node_ply];
+  uint32_t slot = node.KeyA & t.index_mask;
+  ReadSlot(slot);
+  TableSlot& e = t.scratch;
+  const int draft = eng.search.iteration_depth - node_ply;
+  const int32_t half_moves = eng.history.game_half_moves;
+  const bool stored_current = (int32_t)e.age >= half_moves;
+
+  bool replace = true;
+  if (e.from != 0 || mode == STORE_EXHAUSTED) {
+    const bool same_position = e.check_key == node.KeyB && e.full_key == node.KeyA;
+    if (same_position) {
+      if (mode == STORE_EXHAUSTED) {
+        if (e.draft != draft) {
+          t.nowrite_count += 1;
+          return;
+        }
+        complete = 1;
+        replace = false;  // only value and complete change
+      } else if (e.draft > draft) {
+        t.nowrite_count += 1;
+        return;
+      } else if (e.draft == draft && stored_current && e.from == from && e.to == to) {
+        t.nowrite_count += 1;
+        return;
+      }
+    } else {
+      if (mode == STORE_EXHAUSTED || (stored_current && draft + 2 < e.draft)) {
+        t.nowrite_count += 1;
+        return;
+      }
+    }
+  } else {
+    t.used_count += 1;
+  }
+
+  if (replace) {
+    e.draft = (int8_t)draft;
+    e.from = (uint8_t)from;
+    e.to = (uint8_t)to;
+    e.age = (uint8_t)(half_moves & 0xFF);
+    e.ply = (uint8_t)node_ply;
+    e.check_key = node.KeyB;
+    e.full_key = node.KeyA;
+    if (from == TABLE_NO_MOVE || from == 0 || to == 0) t.error_count += 1;
+  }
+  e.value = value;
+  e.complete = complete;
+  WriteSlot(slot);
+  t.write_count += 1;
+  if (HashTraceOn(node_ply)) TraceSlot("H-write");
+}
+
+ProbeOutcome ProbeNode(int32_t* value) {
+  TableState& t = eng.tables;
+  const int p = eng.pos.Ply;
+  t.hit_ply = -1;
+  if (p < 0 || p >= MAX_PLY) return PROBE_MISS;
+  const PlyRecord& node = eng.pos.PlyState[p];
+  ReadSlot(node.KeyA & t.index_mask);
+  t.read_count += 1;
+  TableSlot& e = t.scratch;
+
+  if (e.check_key != node.KeyB || e.full_key != node.KeyA) {
+    // Nothing of a foreign entry may reach move ordering or reuse.
+    e.from = 0;
+    e.complete = 0;
+    if (HashTraceOn(p)) search_trace_write(" NoHashHit ");
+    return PROBE_MISS;
+  }
+
+  t.read_ok_count += 1;
+  // Mate distances count from the node that stored the value.
+  if (e.value > kMateThreshold)
+    e.value += (int)e.ply - p;
+  else if (e.value < -kMateThreshold)
+    e.value -= (int)e.ply - p;
+  if (HashTraceOn(p)) TraceSlot("H-read");
+
+  const bool current_and_deep = e.draft >= eng.search.iteration_depth - p &&
+                                (int32_t)e.age == eng.history.game_half_moves && e.complete == 1;
+  if (p >= 2 && current_and_deep && eng.settings.use_hashtables >= USE_TABLE_FULL) {
+    const int32_t parent_best = eng.search.bound[p - 1];
+    const bool white_moved = eng.pos.SideToMove == White;
+    if ((white_moved && e.value <= parent_best) || (!white_moved && e.value >= parent_best)) {
+      t.nofinal_cutoff_count += 1;
+      if (SearchTraceOn(p)) search_trace_write(" H-cut");
+      if (value != nullptr) *value = e.value;
+      return PROBE_CUT;
+    }
+  }
+  t.hit_ply = p;
+  return PROBE_HIT;
+}
+
+bool ReuseStoredValue(int32_t* value) {
+  const TableState& t = eng.tables;
+  const int p = eng.pos.Ply;
+  if (t.hit_ply != p || p < 0 || p >= MAX_PLY) return false;
+  const TableSlot& e = t.scratch;
+  const PlyRecord& node = eng.pos.PlyState[p];
+  if (e.check_key != node.KeyB || e.full_key != node.KeyA) return false;
+  if (eng.settings.use_hashtables < USE_TABLE_FULL || e.complete != 1 ||
+      e.draft < eng.search.iteration_depth - p || (int32_t)e.age != eng.history.game_half_moves ||
+      eng.settings.bishop_pair == 39)
+    return false;
+  eng.tables.read_ok_final_count += 1;
+  if (SearchTraceOn(p)) search_trace_write(" Hash-hit!!");
+  if (value != nullptr) *value = e.value;
+  return true;
+}
+
+void ResetTableCounters() {
+  TableState& t = eng.tables;
+  t.error_count = t.write_count = t.nowrite_count = t.used_count = 0;
+  t.read_count = t.read_ok_count = t.read_ok_final_count = t.nofinal_cutoff_count = 0;
+  t.preva_count = t.preva_hit_count = 0;
+}
+
 void FollowStoredLine(int) {}
-void ResetTableCounters() {}
