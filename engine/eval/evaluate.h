@@ -97,6 +97,8 @@ int32_t pawn_structure();
 
 // Opening development: opening_factor x open_weight x D / 64 for the pattern sum D.
 int32_t opening_development();
+// The pattern sum D of opening_development, before scaling.
+int32_t opening_pattern_sum();
 
 // Sets both drawish flags for the material of the current ply (both 0 while a
 // variant is active).

@@ -1,0 +1,214 @@
+// Piece activity: exposed pieces, knight and slider mobility with trapped
+// pieces, pins, skewers and discovered attacks along lines, centre values.
+// Every procedure is written once for a side s (+1 White, -1 Black): amounts
+// are multiplied by s, "own" and "enemy" maps are chosen by s.
+#include "eval/evaluate.h"
+
+#include "eval/eval_internal.h"
+
+using namespace evalx;
+
+namespace {
+
+// Trapped-piece penalties by the number of escapes found (0 or 1).
+constexpr int TRAPPED_NO_ESCAPE = 150;
+constexpr int TRAPPED_ONE_ESCAPE = 50;
+constexpr int ESCAPES_ENOUGH = 99;
+
+// Attack-map views for the side whose piece is being evaluated.
+struct SideView {
+  int side;                       // +1 White, -1 Black
+  const int8_t* own;              // own attack map (defence)
+  const int8_t* enemy;            // enemy attack map (attacks)
+  int8_t own_none, enemy_none;    // "no attacker" entries of the two maps
+
+  bool defended(int sq) const { return own[sq] != own_none; }
+  bool attacked(int sq) const { return enemy[sq] != enemy_none; }
+  // Absolute code of the least valuable enemy attacker.
+  int least_attacker(int sq) const { return abs_i(enemy[sq]); }
+  bool own_piece(int code) const { return code * side >= Pawn; }
+  bool enemy_piece(int code) const { return code * side <= -Pawn; }
+};
+
+SideView view_for(int side) {
+  if (side > 0)
+    return {side, eng.gen.AttackMap[0], eng.gen.AttackMap[1], NO_WHITE_ATTACKER, NO_BLACK_ATTACKER};
+  return {side, eng.gen.AttackMap[1], eng.gen.AttackMap[0], NO_BLACK_ATTACKER, NO_WHITE_ATTACKER};
+}
+
+// Value classes: minor pieces count as equal. While a knight is evaluated a
+// bishop counts as 3; while a slider is evaluated a knight counts as 4.
+int knight_class(int abs_code) { return abs_code == Bishop ? Knight : abs_code; }
+int slider_class(int abs_code) { return abs_code == Knight ? Bishop : abs_code; }
+
+// Exposed piece on sq with absolute code p; cls maps attacker codes to classes.
+void coverage(const SideView& v, int sq, int p, int (*cls)(int)) {
+  EvalState& ev = eng.eval;
+  const int32_t* value = eng.pos.PieceValue;
+  int c = 0;
+  if (!v.defended(sq)) {
+    c -= 9;
+    if (v.attacked(sq)) c -= value[p] / 15;
+  } else if (v.attacked(sq)) {
+    c -= 6;
+    int a = v.least_attacker(sq);
+    if (cls(a) < p) c -= (value[p] - value[a]) / 15;
+  }
+  ev.cover_sum += v.side * c;
+}
+
+// Trapped-piece penalty for a piece with e escapes (none when e >= 2).
+void trapped(int side, int e) {
+  if (e == 1) eng.eval.threat_sum -= side * TRAPPED_ONE_ESCAPE;
+  else if (e == 0) eng.eval.threat_sum -= side * TRAPPED_NO_ESCAPE;
+}
+
+void knight(const SideView& v, int s) {
+  EvalState& ev = eng.eval;
+  const int side = v.side;
+  const int8_t* board = eng.pos.Board;
+  ev.centre_sum += side * table_value(KnightSquareValue, s, side);
+
+  // A square is safe (and an escape) when no enemy attacks it, or when it is
+  // defended and the least attacker is no pawn.
+  auto safe = [&](int t) { return !v.attacked(t) || (v.least_attacker(t) != Pawn && v.defended(t)); };
+  int e = safe(s) ? ESCAPES_ENOUGH : 0;
+  int m = 0;
+  const int8_t* dirs = eng.gen.DirectionList[DIR_KNIGHT];
+  for (int i = 1; i < DIRECTION_LIST_SIZE && dirs[i] != (int8_t)DIRECTION_END; ++i) {
+    const int t = s + dirs[i];
+    if (t < 0 || t >= BOARD_SIZE) continue;
+    const int code = board[t];
+    if (code == OffBoard || v.own_piece(code)) continue;
+    ++m;
+    ev.mobility_sum += side;
+    if (safe(t)) ev.safe_squares += side;
+    if (code == Empty) {
+      if (e < 2 && safe(t)) ++e;
+    } else if (knight_class(abs_i(code)) >= Knight) {
+      e = ESCAPES_ENOUGH;  // a target worth at least a knight
+    }
+  }
+  if (e < 2) trapped(side, e);
+  if (m < 2) ev.mobility_sum += side * ((4 * m - 6) - m);
+}
+
+// Bonus of a line threat on h (class hc) through or behind a piece worth k.
+void line_bonus(int side, int v, int hc, bool h_undefended, int k) {
+  if (hc > v) eng.eval.threat_sum += side * (hc - v) * k;
+  if (h_undefended) eng.eval.threat_sum += side * (k + hc);
+}
+
+// Discovered attacks that earn nothing: the own piece g in front of slider v.
+bool discovery_excluded(int v, int g_abs, int d) {
+  if (g_abs == Queen) return true;
+  if (v == Queen && (g_abs == Bishop || g_abs == Knight || g_abs == Rook)) return true;
+  if (v == Rook && g_abs == Rook) return true;
+  if (g_abs == Pawn && (v == Rook || v == Queen) && (d == 10 || d == -10)) return true;
+  return false;
+}
+
+void slider(const SideView& v, int s, int row) {
+  EvalState& ev = eng.eval;
+  const int side = v.side;
+  const int8_t* board = eng.pos.Board;
+  const int p = abs_i(board[s]);
+  const int vc = slider_class(p);
+  if (p == Bishop) ev.centre_sum += side * ((2 * table_value(BishopSquareValue, s, side) - 20) / 3);
+
+  auto safe = [&](int t) {
+    return !v.attacked(t) || (slider_class(v.least_attacker(t)) >= vc && v.defended(t));
+  };
+  int e = safe(s) ? ESCAPES_ENOUGH : 0;
+  const int entry = ev.mobility_sum;
+
+  const int8_t* dirs = eng.gen.DirectionList[row];
+  const bool walks = dirs[0] == SLIDER_KIND;
+  for (int i = 1; i < DIRECTION_LIST_SIZE && dirs[i] != (int8_t)DIRECTION_END; ++i) {
+    const int d = dirs[i];
+    int t = s + d;
+    // Empty squares before any piece.
+    while (t > 0 && t < BOARD_SIZE && board[t] == Empty) {
+      ev.mobility_sum += side;
+      if (safe(t)) {
+        ev.safe_squares += side;
+        if (e < 2) ++e;
+      }
+      if (!walks) break;
+      t += d;
+    }
+    if (!walks || t <= 0 || t >= BOARD_SIZE || board[t] == OffBoard) continue;
+    // First piece g; walk on to the second piece h.
+    const int g = board[t];
+    do t += d; while (t > 0 && t < BOARD_SIZE && board[t] == Empty);
+    if (t <= 0 || t >= BOARD_SIZE) continue;
+    const int h = board[t];
+    if (h == OffBoard || v.own_piece(h) || h == -side * Pawn) continue;
+    const int hc = slider_class(abs_i(h));
+    // h is undefended when no enemy piece covers its square.
+    const bool h_alone = !v.attacked(t);
+    if (v.enemy_piece(g)) {
+      // The slider attacks g with h behind it.
+      ev.mobility_sum += side;
+      if (safe(t)) ev.safe_squares += side;
+      const int gc = slider_class(abs_i(g));
+      if (gc < vc) {
+        line_bonus(side, vc, hc, h_alone, abs_i(g) == Pawn ? 3 : 10);
+      } else {
+        line_bonus(side, vc, hc, h_alone, 10);
+        e = ESCAPES_ENOUGH;
+      }
+    } else {
+      // Own piece g in front: a discovered attack on h.
+      if (discovery_excluded(vc, abs_i(g), d)) continue;
+      line_bonus(side, vc, hc, h_alone, abs_i(g) == Pawn ? 3 : 10);
+    }
+    // Past h: the enemy king or queen further along the line.
+    do t += d; while (t > 0 && t < BOARD_SIZE && board[t] == Empty);
+    if (t <= 0 || t >= BOARD_SIZE) continue;
+    if (board[t] == -side * King) ev.threat_sum += side * 12;
+    else if (board[t] == -side * Queen) ev.threat_sum += side * 6;
+  }
+  if (e < 2) trapped(side, e);
+  const int reached = side * (ev.mobility_sum - entry);
+  ev.piece_mobility = reached;
+  if (reached < 2) ev.mobility_sum += side * ((3 * reached - 4) - reached);
+}
+
+// First two knights, bishops, rooks and the first queen of one side.
+void side_activity(int side) {
+  const SideView v = view_for(side);
+  EvalState& ev = eng.eval;
+  for (int i = 0; i < 2; ++i)
+    if (int sq = nth_square(side * Knight, i)) {
+      coverage(v, sq, Knight, knight_class);
+      knight(v, sq);
+    }
+  for (int i = 0; i < 2; ++i)
+    if (int sq = nth_square(side * Bishop, i)) {
+      coverage(v, sq, Bishop, slider_class);
+      slider(v, sq, DIR_BISHOP);
+    }
+  for (int i = 0; i < 2; ++i)
+    if (int sq = nth_square(side * Rook, i)) {
+      coverage(v, sq, Rook, slider_class);
+      slider(v, sq, DIR_ROOK);
+    }
+  if (int sq = nth_square(side * Queen, 0)) {
+    coverage(v, sq, Queen, slider_class);
+    slider(v, sq, DIR_QUEEN);
+    // A queen with many squares is discounted early in the game.
+    if (ev.piece_mobility > 4) ev.mobility_sum -= side * ((20 - ev.phase) * ev.piece_mobility / 30);
+  }
+}
+
+}  // namespace
+
+int32_t piece_activity() {
+  EvalState& ev = eng.eval;
+  ev.threat_sum = ev.mobility_sum = ev.safe_squares = ev.cover_sum = 0;
+  side_activity(White);
+  side_activity(Black);
+  const int w = eng.settings.pieces_near_enemy_king;
+  return ev.threat_sum * w / 32 + ev.cover_sum * w / 16;
+}

@@ -1,0 +1,75 @@
+// Shared helpers of the evaluation files: piece-list access, attack-map tests
+// and the constant square tables. Internal to engine/eval.
+#pragma once
+#include <cstdint>
+
+#include "engine_state.h"
+
+namespace evalx {
+
+// The list of a non-king piece code (e.g. -Rook for the black rooks).
+inline const PieceList& list_of(int code) { return eng.pos.PieceLists[ListIndexOf(code)]; }
+
+// Number of pieces in a list (capped at the list capacity).
+inline int count_of(int code) {
+  int n = list_of(code).count;
+  return n > PIECE_LIST_CAPACITY ? PIECE_LIST_CAPACITY : n;
+}
+
+// The i-th square of a list, 0 when the list has fewer pieces.
+inline int nth_square(int code, int i) {
+  return i < count_of(code) ? list_of(code).square[i] : 0;
+}
+
+inline int file_of(int sq) { return eng.pos.FileOf[sq]; }
+inline int rank_of(int sq) { return eng.pos.RankOf[sq]; }
+inline int abs_i(int x) { return x < 0 ? -x : x; }
+
+// Attack maps: White's entry is the smallest white attacker code (8 none),
+// Black's the largest black attacker code (-8 none).
+inline int white_map(int sq) { return eng.gen.AttackMap[0][sq]; }
+inline int black_map(int sq) { return eng.gen.AttackMap[1][sq]; }
+inline bool white_attacks(int sq) { return white_map(sq) != NO_WHITE_ATTACKER; }
+inline bool black_attacks(int sq) { return black_map(sq) != NO_BLACK_ATTACKER; }
+
+// Square tables indexed by [rank - 1][file - 1], White's view.
+inline constexpr int8_t KnightSquareValue[8][8] = {
+    {-6, -4, -2, 0, 0, -2, -4, -6},    // rank 1
+    {-1, 1, 2, 4, 4, 2, 1, -1},        // rank 2
+    {1, 3, 5, 6, 6, 5, 3, 1},          // rank 3
+    {3, 5, 7, 9, 9, 7, 5, 3},          // rank 4
+    {4, 8, 10, 12, 12, 10, 8, 4},      // rank 5
+    {6, 11, 14, 16, 16, 14, 11, 6},    // rank 6
+    {0, 2, 5, 7, 7, 5, 2, 0},          // rank 7
+    {-9, -4, -1, 1, 1, -1, -4, -9}};   // rank 8
+
+inline constexpr int8_t BishopSquareValue[8][8] = {
+    {0, 4, 8, 12, 12, 8, 4, 0},        // rank 1
+    {4, 8, 12, 16, 16, 12, 8, 4},      // rank 2
+    {8, 12, 16, 20, 20, 16, 12, 8},    // rank 3
+    {12, 16, 20, 24, 24, 20, 16, 12},  // rank 4
+    {12, 16, 20, 24, 24, 20, 16, 12},  // rank 5
+    {8, 12, 16, 20, 20, 16, 12, 8},    // rank 6
+    {4, 8, 12, 16, 16, 12, 8, 4},      // rank 7
+    {0, 4, 8, 12, 12, 8, 4, 0}};       // rank 8
+
+inline constexpr int8_t PawnSquareValue[8][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},          // rank 1 (never used)
+    {-6, -6, -6, -6, -6, -6, -6, -6},  // rank 2
+    {-3, -2, -2, 0, 0, -4, -2, -3},    // rank 3
+    {2, 4, 10, 22, 22, 4, 2, -2},      // rank 4
+    {6, 10, 16, 27, 27, 13, 8, 4},     // rank 5
+    {8, 12, 16, 23, 23, 16, 12, 8},    // rank 6
+    {8, 12, 16, 20, 20, 16, 12, 8},    // rank 7
+    {8, 12, 16, 20, 20, 16, 12, 8}};   // rank 8 (never used)
+
+// Value of a White-view table for a piece of the given side on sq: Black
+// reads the same table with the ranks mirrored.
+inline int table_value(const int8_t (&table)[8][8], int sq, int side) {
+  int rank = rank_of(sq), file = file_of(sq);
+  if (rank < 1 || rank > 8 || file < 1 || file > 8) return 0;
+  if (side < 0) rank = 9 - rank;
+  return table[rank - 1][file - 1];
+}
+
+}  // namespace evalx

@@ -1,0 +1,227 @@
+// Pawn structure: every pawn scored by its side's procedure, rooks on open and
+// half-open files, the weighting and the statistics that steer the lazy skip.
+// The pawn procedure is written once for a side (+1 White, -1 Black) in that
+// side's own view and its result is multiplied by the side. The one deliberate
+// difference between the colours: in the severe backward case a White pawn
+// counts at most one Black rook on its file, a Black pawn every White rook.
+#include "eval/evaluate.h"
+
+#include "eval/eval_internal.h"
+
+using namespace evalx;
+
+namespace {
+
+constexpr int FIRST_PASSED_BONUS = 40;
+
+// The board seen from one side: forward step, maps, pieces, kings, file counts.
+struct PawnView {
+  int side;              // +1 White, -1 Black
+  int fwd;               // +10 White, -10 Black
+  const int8_t* own;     // own attack map
+  const int8_t* enemy;   // enemy attack map
+  int own_none, enemy_none;
+  const int8_t* own_files;    // own pawns per file
+  const int8_t* enemy_files;  // enemy pawns per file
+  int own_king, enemy_king;
+
+  bool own_pawn_covers(int sq) const { return own[sq] == side * Pawn; }
+  bool enemy_pawn_attacks(int sq) const { return enemy[sq] == -side * Pawn; }
+  bool defended(int sq) const { return own[sq] != own_none; }
+  bool attacked(int sq) const { return enemy[sq] != enemy_none; }
+  // Rank counted from the side's own back rank (White's rank, 9 - rank for Black).
+  int rel_rank(int sq) const { return side > 0 ? rank_of(sq) : 9 - rank_of(sq); }
+  // A rook behind the pawn: lower square for White, higher for Black.
+  bool behind(int rook, int pawn) const { return side > 0 ? rook < pawn : rook > pawn; }
+};
+
+PawnView view_for(int side) {
+  EvalState& ev = eng.eval;
+  const int us = side > 0 ? 0 : 1, them = 1 - us;
+  return {side,
+          10 * side,
+          eng.gen.AttackMap[us],
+          eng.gen.AttackMap[them],
+          side > 0 ? NO_WHITE_ATTACKER : NO_BLACK_ATTACKER,
+          side > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER,
+          side > 0 ? ev.pawns_on_file_white : ev.pawns_on_file_black,
+          side > 0 ? ev.pawns_on_file_black : ev.pawns_on_file_white,
+          eng.pos.KingSquare[us],
+          eng.pos.KingSquare[them]};
+}
+
+// The first two rooks of a side (code +-Rook) that stand on file f.
+int rooks_on_file(int rook_code, int f) {
+  int n = 0;
+  for (int i = 0; i < 2; ++i)
+    if (int sq = nth_square(rook_code, i); sq && file_of(sq) == f) ++n;
+  return n;
+}
+
+// Score of one pawn on s in its own side's view (positive = good for it).
+int pawn_value(const PawnView& v, int s) {
+  const int8_t* board = eng.pos.Board;
+  const int P = eng.eval.phase, M = 10 - P;
+  const int R = v.rel_rank(s), F = file_of(s);
+  const int front = s + v.fwd, front2 = s + 2 * v.fwd, back = s - v.fwd;
+  const int own_pawn = v.side * Pawn, enemy_rook = -v.side * Rook;
+  int val = 0;
+
+  // 1. Pawn storm against a king castled on the other wing.
+  const int ek = file_of(v.enemy_king), ok = file_of(v.own_king);
+  if ((F <= 3 && ek <= 3 && ok >= 6 && v.enemy_king && v.own_king) ||
+      (F >= 6 && ek >= 6 && ok <= 3 && v.enemy_king && v.own_king))
+    val = (8 * R - 24) * P / 10;
+  // 2. Square table.
+  val += P * table_value(PawnSquareValue, s, v.side) / 6;
+  // 3. Overextended on the fifth rank without both rear diagonals.
+  if (R == 5 && P > 3 && !(board[back + 1] == own_pawn && board[back - 1] == own_pawn)) val += 15 - 5 * P;
+  // 4. Safety.
+  const bool def = v.defended(s), att = v.attacked(s);
+  if (def && att) val -= R;
+  else if (!def && !att) val -= R + 3;
+  else if (!def && att) val -= 2 * R + 6;
+  // 5. Attacked by an enemy pawn.
+  if ((R < 5 && v.enemy_pawn_attacks(s)) || (R == 5 && v.enemy_pawn_attacks(s) && v.enemy_pawn_attacks(front))) {
+    const int k = v.own_pawn_covers(s) ? 10 : 20;
+    if (board[front - 1] == own_pawn || board[front + 1] == own_pawn) val -= k + R;
+    else val -= k * R / 5;
+  }
+  // 6. Isolated, 7. doubled.
+  const int n = v.own_files[F];
+  if (v.own_files[F - 1] == 0 && v.own_files[F + 1] == 0) {
+    val -= 20 / n;
+    if (n > 1) val -= 3;
+  }
+  if (n == 2) val -= 7;
+  else if (n > 2) val -= 15 / n;
+  // 8. Support, 9. backward, 10. blocked by an enemy pawn on the file.
+  const bool supported = v.own_pawn_covers(s) || v.own_pawn_covers(front) || v.own_pawn_covers(back);
+  if (supported) {
+    if (v.enemy_files[F] > 0) return val;
+  } else {
+    val -= 10;
+    const bool severe = v.enemy_pawn_attacks(front) || (v.enemy_pawn_attacks(front2) && !v.own_pawn_covers(front2));
+    if (!severe) {
+      if (v.enemy_files[F] > 0) return val;
+      val -= 8 * rooks_on_file(enemy_rook, F);
+    } else {
+      val -= 15;
+      if (v.enemy_files[F] > 0) return val;
+      val -= 10;
+      const int rooks = rooks_on_file(enemy_rook, F);
+      if (v.side > 0) val -= rooks > 0 ? 10 : 0;  // White counts the Black rooks once
+      else val -= 10 * rooks;                      // Black counts each White rook
+    }
+  }
+  // 11. Passed test: no enemy pawn attack on the way up to the sixth rank.
+  for (int t = s; v.side > 0 ? t < 81 : t > 38; t += v.fwd) {
+    if (v.enemy_pawn_attacks(t)) {
+      if (R == 6) {
+        val += 20;
+        if (!v.attacked(front)) val += 10;
+      }
+      return val;
+    }
+  }
+  // 12. Passed pawn.
+  EvalState& ev = eng.eval;
+  val += ev.passed_bonus;
+  ev.passed_bonus /= 3;
+  val += 30 * R * M / 10;
+  if (R == 5) {
+    val += 10;
+  } else if (R == 6) {
+    val += 18;
+    if (board[front] == Empty && !v.attacked(front)) {
+      val += 14;
+      if (board[front2] == Empty && !v.attacked(front2)) val += 14;
+    }
+    if (v.defended(front)) {
+      val += 10;
+      if (v.defended(front2)) val += 10;
+    }
+  } else if (R == 7) {
+    val += 18;
+    if (board[front] == Empty && !v.attacked(front)) val += 45;
+    if (v.defended(front)) val += 25;
+  }
+  if (v.own_pawn_covers(s) || v.own_pawn_covers(front)) val += 5 * R * M / 10;
+  if (P < 6) {
+    const int w = R * M, rank = rank_of(s);
+    val -= abs_i(F - file_of(v.own_king)) * w / 10;
+    val -= abs_i(rank - rank_of(v.own_king)) * w / 10;
+    val += abs_i(rank - rank_of(v.enemy_king)) * w / 10;
+    val += abs_i(F - file_of(v.enemy_king)) * w / 10;
+  }
+  if (board[front] * v.side <= -Pawn && !v.own_pawn_covers(front)) val -= 20 * R * M / 10;
+  const int x = R * M;
+  for (int i = 0; i < 2; ++i) {
+    if (int sq = nth_square(enemy_rook, i); sq && file_of(sq) == F) {
+      val -= x;
+      if (v.behind(sq, s)) val -= 35;
+    }
+    if (int sq = nth_square(-enemy_rook, i); sq && file_of(sq) == F) {
+      val += x;
+      if (v.behind(sq, s)) val += 35;
+    }
+  }
+  return val;
+}
+
+// Rooks on files without own pawns: half-open 10, open 20 + 4 per empty
+// square above and below the rook. In the side's own view.
+int rook_files(const PawnView& v) {
+  const int8_t* board = eng.pos.Board;
+  int total = 0;
+  for (int i = 0; i < 2; ++i) {
+    const int sq = nth_square(v.side * Rook, i);
+    if (!sq) continue;
+    const int f = file_of(sq);
+    if (v.own_files[f] > 0) continue;
+    if (v.enemy_files[f] > 0) {
+      total += 10;
+      continue;
+    }
+    int n = 0;
+    for (int t = sq + 10; board[t] == Empty; t += 10) ++n;
+    for (int t = sq - 10; board[t] == Empty; t -= 10) ++n;
+    total += 20 + 4 * n;
+  }
+  return total;
+}
+
+// Pawns of one list, walked until the first empty slot.
+template <typename F>
+void for_each_pawn(int code, F&& fn) {
+  const PieceList& list = list_of(code);
+  for (int i = 0; i < PIECE_LIST_CAPACITY && list.square[i] != 0; ++i) fn(list.square[i]);
+}
+
+}  // namespace
+
+int32_t pawn_structure() {
+  EvalState& ev = eng.eval;
+  for (int f = 0; f < 10; ++f) ev.pawns_on_file_white[f] = ev.pawns_on_file_black[f] = 0;
+  for_each_pawn(Pawn, [&](int sq) { ++ev.pawns_on_file_white[file_of(sq)]; });
+  for_each_pawn(-Pawn, [&](int sq) { ++ev.pawns_on_file_black[file_of(sq)]; });
+
+  const PawnView white = view_for(White), black = view_for(Black);
+  int d = 0;
+  ev.passed_bonus = FIRST_PASSED_BONUS;
+  for_each_pawn(Pawn, [&](int sq) { d += pawn_value(white, sq); });
+  ev.passed_bonus = FIRST_PASSED_BONUS;
+  for_each_pawn(-Pawn, [&](int sq) { d -= pawn_value(black, sq); });
+  d -= rook_files(black);
+  d += rook_files(white);
+
+  const int32_t score = d * eng.settings.pawn_structure_weight / 8;
+  const int32_t a = abs_i(score);
+  if (a > ev.pawn_score_max) ev.pawn_score_max = a;
+  if (a > eng.search.lazy_margin) {
+    ev.pawn_limit_exceeded += 1;
+    eng.search.lazy_margin = a;
+  }
+  ev.pawn_evaluations += 1;
+  return score;
+}
