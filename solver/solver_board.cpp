@@ -91,6 +91,7 @@ const char* set_up_solver_position() {
   BoardGroup& pos = S.pos;
   PlyGroup& L = S.plies;
   std::memcpy(pos.board, parsed.board, sizeof pos.board);
+  rebuild_occupancy();
   pos.side = static_cast<int8_t>(parsed.side);
   L.white_king[0] = static_cast<uint8_t>(parsed.white_king);
   L.black_king[0] = static_cast<uint8_t>(parsed.black_king);
@@ -104,6 +105,15 @@ const char* set_up_solver_position() {
   L.ply = 0;
   regenerate_current_ply();
   return nullptr;
+}
+
+void rebuild_occupancy() {
+  S.pos.occupied[0] = S.pos.occupied[1] = 0;
+  for (int i = 0; i < 64; i++) {
+    const int sq = kSquareIndex.square_of[i];
+    if (S.pos.board[sq] > 0) S.pos.occupied[0] |= uint64_t{1} << i;
+    if (S.pos.board[sq] < 0) S.pos.occupied[1] |= uint64_t{1} << i;
+  }
 }
 
 void regenerate_current_ply() {

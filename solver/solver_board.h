@@ -29,6 +29,10 @@ enum class GenMode { kAttacks, kMoves };
 
 struct BoardGroup {
   int8_t board[kBoardSize];
+  // Occupied board squares of White [0] and Black [1], one bit per square in
+  // a1..h8 order, so that generation visits only the pieces, still in
+  // ascending square order. Kept in step with `board` by put_piece().
+  uint64_t occupied[2];
   int8_t side;                       // +1 White, -1 Black to move
   int8_t white_map[kBoardSize];
   int8_t black_map[kBoardSize];
@@ -68,6 +72,21 @@ inline bool is_board_square(int sq) {
   return sq >= 21 && sq <= 98 && file_of(sq) >= 1 && file_of(sq) <= 8;
 }
 
+// Bit number 0..63 of a board square for the occupancy sets, and back.
+struct SquareIndex {
+  int8_t bit_of[kBoardSize];
+  uint8_t square_of[64];
+  constexpr SquareIndex() : bit_of(), square_of() {
+    for (int sq = 0; sq < kBoardSize; sq++) bit_of[sq] = -1;
+    for (int i = 0; i < 64; i++) {
+      int sq = 21 + 10 * (i / 8) + i % 8;
+      bit_of[sq] = static_cast<int8_t>(i);
+      square_of[i] = static_cast<uint8_t>(sq);
+    }
+  }
+};
+inline constexpr SquareIndex kSquareIndex{};
+
 // Promotion codes: real to-square and promoted piece kind.
 inline bool is_promotion_code(int code) { return code > kLastSquare; }
 inline int promotion_step(int code) { return 9 + (code - 111) / 5; }
@@ -78,6 +97,10 @@ inline int promotion_kind(int code) {
 inline int real_to_square(int from, int code, int side) {
   return is_promotion_code(code) ? from + promotion_step(code) * side : code;
 }
+
+// Recomputes the occupancy sets from the board (put_piece, which keeps them
+// in step move by move, is in solver_state.h).
+void rebuild_occupancy();
 
 // Parses the position text buffer; on success sets up ply 0 and generates
 // its move list and returns nullptr. On malformed text the current position

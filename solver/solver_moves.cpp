@@ -49,12 +49,14 @@ inline bool attacked_by_black(int sq) { return S.pos.black_map[sq] == -kAttacked
 
 }  // namespace
 
-void generate(GenMode mode) {
+// The two modes are separate instances so that the attack-only pass, run
+// once per node, carries none of the list bookkeeping.
+template <bool store>
+static void generate_moves_or_attacks() {
   BoardGroup& P = S.pos;
   PlyGroup& L = S.plies;
   const int side = P.side;
   const int p = L.ply;
-  const bool store = mode == GenMode::kMoves;
   const int8_t* board = P.board;
   int8_t* mine = side > 0 ? P.white_map : P.black_map;
   const int8_t* theirs = side > 0 ? P.black_map : P.white_map;
@@ -69,9 +71,9 @@ void generate(GenMode mode) {
   const int knight_kind = P.knight_kind;
   const int ep = L.ep_square[p];
 
-  for (int s = 21; s <= 98; s++) {
+  for (uint64_t pieces = P.occupied[side > 0 ? 0 : 1]; pieces; pieces &= pieces - 1) {
+    const int s = kSquareIndex.square_of[__builtin_ctzll(pieces)];
     const int kind = board[s] * side;
-    if (kind < kPawn) continue;  // empty, border or opponent
     if (kind == kPawn) {
       const int f = 10 * side;
       const bool on_seventh = side > 0 ? s >= 81 : s <= 38;
@@ -110,7 +112,7 @@ void generate(GenMode mode) {
     }
   }
 
-  if (store) {
+  if constexpr (store) {
     const uint8_t* rights = L.castle[p];
     if (side > 0) {
       if (rights[kWhiteKingSide] && board[26] == kEmpty && board[27] == kEmpty &&
@@ -134,6 +136,11 @@ void generate(GenMode mode) {
   }
 }
 
+void generate(GenMode mode) {
+  if (mode == GenMode::kMoves) generate_moves_or_attacks<true>();
+  else generate_moves_or_attacks<false>();
+}
+
 // Moves the castling rook along with a king going from e1/e8 two files over.
 static void move_castling_rook(int king, int s, int t, bool back) {
   int rook_from = 0, rook_to = 0;
@@ -142,10 +149,9 @@ static void move_castling_rook(int king, int s, int t, bool back) {
   else if (king == -kKing && s == 95 && t == 97) rook_from = 98, rook_to = 96;
   else if (king == -kKing && s == 95 && t == 93) rook_from = 91, rook_to = 94;
   else return;
-  int8_t* board = S.pos.board;
   if (back) std::swap(rook_from, rook_to);
-  board[rook_to] = board[rook_from];
-  board[rook_from] = kEmpty;
+  put_piece(rook_to, S.pos.board[rook_from]);
+  put_piece(rook_from, kEmpty);
 }
 
 void make_move() {
@@ -183,7 +189,7 @@ void make_move() {
     } else if (t - s == 20 * side) {
       L.ep_square[n] = static_cast<uint8_t>(s + 10 * side);
     } else if (t - s != 10 * side && board[t] == kEmpty) {
-      board[t - 10 * side] = kEmpty;  // en passant
+      put_piece(t - 10 * side, kEmpty);  // en passant
     }
   }
   L.captured_piece[p] = board[t];
@@ -194,8 +200,8 @@ void make_move() {
   if (s == 21 || t == 21 || s == 25) rights[kWhiteQueenSide] = 0;
   if (s == 98 || t == 98 || s == 95) rights[kBlackKingSide] = 0;
   if (s == 91 || t == 91 || s == 95) rights[kBlackQueenSide] = 0;
-  board[t] = static_cast<int8_t>(placed);
-  board[s] = kEmpty;
+  put_piece(t, placed);
+  put_piece(s, kEmpty);
   move_castling_rook(m, s, t, false);
 
   // Tests of the helpmate search.
@@ -237,7 +243,6 @@ void make_move() {
 void take_back() {
   BoardGroup& P = S.pos;
   PlyGroup& L = S.plies;
-  int8_t* board = P.board;
   const int p = --L.ply;
   toggle_side();
   const int side = P.side;
@@ -246,11 +251,11 @@ void take_back() {
   const int code = L.to[p][index];
   const int m = L.moved_piece[p];
   const int t = real_to_square(s, code, side);
-  board[s] = static_cast<int8_t>(m);
-  board[t] = L.captured_piece[p];
+  put_piece(s, m);
+  put_piece(t, L.captured_piece[p]);
   move_castling_rook(m, s, t, true);
   if (m == kPawn * side && t - s != 10 * side && t - s != 20 * side && L.captured_piece[p] == kEmpty)
-    board[t - 10 * side] = static_cast<int8_t>(-m);  // the pawn taken en passant
+    put_piece(t - 10 * side, -m);  // the pawn taken en passant
   L.move_index[p]++;
 }
 
