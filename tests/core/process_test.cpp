@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 
 #include "output.h"
 #include "startup.h"
@@ -92,6 +93,37 @@ TEST_F(ZembritProgram, TableLinesOnlyWhenTablesAreUsed) {
   ProcessResult unused = run("quit\n");
   EXPECT_EQ(unused.output.find("hash_maxindex"), std::string::npos);
   EXPECT_EQ(unused.output.find("allocated"), std::string::npos);
+}
+
+TEST_F(ZembritProgram, RunsWithoutTablesWhenTheBlockIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address-space limits do not work with the sanitizer's shadow memory";
+#else
+  // Raise an address-space limit step by step until the block is granted. At
+  // the limits just below, the program loads but the 20 MiB block is refused:
+  // it must say so, switch the table off and still start and end normally.
+  put_file("zembrit.ini", "*use_hashtables 77\n");
+  ProcessResult refused{"", -1};
+  int refused_limit = 0;
+  for (int limit_kib = 4096; limit_kib <= 262144; limit_kib += 2048) {
+    const std::string script = dir() + "/limited.sh";
+    put_file("limited.sh", "#!/bin/sh\nulimit -v " + std::to_string(limit_kib) + " || exit 99\nexec " +
+                               ZEMBRIT_BIN + "\n");
+    chmod(script.c_str(), 0755);
+    ProcessResult r = run_program(script, dir(), "quit\n", 60);
+    if (r.output.find("allocated 20971520 bytes") != std::string::npos) break;
+    if (r.output.find("No memory for the hashtables") != std::string::npos) {
+      refused = r;
+      refused_limit = limit_kib;
+    }
+  }
+  ASSERT_NE(refused_limit, 0) << "no limit made the block request fail";
+  SCOPED_TRACE("limit " + std::to_string(refused_limit) + " KiB");
+  EXPECT_EQ(refused.exit_status, 0) << refused.output;
+  EXPECT_EQ(refused.output.find("allocated"), std::string::npos);
+  EXPECT_EQ(refused.output.find("End of check-hashtables"), std::string::npos);
+  EXPECT_NE(refused.output.find(banner_text()), std::string::npos);
+#endif
 }
 
 }  // namespace
