@@ -19,6 +19,7 @@ struct SearchLimits {
 
 struct LevelState : SearchLimits {
   int32_t speed_factor = 0;       // machine speed measure (speed test), 0 until measured
+  double speed_test_seconds = 0;  // seconds the speed test measured; a new game reseeds the generator from it
   double start_time = 0;          // clock reading at the start of the computation, centiseconds
   double elapsed = 0;             // now - start_time at the last clock reading, centiseconds
   double time_since_last = 0;     // centiseconds between the starts of the last two computations
