@@ -79,6 +79,8 @@ struct PositionState {
   char PositionBackup[POSITION_BUFFER_SIZE] = {};  // untouched copy of the last parsed text
   SolutionMoveRecord SolutionMove;               // from the position text's suffix
   int32_t XboardMode = 0;                        // 1 after "xboard": no picture, bare move text
+  uint8_t move_from[MAX_PLY] = {};               // undo: from-square of the move made at the parent ply
+  uint8_t move_to[MAX_PLY] = {};                 // undo: its to-square (or promotion code)
   int8_t moved_piece[MAX_PLY] = {};              // undo: code of the piece moved from the parent ply
   int8_t captured_piece[MAX_PLY] = {};           // undo: previous content of the to-square, -1 none
   uint32_t work_key_a = 0;                       // working KeyA while a move is made
