@@ -20,8 +20,12 @@ inline int square(const char* name) { return 10 * (name[1] - '0' + 1) + (name[0]
 
 class SolverTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { restart(); }
+
+  // Start-up state again, output captured afresh, no input.
+  void restart() {
     plaxtrum::reset_solver();
+    output.clear();
     plaxtrum::capture_output(&output);
     set_input("");
   }
