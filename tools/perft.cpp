@@ -20,11 +20,13 @@ namespace {
 // Expands the node just entered; returns the number of legal sequences of
 // `depth` more moves, or 0 when the move that led here was illegal.
 uint64_t perft(int depth) {
+  // A leaf needs only the verdict of its move pass: can the side to move
+  // take the king that the last move left behind?
+  if (depth == 0) return KingCaptureProbe() ? 0 : 1;
   AttackPass();
   const bool legal = MovePass();
   FinishNode();
   if (!legal) return 0;
-  if (depth == 0) return 1;
   const int ply = eng.pos.Ply;
   const int count = eng.gen.MoveCount[ply];
   uint64_t total = 0;

@@ -220,6 +220,7 @@ int SetUpPosition() {
   else pos.SolutionMove = SolutionMoveRecord{};
 
   fill_attack_templates();
+  eng.gen.probe_steps_ready = 0;
   pos.Ply = 0;
   eng.search.parent_ply = -1;
 

@@ -19,8 +19,14 @@ const int32_t CentreTable[120] = {
 
 namespace {
 
+// Key column of a valid piece code (as KeyIndexOf, without its complaint).
+inline int key_column(int code) {
+  if ((code >= 2 && code <= 7) || (code >= -7 && code <= -2)) return code > 0 ? code + 4 : code + 7;
+  return KeyIndexOf(code);
+}
+
 inline void xor_piece_keys(int square, int code) {
-  const int col = KeyIndexOf(code);
+  const int col = key_column(code);
   eng.pos.work_key_a ^= eng.keys.KeyTableA[square][col];
   eng.pos.work_key_b ^= eng.keys.KeyTableB[square][col];
 }

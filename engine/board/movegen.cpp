@@ -3,6 +3,8 @@
 // is caught one ply deeper through KingCapture.
 #include "movegen.h"
 
+#include <cstring>
+
 #include "engine_state.h"
 
 const int8_t DefaultDirectionList[5][DIRECTION_LIST_SIZE] = {
@@ -15,54 +17,52 @@ const int8_t DefaultDirectionList[5][DIRECTION_LIST_SIZE] = {
 
 namespace {
 
-// The list being filled by the current GenerateMoves call.
-struct ListCursor {
-  uint8_t* from;
-  uint8_t* to;
-  int count;
-};
-ListCursor cursor;
+// Generation kinds: the attack pass, the move pass, and the move pass with
+// the quiescence filter.
+enum Kind { ATTACKS = 1, MOVES = 2, FILTERED = 3 };
 
-// Per-call facts that every piece of one generation shares.
-struct GenFacts {
-  int mode;               // GEN_ATTACKS or GEN_MOVES
-  int enemy_king;         // square of the enemy king (0 if none)
-  bool in_check;          // move pass: a check was found by the attack pass
-  bool grid;              // gridchess: no move inside one 2x2 block
-  bool quiescence;        // keep only moves the filter values above 0
+// Everything one generation shares, copied into locals so that the hot loops
+// keep it in registers (the byte stores of the move list alias everything).
+struct Gen {
+  int8_t* board;
+  int8_t* map;              // attack map of the side to move
+  const int8_t* enemy_map;  // attack map of the other side
+  uint8_t* list_from;
+  uint8_t* list_to;
+  int count;                // moves written so far
+  int enemy_king;           // square of the enemy king (0 if none)
+  bool in_check;            // move pass: the attack pass found a check
+  bool grid;                // gridchess: no move inside one 2x2 block
+  bool king_capture;        // a piece of the side to move attacks the enemy king
 };
-GenFacts facts;
 
-inline void add_move(int from, int to) {
-  MoveGenState& gen = eng.gen;
-  if (facts.quiescence) {
+template <int K>
+inline void add_move(Gen& g, int from, int to) {
+  if (K == FILTERED) {
     int32_t value = QuiescenceFilter(from, to);
     if (value <= 0) {
-      gen.filter_rejects += 1;
+      eng.gen.filter_rejects += 1;
       return;
     }
-    if (cursor.count < MAX_MOVES_PER_PLY) gen.MoveValue[cursor.count] = value;
+    if (g.count < MAX_MOVES_PER_PLY) eng.gen.MoveValue[g.count] = value;
   }
-  if (cursor.count >= MAX_MOVES_PER_PLY) return;  // cannot happen for chess positions; never overrun
-  cursor.from[cursor.count] = (uint8_t)from;
-  cursor.to[cursor.count] = (uint8_t)to;
-  ++cursor.count;
+  if (g.count >= MAX_MOVES_PER_PLY) return;  // beyond any chess position; never overrun
+  g.list_from[g.count] = (uint8_t)from;
+  g.list_to[g.count] = (uint8_t)to;
+  ++g.count;
 }
 
 inline bool same_grid_cell(int a, int b) { return eng.variant.GridCell[a] == eng.variant.GridCell[b]; }
 
 // S = +1 White, -1 Black.
-template <int S>
-void generate_from_square(const int8_t* directions, int from) {
-  PositionState& pos = eng.pos;
-  MoveGenState& gen = eng.gen;
-  const int8_t* board = pos.Board;
-  int8_t* map = gen.AttackMap[S > 0 ? 0 : 1];
-  const int8_t* enemy_map = gen.AttackMap[S > 0 ? 1 : 0];
+template <int S, int K>
+inline void generate_from_square(Gen& g, const int8_t* directions, int from) {
+  const int8_t* board = g.board;
+  int8_t* map = g.map;
   const int code = board[from];
   const bool slider = directions[0] == SLIDER_KIND;
   const bool is_king = code == S * King;
-  const int mode = facts.mode;
+  const int enemy_king = g.enemy_king;
   for (const int8_t* step = directions + 1; *step != (int8_t)DIRECTION_END; ++step) {
     const int d = *step;
     int t = from;
@@ -73,9 +73,9 @@ void generate_from_square(const int8_t* directions, int from) {
       if (c == OffBoard) break;
       if (S > 0 ? code < map[t] : code > map[t]) {
         map[t] = (int8_t)code;
-        if (t == facts.enemy_king) {
-          if (mode == GEN_ATTACKS) {
-            CheckRecord& ci = gen.CheckInfo;
+        if (t == enemy_king) {
+          if (K == ATTACKS) {
+            CheckRecord& ci = eng.gen.CheckInfo;
             if (ci.first_direction == 0) {
               ci.first_direction = (int8_t)d;
               ci.checker = (uint8_t)from;
@@ -84,36 +84,36 @@ void generate_from_square(const int8_t* directions, int from) {
               ci.second_direction = (int8_t)d;
             }
           } else {
-            gen.KingCapture = 1;
+            g.king_capture = true;
           }
         }
       }
       if (S > 0 ? c >= Pawn : c <= -Pawn) break;  // own piece
-      if (mode == GEN_MOVES) {
+      if (K != ATTACKS) {
         bool allowed;
         if (is_king) {
-          const CheckRecord& ci = gen.CheckInfo;
-          allowed = enemy_map[t] == (S > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER) &&
+          const CheckRecord& ci = eng.gen.CheckInfo;
+          allowed = g.enemy_map[t] == (S > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER) &&
                     !(d == ci.first_direction && board[ci.checker] != -S * Pawn) &&
                     !(d == ci.second_direction && board[from - d] != -S * Pawn);
         } else {
-          allowed = !facts.in_check || gen.BlockSquares[t];
+          allowed = !g.in_check || eng.gen.BlockSquares[t];
         }
-        if (allowed && !(facts.grid && same_grid_cell(from, t))) add_move(from, t);
+        if (allowed && !(g.grid && same_grid_cell(from, t))) add_move<K>(g, from, t);
       }
       if (!slider || c != Empty) break;
     }
   }
 }
 
-template <int S>
-void add_promotions(int from, int base, bool under_promotions) {
-  add_move(from, base);                 // queen
+template <int K>
+inline void add_promotions(Gen& g, int from, int base, bool under_promotions) {
+  add_move<K>(g, from, base);       // queen
   if (under_promotions) {
-    add_move(from, base + 1);           // rook
-    add_move(from, base + 2);           // bishop
+    add_move<K>(g, from, base + 1);  // rook
+    add_move<K>(g, from, base + 2);  // bishop
   }
-  add_move(from, base + 3);             // knight
+  add_move<K>(g, from, base + 3);    // knight
 }
 
 // Rook and bishop promotions only when a stalemate was seen or the engine
@@ -125,36 +125,31 @@ bool under_promotions_allowed() {
   return search.bound[0] > search.draw_score;
 }
 
-template <int S>
-void generate_pawns() {
-  PositionState& pos = eng.pos;
-  MoveGenState& gen = eng.gen;
-  const int8_t* board = pos.Board;
-  int8_t* map = gen.AttackMap[S > 0 ? 0 : 1];
-  const PieceList& list = pos.PieceLists[S > 0 ? 4 : 9];
-  const int mode = facts.mode;
+template <int S, int K>
+inline void generate_pawns(Gen& g) {
+  const PositionState& pos = eng.pos;
+  const int8_t* board = g.board;
+  int8_t* map = g.map;
+  const uint8_t* squares = pos.PieceLists[S > 0 ? 4 : 9].square;
   const int ep = pos.PlyState[pos.Ply].ep_square;
   const bool double_steps = eng.variant.VariantId != VARIANT_SHATRANJ;
-  bool under = false;
-  if (mode == GEN_MOVES) {
-    for (int i = 0; list.square[i]; ++i)
-      if (S > 0 ? list.square[i] >= 81 : list.square[i] <= 38) { under = under_promotions_allowed(); break; }
-  }
-  for (int i = 0; i < PIECE_LIST_CAPACITY && list.square[i]; ++i) {
-    const int s = list.square[i];
+  const uint8_t* block = eng.gen.BlockSquares;
+  int under = -1;  // under-promotions allowed: -1 not yet asked
+  for (int i = 0; i < PIECE_LIST_CAPACITY && squares[i]; ++i) {
+    const int s = squares[i];
     const bool promotes = S > 0 ? s >= 81 : s <= 38;
-    if (mode == GEN_MOVES) {
+    if (K != ATTACKS && promotes && under < 0) under = under_promotions_allowed();
+    if (K != ATTACKS) {
       const int t = s + 10 * S;
       if (board[t] == Empty) {
-        if ((!facts.in_check || gen.BlockSquares[t] || t == ep) && !(facts.grid && same_grid_cell(s, t))) {
-          if (promotes) add_promotions<S>(s, 116, under);
-          else add_move(s, t);
+        if ((!g.in_check || block[t] || t == ep) && !(g.grid && same_grid_cell(s, t))) {
+          if (promotes) add_promotions<K>(g, s, 116, under > 0);
+          else add_move<K>(g, s, t);
         }
         const bool second_rank = S > 0 ? s <= 38 : s >= 81;
         const int t2 = s + 20 * S;
         if (double_steps && second_rank && board[t2] == Empty) {
-          if ((!facts.in_check || gen.BlockSquares[t2] || t2 == ep) && !(facts.grid && same_grid_cell(s, t2)))
-            add_move(s, t2);
+          if ((!g.in_check || block[t2] || t2 == ep) && !(g.grid && same_grid_cell(s, t2))) add_move<K>(g, s, t2);
         }
       }
     }
@@ -162,54 +157,55 @@ void generate_pawns() {
       const int d = (side_step == 0 ? 9 : 11) * S;
       const int t = s + d;
       map[t] = (int8_t)(S * Pawn);
-      if (mode == GEN_ATTACKS) {
-        if (t == facts.enemy_king) {
-          CheckRecord& ci = gen.CheckInfo;
+      if (K == ATTACKS) {
+        if (t == g.enemy_king) {
+          CheckRecord& ci = eng.gen.CheckInfo;
           ci.first_direction = (int8_t)d;
           ci.checker = (uint8_t)s;
           ci.king = (uint8_t)t;
         }
         continue;
       }
-      if (t == facts.enemy_king) gen.KingCapture = 1;  // the previous move left its king en prise
+      if (t == g.enemy_king) g.king_capture = true;  // the previous move left its king en prise
       const int c = board[t];
       const bool enemy = S > 0 ? c <= -Pawn : c >= Pawn;
       const bool en_passant = ep != 0 && t == ep;
       if (!enemy && !en_passant) continue;
-      if (facts.in_check && !gen.BlockSquares[t] && !en_passant) continue;
-      if (facts.grid && same_grid_cell(s, t)) continue;
-      if (promotes) add_promotions<S>(s, side_step == 0 ? 111 : 121, under);
-      else add_move(s, t);
+      if (g.in_check && !block[t] && !en_passant) continue;
+      if (g.grid && same_grid_cell(s, t)) continue;
+      if (promotes) add_promotions<K>(g, s, side_step == 0 ? 111 : 121, under > 0);
+      else add_move<K>(g, s, t);
     }
   }
 }
 
-template <int S>
-void generate_list(int list_index, const int8_t* directions, const int8_t* extra) {
-  const PieceList& list = eng.pos.PieceLists[list_index];
-  for (int i = 0; i < PIECE_LIST_CAPACITY && list.square[i]; ++i) {
-    if (eng.gen.KingCapture) return;
-    generate_from_square<S>(directions, list.square[i]);
-    if (extra) generate_from_square<S>(extra, list.square[i]);
+template <int S, int K>
+inline void generate_list(Gen& g, int list_index, const int8_t* directions, const int8_t* extra) {
+  const uint8_t* squares = eng.pos.PieceLists[list_index].square;
+  for (int i = 0; i < PIECE_LIST_CAPACITY && squares[i]; ++i) {
+    if (g.king_capture) return;
+    generate_from_square<S, K>(g, directions, squares[i]);
+    if (extra) generate_from_square<S, K>(g, extra, squares[i]);
   }
 }
 
-template <int S>
-void generate_king() {
+template <int S, int K>
+inline void generate_king(Gen& g) {
   const int k = eng.pos.KingSquare[S > 0 ? 0 : 1];
-  if (k) generate_from_square<S>(eng.gen.DirectionList[DIR_KING], k);
+  if (k) generate_from_square<S, K>(g, eng.gen.DirectionList[DIR_KING], k);
 }
 
-template <int S>
-void generate_castling() {
+template <int S, int K>
+void generate_castling(Gen& g) {
   const PositionState& pos = eng.pos;
-  const int8_t* board = pos.Board;
-  const int8_t* enemy_map = eng.gen.AttackMap[S > 0 ? 1 : 0];
+  const int8_t* board = g.board;
+  const int8_t* enemy_map = g.enemy_map;
   const int free_mark = S > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER;
   const PlyRecord& st = pos.PlyState[pos.Ply];
   const int base = S > 0 ? 20 : 90;  // a1 = 21, a8 = 91: file f is base + f
   const bool kingside = S > 0 ? st.castle_white_kingside : st.castle_black_kingside;
   const bool queenside = S > 0 ? st.castle_white_queenside : st.castle_black_queenside;
+  if (!kingside && !queenside) return;
   const int king = pos.KingSquare[S > 0 ? 0 : 1];
   auto empty = [&](int file) { return board[base + file] == Empty; };
   auto safe = [&](int file) { return enemy_map[base + file] == free_mark; };
@@ -217,55 +213,68 @@ void generate_castling() {
   if (eng.variant.VariantId == VARIANT_WILDCASTLE && king == d && board[d] == S * King) {
     if (kingside && board[base + 8] == S * Rook && empty(5) && empty(6) && empty(7) && safe(4) && safe(5) &&
         safe(6) && safe(7))
-      add_move(d, base + 7);
-    if (queenside && empty(3) && empty(2) && safe(4) && safe(3)) add_move(d, base + 3);
+      add_move<K>(g, d, base + 7);
+    if (queenside && empty(3) && empty(2) && safe(4) && safe(3)) add_move<K>(g, d, base + 3);
     return;
   }
   // The rights guard that king and rook are at home; the board test keeps
   // fischerandom (which keeps every right) from castling with absent pieces.
   if (king != e || board[e] != S * King) return;
   if (kingside && board[base + 8] == S * Rook && empty(6) && empty(7) && safe(5) && safe(6) && safe(7))
-    add_move(e, base + 7);
+    add_move<K>(g, e, base + 7);
   if (queenside && board[base + 1] == S * Rook && empty(4) && empty(3) && empty(2) && safe(5) && safe(4) &&
       safe(3))
-    add_move(e, base + 3);
+    add_move<K>(g, e, base + 3);
 }
 
-template <int S>
-void generate_all() {
+template <int S, int K>
+void generate_all(Gen& g) {
   MoveGenState& gen = eng.gen;
   const int8_t(*dl)[DIRECTION_LIST_SIZE] = gen.DirectionList;
-  if (gen.CheckInfo.second_direction != 0 && facts.mode == GEN_MOVES) {
-    generate_king<S>();  // double check: only the king may move
+  if (K != ATTACKS && gen.CheckInfo.second_direction != 0) {
+    generate_king<S, K>(g);  // double check: only the king may move
     return;
   }
   const int base = S > 0 ? 0 : 5;
-  if (gen.KingCapture) return;
-  generate_pawns<S>();
-  generate_list<S>(base + 1, dl[DIR_ROOK], nullptr);
-  generate_list<S>(base + 2, dl[DIR_BISHOP], nullptr);
-  generate_list<S>(base + 3, dl[DIR_KNIGHT], nullptr);
-  if (gen.KingCapture) return;
-  generate_king<S>();
+  if (g.king_capture) return;
+  generate_pawns<S, K>(g);
+  generate_list<S, K>(g, base + 1, dl[DIR_ROOK], nullptr);
+  generate_list<S, K>(g, base + 2, dl[DIR_BISHOP], nullptr);
+  generate_list<S, K>(g, base + 3, dl[DIR_KNIGHT], nullptr);
+  if (g.king_capture) return;
+  generate_king<S, K>(g);
   const int8_t id = eng.variant.VariantId;
   const bool compound_queen = id == VARIANT_CHANCELLOR || id == VARIANT_ARCHBISHOP;
-  generate_list<S>(base + 0, dl[DIR_QUEEN], compound_queen ? dl[DIR_KNIGHT] : nullptr);
-  if (gen.KingCapture || facts.mode != GEN_MOVES) return;
-  generate_castling<S>();
+  generate_list<S, K>(g, base + 0, dl[DIR_QUEEN], compound_queen ? dl[DIR_KNIGHT] : nullptr);
+  if (K == ATTACKS || g.king_capture) return;
+  generate_castling<S, K>(g);
 }
 
-void begin_generation() {
+Gen begin_generation() {
   PositionState& pos = eng.pos;
   MoveGenState& gen = eng.gen;
   const int ply = pos.Ply;
-  cursor.from = gen.MoveFrom[ply];
-  cursor.to = gen.MoveTo[ply];
-  cursor.count = 0;
-  facts.mode = gen.GenMode;
-  facts.enemy_king = pos.KingSquare[pos.SideToMove > 0 ? 1 : 0];
-  facts.in_check = gen.CheckInfo.first_direction != 0;
-  facts.grid = eng.variant.VariantId == VARIANT_GRIDCHESS;
-  facts.quiescence = gen.QuiescenceMode != 0 && facts.mode == GEN_MOVES;
+  const int me = pos.SideToMove > 0 ? 0 : 1;
+  Gen g;
+  g.board = pos.Board;
+  g.map = gen.AttackMap[me];
+  g.enemy_map = gen.AttackMap[1 - me];
+  g.list_from = gen.MoveFrom[ply];
+  g.list_to = gen.MoveTo[ply];
+  g.count = 0;
+  g.enemy_king = pos.KingSquare[1 - me];
+  g.in_check = gen.GenMode != GEN_ATTACKS && gen.CheckInfo.first_direction != 0;
+  g.grid = eng.variant.VariantId == VARIANT_GRIDCHESS;
+  g.king_capture = gen.KingCapture != 0;
+  return g;
+}
+
+template <int S>
+void dispatch(Gen& g) {
+  const MoveGenState& gen = eng.gen;
+  if (gen.GenMode == GEN_ATTACKS) generate_all<S, ATTACKS>(g);
+  else if (gen.QuiescenceMode) generate_all<S, FILTERED>(g);
+  else generate_all<S, MOVES>(g);
 }
 
 // Walks from the first checker to the king (exclusive) and sets the squares.
@@ -291,21 +300,32 @@ bool DecodePromotion(int code, int& step, int& piece) {
 void GenerateMoves() {
   PositionState& pos = eng.pos;
   MoveGenState& gen = eng.gen;
-  const int ci = pos.SideToMove > 0 ? 0 : 1;
-  for (int sq = 0; sq < BOARD_SIZE; ++sq) gen.AttackMap[ci][sq] = gen.AttackMapTemplate[ci][sq];
-  begin_generation();
-  if (pos.SideToMove > 0) generate_all<1>();
-  else generate_all<-1>();
-  gen.MoveCount[pos.Ply] = cursor.count;
+  const int me = pos.SideToMove > 0 ? 0 : 1;
+  memcpy(gen.AttackMap[me], gen.AttackMapTemplate[me], BOARD_SIZE);
+  Gen g = begin_generation();
+  if (pos.SideToMove > 0) dispatch<1>(g);
+  else dispatch<-1>(g);
+  gen.MoveCount[pos.Ply] = g.count;
+  if (g.king_capture) gen.KingCapture = 1;
 }
 
 void GenerateFromSquare(const int8_t* directions, int from) {
   PositionState& pos = eng.pos;
-  begin_generation();
-  cursor.count = eng.gen.MoveCount[pos.Ply];
-  if (pos.SideToMove > 0) generate_from_square<1>(directions, from);
-  else generate_from_square<-1>(directions, from);
-  eng.gen.MoveCount[pos.Ply] = cursor.count;
+  MoveGenState& gen = eng.gen;
+  Gen g = begin_generation();
+  g.count = gen.MoveCount[pos.Ply];
+  const int kind = gen.GenMode == GEN_ATTACKS ? ATTACKS : gen.QuiescenceMode ? FILTERED : MOVES;
+  if (pos.SideToMove > 0) {
+    if (kind == ATTACKS) generate_from_square<1, ATTACKS>(g, directions, from);
+    else if (kind == FILTERED) generate_from_square<1, FILTERED>(g, directions, from);
+    else generate_from_square<1, MOVES>(g, directions, from);
+  } else {
+    if (kind == ATTACKS) generate_from_square<-1, ATTACKS>(g, directions, from);
+    else if (kind == FILTERED) generate_from_square<-1, FILTERED>(g, directions, from);
+    else generate_from_square<-1, MOVES>(g, directions, from);
+  }
+  gen.MoveCount[pos.Ply] = g.count;
+  if (g.king_capture) gen.KingCapture = 1;
 }
 
 int AttackPass() {
@@ -328,6 +348,78 @@ int MovePass() {
   eng.gen.GenMode = GEN_MOVES;
   GenerateMoves();
   return eng.gen.KingCapture ? 0 : 1;
+}
+
+// Gathers the distinct steps of all direction lists with the piece kinds
+// that attack along them next to the target (near) or from further away over
+// empty squares (far). Rebuilt whenever a set-up has changed the lists.
+void build_probe_steps() {
+  MoveGenState& gen = eng.gen;
+  static const int8_t row_code[5] = {King, Queen, Rook, Bishop, Knight};
+  const int8_t id = eng.variant.VariantId;
+  const bool compound_queen = id == VARIANT_CHANCELLOR || id == VARIANT_ARCHBISHOP;
+  gen.probe_step_count = 0;
+  for (int row = 0; row < 6; ++row) {
+    if (row == 5 && !compound_queen) break;
+    const int8_t* list = gen.DirectionList[row == 5 ? DIR_KNIGHT : row];
+    const uint8_t bit = (uint8_t)(1u << (row == 5 ? Queen : row_code[row]));
+    const bool slider = list[0] == SLIDER_KIND;
+    for (int i = 1; i < DIRECTION_LIST_SIZE && list[i] != (int8_t)DIRECTION_END; ++i) {
+      int k = 0;
+      while (k < gen.probe_step_count && gen.ProbeSteps[k].step != list[i]) ++k;
+      if (k == gen.probe_step_count) {
+        if (k >= MAX_PROBE_STEPS) continue;
+        gen.ProbeSteps[k] = ProbeStep{list[i], 0, 0};
+        ++gen.probe_step_count;
+      }
+      gen.ProbeSteps[k].near_mask |= bit;
+      if (slider) gen.ProbeSteps[k].far_mask |= bit;
+    }
+  }
+  gen.probe_steps_ready = 1;
+}
+
+int KingCaptureProbe() {
+  // Walks outward from the enemy king (all direction lists are symmetric)
+  // and looks for a piece of the side to move that attacks along the step.
+  const PositionState& pos = eng.pos;
+  MoveGenState& gen = eng.gen;
+  const int side = pos.SideToMove;
+  const int king = pos.KingSquare[side > 0 ? 1 : 0];
+  if (king == 0) return 0;
+  const int8_t* board = pos.Board;
+  if (board[king - 9 * side] == side * Pawn || board[king - 11 * side] == side * Pawn) {
+    gen.KingCapture = 1;
+    return 1;
+  }
+  if (!gen.probe_steps_ready) build_probe_steps();
+  for (int k = 0; k < gen.probe_step_count; ++k) {
+    const ProbeStep& ps = gen.ProbeSteps[k];
+    int t = king + ps.step;
+    if ((unsigned)t >= (unsigned)BOARD_SIZE) continue;
+    int c = board[t] * side;  // positive for a piece of the side to move
+    if (c >= Pawn) {
+      if (ps.near_mask & (1u << c)) {
+        gen.KingCapture = 1;
+        return 1;
+      }
+      continue;
+    }
+    if (board[t] != Empty) continue;  // enemy piece or border
+    if (!ps.far_mask) continue;
+    for (;;) {
+      t += ps.step;
+      if ((unsigned)t >= (unsigned)BOARD_SIZE) break;
+      if (board[t] == Empty) continue;
+      c = board[t] * side;
+      if (c >= Pawn && (ps.far_mask & (1u << c))) {
+        gen.KingCapture = 1;
+        return 1;
+      }
+      break;
+    }
+  }
+  return 0;
 }
 
 void FinishNode() {

@@ -40,6 +40,16 @@ struct CheckRecord {
   int8_t second_direction = 0;  // step of a second checker, 0 none
 };
 
+// One distinct step of the direction lists with the piece kinds (bits by
+// absolute code) that attack along it: next to the target, or from further
+// away across empty squares.
+struct ProbeStep {
+  int8_t step = 0;
+  uint8_t near_mask = 0;
+  uint8_t far_mask = 0;
+};
+constexpr int MAX_PROBE_STEPS = 48;
+
 struct MoveGenState {
   uint8_t MoveFrom[MAX_PLY][MOVE_LIST_SLOTS] = {};  // from-squares per ply; MOVE_LIST_END after the last
   uint8_t MoveTo[MAX_PLY][MOVE_LIST_SLOTS] = {};    // to-squares or promotion codes
@@ -61,6 +71,9 @@ struct MoveGenState {
   int8_t QuiescenceMode = 0;                        // 1: keep only forcing moves
   double filter_rejects = 0;                        // moves the QuiescenceFilter dropped with value 0
   int32_t all_promotions = 0;                       // 1: rook and bishop promotions always allowed (perft)
+  ProbeStep ProbeSteps[MAX_PROBE_STEPS] = {};       // steps of KingCaptureProbe, built from DirectionList
+  int32_t probe_step_count = 0;                     // entries of ProbeSteps in use
+  int32_t probe_steps_ready = 0;                    // 0: rebuild ProbeSteps (a set-up changed the lists)
 };
 
 // The built-in direction lists of normal chess (variants start from these).
@@ -84,5 +97,9 @@ int AttackPass();
 // Move pass for the side to move; MoveCount[Ply] moves are left in the list of Ply.
 // Returns 0 when KingCapture showed the position illegal.
 int MovePass();
+// The move pass's legality verdict alone, for nodes whose moves are not
+// needed (perft leaves): 1 (and KingCapture set) if a piece of the side to
+// move attacks the enemy king. Writes no moves and no attack map.
+int KingCaptureProbe();
 // Clears BlockSquares set by AttackPass and writes the end mark after the moves.
 void FinishNode();

@@ -58,6 +58,7 @@ void SetUpNormalChess() {
   for (int i = 0; i <= 3; ++i) eng.pos.PieceValue[i] = v.PieceValueRestore[i];
   memcpy(eng.gen.DirectionList, DefaultDirectionList, sizeof DefaultDirectionList);
   v.VariantActive = 0;
+  eng.gen.probe_steps_ready = 0;
   GrantCastlingRights();
 }
 
@@ -138,6 +139,7 @@ void SetUpVariant(int variant) {
       return;
   }
   v.VariantId = (int8_t)variant;
+  eng.gen.probe_steps_ready = 0;
   GrantCastlingRights();
 }
 
