@@ -1,0 +1,257 @@
+// The move computation driver: prepares the position and the limits, runs the
+// optional mate search and the iterations, has the final report printed and
+// restores what it changed. Also the command loop's quick one-ply search.
+#include <cstdlib>
+
+#include "board/movegen.h"
+#include "eval/evaluate.h"
+#include "frontend/command_loop.h"
+#include "frontend/records.h"
+#include "frontend/reports.h"
+#include "output.h"
+#include "search/search_internal.h"
+#include "tables/keys.h"
+#include "tables/tt.h"
+
+using namespace search_detail;
+
+namespace {
+
+// Black pieces still on their home squares of the back rank (0..8).
+int32_t opening_factor() {
+  const int8_t* b = eng.pos.Board;
+  const int v = eng.variant.VariantId;
+  int32_t x = 0;
+  if (v == VARIANT_FISCHERANDOM || v == VARIANT_NOCASTLE || v == VARIANT_WILDCASTLE) {
+    for (int sq = SQ_A8; sq <= SQ_H8; ++sq)
+      if (b[sq] <= -Knight && b[sq] >= -Queen) ++x;
+    return x;
+  }
+  static constexpr int8_t kHome[8] = {-Rook, -Knight, -Bishop, -Queen, -King, -Bishop, -Knight, -Rook};
+  for (int i = 0; i < 8; ++i)
+    if (b[SQ_A8 + i] == kHome[i]) ++x;
+  return x;
+}
+
+// Each piece list sorted by square, highest first (empty slots last), so the
+// generator's move order depends only on the position.
+void sort_piece_lists() {
+  for (auto& list : eng.pos.PieceLists) {
+    for (int pass = 0; pass < PIECE_LIST_CAPACITY - 1; ++pass)
+      for (int i = 0; i + 1 < PIECE_LIST_CAPACITY; ++i)
+        if (list.square[i] < list.square[i + 1]) std::swap(list.square[i], list.square[i + 1]);
+  }
+}
+
+bool timed_level() {
+  const auto& lv = eng.level;
+  return lv.seconds_per_move > 0 || lv.game_minutes > 0 || lv.control_moves > 0 || lv.increment_minutes > 0;
+}
+
+bool clock_level() {
+  const auto& lv = eng.level;
+  return lv.game_minutes > 0 || lv.control_moves > 0 || lv.increment_minutes > 0;
+}
+
+// The root list in the mate search's form (forcing moves only).
+void generate_mate_root_list() {
+  auto& s = eng.search;
+  auto& g = eng.gen;
+  s.in_check[0] = (int8_t)AttackPass();
+  MovePass();
+  int n = g.MoveCount[0];
+  if (g.KingCapture) {
+    g.KingCapture = 0;
+    n = 0;
+    g.MoveCount[0] = 0;
+  }
+  FinishNode();
+  s.move_count[0] = n;
+  s.legal_count[0] = n;
+  s.move_index[0] = 0;
+  if (n > 0) OrderMoves();
+}
+
+}  // namespace
+
+void compute_move() {
+  auto& s = eng.search;
+  auto& st = eng.settings;
+  auto& lv = eng.level;
+  auto& pos = eng.pos;
+
+  // 1.
+  s.sel_depth_shown = st.quiet_experiment == 0 ? 4 : 0;
+  eng.records.mate_record_value = NO_MATE_RECORD;
+
+  // 2. Search state reset.
+  for (auto& b : eng.gen.BlockSquares) b = 0;
+  for (int sq = 21; sq <= 98; ++sq) {
+    eng.gen.AttackMapTemplate[0][sq] = NO_WHITE_ATTACKER;
+    eng.gen.AttackMapTemplate[1][sq] = NO_BLACK_ATTACKER;
+  }
+  pos.Ply = 0;
+  s.parent_ply = -1;
+  s.mate_stop_iteration = -1;
+  ComputeKeys();
+  pos.PlyState[0].KeyA = eng.keys.ScratchKeyA;
+  pos.PlyState[0].KeyB = eng.keys.ScratchKeyB;
+  s.root_side = pos.SideToMove;
+
+  // 3. Statistics of the table and the tree search.
+  ResetTableCounters();
+  s.StalemateCounter = s.repetition_count = s.leaf_count = s.illegal_count = s.cut_count = 0;
+
+  // 4.
+  sort_piece_lists();
+
+  // 5.
+  s.lazy_margin = std::abs(pawn_structure()) + 20;
+  s.next_time_check = 625;
+  s.time_used_at_start = 0;
+  s.opening_factor = opening_factor();
+
+  // 6. Level and time.
+  if (lv.depth_level > 0) {
+    lv.move_time = 0;
+  } else if (timed_level()) {
+    allocate();
+    st.brute_force_depth = 48;
+    st.check_search_depth = 0;
+  } else {
+    lv.move_time = 0;
+  }
+  const int32_t T = lv.move_time;
+
+  // 7.
+  s.time_stopped = 0;
+  s.last_leaf_value = 0;
+
+  // 8.
+  if (eng.loop.PlayMode == PLAY_EVERPLAY) {
+    const double w = s.everplay_white_points, b = s.everplay_black_points;
+    out("\nEverplay score - white: %5.2f  black: %5.2f  (white %3.2f%%)", w, b, w * 100 / (b + w + 0.0001));
+  }
+
+  // 9. Killers reset; the never-visited mark for the "max depth reached" count.
+  for (int p = 0; p <= HORIZON_CAP; ++p) {
+    for (int k = 0; k < 2; ++k) {
+      s.killer_count[p][k] = 0;
+      s.killer_to[p][k] = 99;
+      s.killer_from[p][k] = 0;
+    }
+    if (p >= 1) pos.PlyState[p].ep_square = 107;
+  }
+  for (auto& f : s.root_move_flag) f = 0;
+  s.override[0] = NO_OVERRIDE;
+
+  // 10.
+  s.always_cut_in_force = st.always_cut_search;
+  if (st.always_cut_search == 2)
+    s.always_cut_in_force = (!eng.loop.analysis_mode && last_iteration() > 3) ? 0 : 1;
+
+  // 11. Clock.
+  const int32_t now = now_cs();
+  lv.time_since_last = now - lv.start_time;
+  lv.start_time = now;
+  lv.elapsed = 0;
+
+  // 12.
+  s.node_count = 0;
+  s.next_line_print = 30000;
+  s.preset_root_bound = NO_PRESET_BOUND;
+  s.saved_full_evaluation = st.full_evaluation;
+  s.saved_use_hashtables = st.use_hashtables;
+  s.saved_selektiv_search_initiative = st.selektiv_search_initiative;
+  for (int p = 0; p < SEARCH_PLIES; ++p) {
+    s.null_state[p] = NULL_STATE_NORMAL;
+    s.null_on_path[p] = 0;
+    s.material_only[p] = 0;
+  }
+  s.credit[0] = 0;
+
+  // 13. Mate search first.
+  int first = 1;
+  if (st.mate_search_depth != 0 && st.iterativ_search == 1 && T >= 4) {
+    eng.gen.QuiescenceMode = 1;
+    s.selective_plies = 0;
+    s.iteration_depth = 0;
+    st.selektiv_search_initiative = 0;
+    st.use_hashtables = 0;
+    st.full_evaluation = 0;
+    generate_mate_root_list();
+    eng.gen.QuiescenceMode = 0;
+    if (s.move_count[0] == 0) {
+      st.use_hashtables = s.saved_use_hashtables;
+      st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
+      st.full_evaluation = s.saved_full_evaluation;
+    } else {
+      first = 0;
+      s.mate_horizon = 8;
+      s.mate_weight[0] = lv.speed_factor * 100.0 + 9000;
+      s.mate_budget = (double)T * 50 * lv.speed_factor;
+    }
+  }
+
+  // 14.
+  s.best_root_value = s.bound[0];
+  set_worst(first == 0);
+  s.solution_found = 0;
+  s.bound[0] = s.extreme[0] = s.worst[0];
+
+  // 15.
+  if (st.iterativ_search != 1 && T <= 0) first = last_iteration();
+  s.iteration_depth = (int8_t)first;
+
+  // 16.
+  s.move_count[0] = first == 0 ? s.move_count[0] : 0;
+  iterate();
+  pos.Ply = 0;
+  if (s.move_count[0] > 0) final_report();
+
+  // 17.
+  if (clock_level()) lv.move_time = 0;
+
+  // 18.
+  s.total_nodes += s.node_count;
+  st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
+  st.use_hashtables = s.saved_use_hashtables;
+  st.full_evaluation = s.saved_full_evaluation;
+}
+
+void one_ply_search() {
+  auto& st = eng.settings;
+  auto& s = eng.search;
+  const int8_t brute = st.brute_force_depth;
+  const int8_t selective = s.selective_plies;
+  const int32_t check = st.check_search_depth;
+  const int32_t mate = st.mate_search_depth;
+  const int32_t iterative = st.iterativ_search;
+  const int32_t screen = eng.menus.screen_info;
+  const int32_t hash = st.use_hashtables;
+  const SearchLimits limits = eng.level;
+
+  st.brute_force_depth = 1;
+  s.selective_plies = 1;
+  st.check_search_depth = 0;
+  st.mate_search_depth = 0;
+  st.iterativ_search = 0;
+  eng.menus.screen_info = 0;
+  st.use_hashtables = 0;
+  static_cast<SearchLimits&>(eng.level) = SearchLimits{};
+  s.one_ply_running = 1;
+  eng.pos.EngineSide = (int8_t)-eng.pos.EngineSide;
+
+  compute_move();
+
+  eng.pos.EngineSide = (int8_t)-eng.pos.EngineSide;
+  s.one_ply_running = 0;
+  st.brute_force_depth = brute;
+  s.selective_plies = selective;
+  st.check_search_depth = check;
+  st.mate_search_depth = mate;
+  st.iterativ_search = iterative;
+  eng.menus.screen_info = screen;
+  st.use_hashtables = hash;
+  static_cast<SearchLimits&>(eng.level) = limits;
+}

@@ -1,0 +1,397 @@
+// The root search: iterative deepening over the tree search, the root move
+// list carried from one iteration to the next, the stop rules, the budgeted
+// mate search and the root-level steps of the search loop (time checks,
+// illegal root moves, root move scores, the ztrace line).
+#include <cstdlib>
+
+#include "board/movegen.h"
+#include "frontend/command_loop.h"
+#include "frontend/records.h"
+#include "frontend/reports.h"
+#include "output.h"
+#include "search/search_internal.h"
+#include "tables/ordering.h"
+
+namespace search_detail {
+
+namespace {
+
+constexpr int kAllMoves = 1 << 20;  // width "125": every move of the node
+
+bool mate_for_engine() {
+  const int32_t v = eng.search.bound[0];
+  return eng.pos.EngineSide > 0 ? v > MATE_THRESHOLD : v < -MATE_THRESHOLD;
+}
+
+// Stops the pass between root moves like a stop by time.
+bool stop_pass() {
+  auto& s = eng.search;
+  s.bound[0] = s.best_root_value;
+  s.move_index[0] = MOVE_INDEX_CLOSED;
+  s.time_stopped = 1;
+  return false;
+}
+
+// In analysis a waiting line from the interface ends the search (a search
+// never reads it; the command loop does).
+bool analysis_input() {
+  return eng.loop.analysis_mode && eng.search.iteration_depth >= 2 && input_waiting();
+}
+
+// The root list of ply 0 generated anew and ordered.
+void generate_root_list() {
+  auto& s = eng.search;
+  auto& g = eng.gen;
+  s.in_check[0] = (int8_t)AttackPass();
+  MovePass();
+  int n = g.MoveCount[0];
+  if (g.KingCapture) {
+    // The side not to move stands in check: the set-up is illegal and there
+    // is nothing to search.
+    g.KingCapture = 0;
+    n = 0;
+    g.MoveCount[0] = 0;
+  }
+  FinishNode();
+  s.move_count[0] = n;
+  s.legal_count[0] = n;
+  s.move_index[0] = 0;
+  for (int i = 0; i < SEARCH_LIST_SIZE; ++i) s.root_move_flag[i] = 0;
+  if (n > 0) OrderMoves();
+}
+
+// Limits of the coming pass, kept inside the 52-ply stack.
+void set_limits(int d) {
+  auto& s = eng.search;
+  int horizon = d == 0 ? (int)s.mate_horizon : d + s.selective_plies;
+  if (horizon > HORIZON_CAP) horizon = HORIZON_CAP;
+  if (horizon < 1) horizon = 1;
+  s.full_width_limit = (int8_t)(d > horizon ? horizon : d);
+  s.horizon = (int8_t)horizon;
+  s.saved_full_width_limit[0] = s.full_width_limit;
+  s.saved_horizon[0] = s.horizon;
+}
+
+bool console_shows_depth() {
+  return !eng.pos.XboardMode && eng.menus.screen_info == 1 && !eng.search.one_ply_running;
+}
+
+}  // namespace
+
+int last_iteration() {
+  int last = eng.settings.brute_force_depth;
+  if (last > HORIZON_CAP) last = HORIZON_CAP;
+  if (last < 1) last = 1;
+  return last;
+}
+
+void set_worst(bool mate_search) {
+  auto& s = eng.search;
+  const int rs = s.root_side;
+  const auto& m = eng.pos.MaterialSum;
+  for (int p = 0; p < SEARCH_PLIES; ++p) {
+    const bool white_to_move = ((p & 1) == 0) == (rs > 0);
+    s.worst[p] = white_to_move ? p - MATE_VALUE : MATE_VALUE - p;
+    if (mate_search && (p & 1) == 0) s.worst[p] = m[0][0] - m[1][0] + 30 * rs;
+  }
+}
+
+int mate_width(double w) {
+  if (w < 2) return 0;
+  if (w < 1000) return 1;
+  if (w < 1000000) return 2;
+  if (w < 100000000) return 4;
+  if (w < 900000000) return 8;
+  return kAllMoves;
+}
+
+bool mate_search_closes(int p) {
+  const auto& s = eng.search;
+  if (p > s.horizon || s.node_count > s.mate_budget) return true;
+  if (p == 0) return false;
+  const int w = mate_width(s.mate_weight[p]);
+  return s.move_index[p] + (s.move_count[p] - s.legal_count[p]) >= w;
+}
+
+bool root_check_ply1() {
+  auto& s = eng.search;
+  const bool budget = eng.level.move_time > 0;
+  if (!budget && !eng.loop.analysis_mode) return false;
+  if (s.node_count <= s.next_time_check) return false;
+  const int factor = eng.level.speed_factor > 0 ? eng.level.speed_factor : 1;
+  s.next_time_check = s.node_count + 1000.0 * factor;
+  const bool out_of_time = budget && s.iteration_depth >= 3 && percent_used() > 90;
+  if (!out_of_time && !analysis_input()) return false;
+  s.bound[0] = s.best_root_value;
+  ascend();  // the root check then ends the pass
+  return true;
+}
+
+bool root_check_ply0() {
+  auto& s = eng.search;
+  const auto& lv = eng.level;
+  if (analysis_input()) return stop_pass();
+  if (lv.move_time <= 0 || s.iteration_depth <= 2) return true;
+  const int32_t u = percent_used();
+  const double spent = lv.elapsed;
+  if (lv.move_time == 1) {
+    const int32_t c = engine_clock_cs();
+    if (lv.game_minutes > 0 || lv.increment_seconds == 1) {
+      if (c < 800) return stop_pass();
+      if (c < 1000 && spent > 20) return stop_pass();
+      if (c >= 1000 && c < 2000 && spent > 30) return stop_pass();
+    } else if (c < 200) {
+      return stop_pass();
+    }
+  }
+  if (u > 90) return stop_pass();
+  if (s.move_index[0] == 0 && u - s.time_used_at_start > 30) return stop_pass();
+  return true;
+}
+
+void root_move_finished() {
+  auto& s = eng.search;
+  const int i = s.move_index[0];
+  if (eng.settings.magic_number == 21) {
+    if (s.root_move_flag[i]) {
+      if (s.bound[1] <= 0) s.bound[1] = 0;
+      s.root_move_flag[i] = 0;
+    } else if (s.horizon_tag[1] != HORIZON_TAG) {
+      s.root_move_flag[i] = 1;
+    }
+  }
+  eng.gen.MoveScore[0][i] = s.bound[1];
+  s.last_root_depth = s.iteration_depth;
+  if (eng.menus.screen_info == 1 && !s.one_ply_running) out(" %d", s.bound[1]);
+}
+
+bool screen_trace(int p) {
+  return p <= eng.menus.ztrace_depth && !eng.search.one_ply_running;
+}
+
+bool file_trace(int p) {
+  const int depth = eng.records.search_trace_depth;
+  return depth > 0 && p <= depth;
+}
+
+namespace {
+bool node_column = false;  // the node count leads the line (every-30000-nodes mode)
+}
+
+void maybe_print_line(int p) {
+  auto& s = eng.search;
+  if (screen_trace(p)) {
+    print_line();
+    return;
+  }
+  if (eng.menus.ztrace_depth == -30000 && !s.one_ply_running && s.node_count >= s.next_line_print) {
+    s.next_line_print = s.node_count + 30000;
+    node_column = true;
+    print_line();
+    node_column = false;
+  }
+}
+
+}  // namespace search_detail
+
+using namespace search_detail;
+
+void remove_root_move(int index) {
+  auto& s = eng.search;
+  auto& g = eng.gen;
+  const int n = s.move_count[0];
+  if (index < 0 || index >= n) return;
+  for (int j = index; j < n; ++j) {  // entry n is the end mark
+    g.MoveFrom[0][j] = g.MoveFrom[0][j + 1];
+    g.MoveTo[0][j] = g.MoveTo[0][j + 1];
+    g.MoveScore[0][j] = g.MoveScore[0][j + 1];
+    if (j + 1 < SEARCH_LIST_SIZE) {
+      s.exchange_gain[0][j] = s.exchange_gain[0][j + 1];
+      s.root_move_flag[j] = s.root_move_flag[j + 1];
+    }
+  }
+  s.move_count[0] = n - 1;
+  g.MoveCount[0] = n - 1;
+}
+
+void print_line() {
+  auto& s = eng.search;
+  const auto& pos = eng.pos;
+  const int p = pos.Ply;
+  out("\n");
+  if (node_column) out("%6.0f ", s.node_count);
+  const bool full = s.printed_lines % 10 == 0;
+  for (int k = 0; k < p; ++k) {
+    const int from = pos.move_from[k], to = pos.move_to[k];
+    const bool same = s.printed_from[k] == from && s.printed_to[k] == to;
+    s.printed_from[k] = (uint8_t)from;
+    s.printed_to[k] = (uint8_t)to;
+    if (same && !full && k != p - 1) {
+      out("        ");
+      continue;
+    }
+    const int moved = pos.moved_piece[k];
+    const int code = moved < 0 ? -moved : moved;
+    const char letter = code >= 0 && code < 8 ? pos.PieceLetters[code] : '?';
+    const bool capture = pos.captured_piece[k] != Empty && pos.captured_piece[k] != OffBoard;
+    const int real_to = RealToSquare(from, to);
+    char from_text[3] = "??", to_text[3] = "??";
+    if (from >= 21 && from <= 98) { from_text[0] = (char)('a' - 1 + pos.FileOf[from]); from_text[1] = (char)('0' + pos.RankOf[from]); }
+    if (real_to >= 21 && real_to <= 98) { to_text[0] = (char)('a' - 1 + pos.FileOf[real_to]); to_text[1] = (char)('0' + pos.RankOf[real_to]); }
+    char marker = ' ';
+    int step = 0, piece = 0;
+    const bool overridden = s.override[k + 1] != NO_OVERRIDE;
+    if (from == to) {
+      marker = 'n';  // the null move
+    } else if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) {
+      marker = pos.PieceLetters[piece];
+    } else if (s.in_check[k + 1]) {
+      marker = overridden ? '$' : '+';
+    } else if (overridden) {
+      marker = 's';
+    }
+    out("%c%s%c%s%c ", letter, from_text, capture ? 'x' : '-', to_text, marker);
+  }
+  for (int k = p; k < SEARCH_PLIES; ++k) s.printed_from[k] = s.printed_to[k] = 0;
+  s.printed_lines += 1;
+  score_text(s.bound[p]);
+}
+
+void search_pass() {
+  auto& s = eng.search;
+  auto& st = eng.settings;
+  const int d = s.iteration_depth;
+  const int32_t T = eng.level.move_time;
+
+  s.saved_check_search_depth = st.check_search_depth;
+  if (d == 1) s.time_used_at_start = percent_used();
+  if (st.quiet_experiment && T > 0 && !(eng.loop.PlayMode == PLAY_EVERPLAY && eng.pos.EngineSide < 0)) {
+    static constexpr double kQuickNodes[6] = {0, 0, 500, 2500, 12500, 60000};
+    if (d >= 2 && d <= 5 && s.node_count < kQuickNodes[d]) s.sel_depth_shown += 2;
+  }
+  s.credit_unit = st.selektiv_search_dynamic + (d == 1 ? 16 : (d == 2 || d == 0) ? 8 : 0);
+  if (T > 0 && st.magic_number != 8) s.selective_plies = 4;
+  if (d == 0) {
+    s.selective_plies = 0;
+    set_limits(0);
+    st.check_search_depth = s.horizon;
+  } else {
+    set_limits(d);
+    if (s.lazy_margin > 5) s.lazy_margin -= 5;
+  }
+  s.move_index[0] = 0;
+  s.null_state[0] = NULL_STATE_NORMAL;
+  s.credit[0] = 0;
+  s.material_only[0] = 0;
+  s.null_on_path[0] = 0;
+  s.standpat[0] = 0;
+
+  // Reports.
+  if (eng.records.search_trace_depth > 0) {
+    trace_stamp(eng.records.search_trace);
+    search_trace_write("Search to depth %d", d);
+  }
+  if (!eng.pos.XboardMode && !s.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY &&
+      eng.records.gameinfo != nullptr) {
+    trace_stamp(eng.records.gameinfo);
+    gameinfo_write("Search to depth %d", d);
+  }
+  if (console_shows_depth() || (eng.menus.ztrace_depth > 0 && !s.one_ply_running)) {
+    out("\n\n Search to depth %d", d);
+    out("\n    plus a %d ply extended selektive search", s.selective_plies);
+    if (st.selektiv_search_dynamic < 80) out(" (plus dynamic quiet move extension)");
+  }
+  if (eng.loop.post_mode && !s.one_ply_running && s.root_side == eng.pos.EngineSide) {
+    now_cs();
+    out("\n%d %d %d %d ", d, 0, (int)eng.level.elapsed, (int)s.node_count);
+  }
+
+  search_loop();
+  unwind_to_root();  // the loop returns at the root; nothing is left made
+  st.check_search_depth = s.saved_check_search_depth;
+}
+
+void run_iteration() {
+  auto& s = eng.search;
+  const int d = s.iteration_depth;
+  const bool mate_search = d == 0;
+  s.best_root_value = s.bound[0];
+  set_worst(mate_search);
+  s.bound[0] = s.preset_root_bound != NO_PRESET_BOUND ? s.preset_root_bound : s.worst[0];
+  s.extreme[0] = s.worst[0];
+  search_pass();
+
+  if (mate_search) {
+    const int32_t T = eng.level.move_time;
+    const int factor = eng.level.speed_factor;
+    for (;;) {
+      now_cs();
+      const double spent = eng.level.elapsed;
+      if (s.horizon >= HORIZON_CAP || mate_for_engine()) break;
+      if (T > 0 ? T * 20 / (spent + 1) <= 3 : s.mate_budget / (s.node_count + 1) <= 3) break;
+      if (T > 0 && (s.mate_horizon == 8 || s.mate_horizon == 16)) {
+        if (spent <= 20)
+          s.mate_budget = (double)T * factor * 50;
+        else {
+          const double by_rate = ((double)T * 2000 / 100) / (spent + 1) * s.node_count;
+          s.mate_budget = by_rate > factor * 500.0 ? by_rate : factor * 500.0;
+        }
+      }
+      s.mate_horizon += 8;
+      search_pass();
+    }
+    const int mode = eng.loop.PlayMode;
+    const bool show = mode != PLAY_SELFPLAY && mode != PLAY_EVERPLAY && !s.one_ply_running &&
+                      (eng.pos.XboardMode || eng.menus.screen_info == 1);
+    if (show) {
+      int reached = HORIZON_CAP;
+      for (int p = 1; p <= HORIZON_CAP; ++p)
+        if (eng.pos.PlyState[p].ep_square == 107) {
+          reached = p - 1;
+          break;
+        }
+      out(" max depth reached = %d halfmoves.", reached);
+      out("\nnodes: %8.0f;  max: %8.0f ", s.node_count, s.mate_budget);
+      if (s.preset_root_bound != NO_PRESET_BOUND && !mate_for_engine()) {
+        out("\n Something good was found...: ");
+        PrintMoveText(s.best_from[0], s.best_to[0]);
+        score_text(s.bound[0]);
+      }
+      out("\n End of mate-search...");
+    }
+    return;
+  }
+
+  eng.settings.full_evaluation = s.saved_full_evaluation;
+  const auto& sol = eng.pos.SolutionMove;
+  if (eng.menus.test_run == 1 && eng.menus.stop_when_solved && d >= 2 && sol.mark == '!' &&
+      sol.to != 0 && s.best_from[0] == sol.from && RealToSquare(s.best_from[0], s.best_to[0]) == sol.to)
+    s.solution_found = 1;
+}
+
+void iterate() {
+  auto& s = eng.search;
+  auto& st = eng.settings;
+  for (int d = s.iteration_depth; d <= last_iteration(); ++d) {
+    // 1. A mate for the engine ends the loop one iteration after its report.
+    if (mate_for_engine() && s.mate_stop_iteration != -1 && s.mate_stop_iteration < d) break;
+    // 2.
+    if (s.time_stopped || s.solution_found) break;
+    // 3. A single legal move needs no deeper search.
+    if (d >= 3 && s.move_count[0] == 1) break;
+    // 4. Fresh root list at iteration 1 (after the mate search) or when not iterative.
+    if (d == 1 || st.iterativ_search != 1) {
+      eng.gen.QuiescenceMode = 0;
+      st.use_hashtables = s.saved_use_hashtables;
+      st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
+      s.iteration_depth = (int8_t)d;
+      set_limits(d);
+      generate_root_list();
+    }
+    // 5.
+    if (s.move_count[0] == 0) break;
+    // 6.
+    s.iteration_depth = (int8_t)d;
+    run_iteration();
+  }
+}

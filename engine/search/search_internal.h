@@ -1,0 +1,70 @@
+// Helpers shared by the search files (tree loop, root search, selective
+// search, driver). Not part of the engine's public interface.
+#pragma once
+#include <cstdint>
+
+#include "engine_state.h"
+
+namespace search_detail {
+
+// ---- selective search (selective.cpp) ----
+// Pre-credit of the move just selected in the parent's list (descend step 4).
+void pre_credit(int p);
+// Credit for a queen promotion at ply p (descend step 6).
+void promotion_credit(int p, int from, int to);
+// Full-width extension at p < full_width_limit (descend step 13).
+void full_width_extension(int p);
+// Selective extension at p >= full_width_limit (descend steps 15 and 17).
+void selective_extension(int p);
+// Move-count credit and depth charge after the move pass (descend step 17).
+void move_count_credit(int p, int n);
+// True when the piece that moved to `to` gives check to the enemy king.
+bool moved_piece_gives_check(int to);
+// Null-move decision at p (descend step 14).
+void null_move_decision(int p);
+// Stand pat at p (descend step 16); true when the node is closed at once.
+bool stand_pat(int p);
+// Move skipping at node e for the entry at `index` (ascend); sets `late` when
+// the skip was a late-move skip.
+bool skip_move(int e, int index, bool& late);
+// Static value of a leaf at the horizon or of a stand-pat node.
+int32_t leaf_value(int p);
+// Material draws (descend step 9); true when the node is a draw.
+bool material_draw(int p, bool capture);
+
+// ---- root search (root_search.cpp) ----
+// Time check at ply 1 before a selection; true when it ascended to the root.
+bool root_check_ply1();
+// Checks at ply 0 after the next root move is selected; false when the pass
+// was stopped (the root list is closed).
+bool root_check_ply0();
+// A root move's subtree is finished: its score becomes bound[1].
+void root_move_finished();
+// Mate search: true when the node at p, with the engine to move, is closed.
+bool mate_search_closes(int p);
+// Width limit of a mate-search node of weight w.
+int mate_width(double w);
+// worst[] of the coming iteration (mate-search rule when `mate_search`).
+void set_worst(bool mate_search);
+// The last iteration, kept inside the stack.
+int last_iteration();
+
+// The engine's remaining time in centiseconds: the interface's "time", or the
+// engine's own clock in a console game.
+int32_t engine_clock_cs();
+
+// ---- traces ----
+// True when fragments for ply p go to the screen (ztrace depth).
+bool screen_trace(int p);
+// True when fragments for ply p go to the search trace file.
+bool file_trace(int p);
+// The ztrace line at a leaf, exhausted, status-3 or stand-pat node, when the
+// ztrace depth (or its every-30000-nodes mode) asks for it.
+void maybe_print_line(int p);
+
+// Side to move at ply p during a search (the root's side on even plies).
+inline int side_at(int p) {
+  return (p & 1) ? -eng.search.root_side : eng.search.root_side;
+}
+
+}  // namespace search_detail

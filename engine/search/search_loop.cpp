@@ -1,0 +1,498 @@
+// The tree search: one loop that walks the game tree over the per-ply search
+// stack with three operations, descend, ascend and cut. No recursion and no
+// allocation: every node's state lives in fixed per-ply arrays.
+#include "board/history.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "frontend/records.h"
+#include "frontend/reports.h"
+#include "output.h"
+#include "search/search_internal.h"
+#include "tables/ordering.h"
+#include "tables/tt.h"
+
+using namespace search_detail;
+
+static_assert(SEARCH_PLIES == MAX_PLY, "search stack and board plies differ");
+static_assert(SEARCH_LIST_SIZE == MAX_MOVES_PER_PLY, "exchange gains and move lists differ");
+
+int32_t RootScore() { return eng.search.bound[0]; }
+
+namespace {
+
+// One step of the lazy selection sort: the best-scored move from move_index
+// on is swapped into position move_index (ties keep list order).
+void select_move(int p) {
+  auto& s = eng.search;
+  auto& g = eng.gen;
+  const int i = s.move_index[p];
+  const int n = s.move_count[p];
+  int best = i;
+  if (eng.pos.SideToMove > 0) {
+    int32_t top = -30000;
+    for (int j = i; j < n; ++j)
+      if (g.MoveScore[p][j] > top) { top = g.MoveScore[p][j]; best = j; }
+  } else {
+    int32_t low = 30000;
+    for (int j = i; j < n; ++j)
+      if (g.MoveScore[p][j] < low) { low = g.MoveScore[p][j]; best = j; }
+  }
+  if (best == i) return;
+  std::swap(g.MoveFrom[p][i], g.MoveFrom[p][best]);
+  std::swap(g.MoveTo[p][i], g.MoveTo[p][best]);
+  std::swap(g.MoveScore[p][i], g.MoveScore[p][best]);
+  std::swap(s.exchange_gain[p][i], s.exchange_gain[p][best]);
+  if (p == 0) std::swap(s.root_move_flag[i], s.root_move_flag[best]);
+}
+
+// Back-up of bound[p] into the node above (loop step 8).
+void back_up(int p) {
+  auto& s = eng.search;
+  const int q = p - 1;
+  const int32_t v = s.bound[p];
+  bool better;
+  if (eng.pos.SideToMove > 0) {  // White to move at p: Black chose at q
+    if (v < s.extreme[q]) s.extreme[q] = v;
+    better = v < s.bound[q];
+  } else {
+    if (v > s.extreme[q]) s.extreme[q] = v;
+    better = v > s.bound[q];
+  }
+  if (!better) return;
+  const int idx = s.move_index[q];
+  s.bound[q] = v;
+  s.override[q] = NO_OVERRIDE;
+  s.horizon_tag[q] = s.horizon_tag[p];
+  s.best_from[q] = eng.gen.MoveFrom[q][idx];
+  s.best_to[q] = eng.gen.MoveTo[q][idx];
+  const int use = eng.settings.use_hashtables;
+  if (use != 11 && use != 111) {
+    set_trace_mark(1, '1');
+    StoreEntry(q, s.best_from[q], s.best_to[q], v, STORE_NORMAL);
+  }
+  if (q == 0) report_new_best();
+}
+
+// Cut test at p >= 2 after the back-up (loop step 9).
+bool refutes(int p) {
+  if (p < 2) return false;
+  const auto& s = eng.search;
+  if (eng.pos.SideToMove > 0) return s.bound[p] <= s.bound[p - 2];
+  return s.bound[p] >= s.bound[p - 2];
+}
+
+// The end of a node whose value is settled: the ztrace line, the root
+// bookkeeping at ply 1, the back-up, the cut test and the ascend.
+void leave_node(int p) {
+  maybe_print_line(p);
+  if (p == 1) root_move_finished();
+  back_up(p);
+  if (refutes(p)) cut();
+  ascend();
+}
+
+// An exhausted node at p > 0 (loop step 7).
+void exhausted_node(int p) {
+  auto& s = eng.search;
+  if (s.legal_count[p] == 0 && !s.in_check[p]) {
+    s.bound[p] = s.extreme[p] = s.draw_score + 7;
+    s.StalemateCounter += 1;
+    set_trace_mark(10, '0');
+    if (file_trace(p)) search_trace_write(" v=stalemate2");
+  }
+  if (eng.settings.magic_number == 32 && eng.settings.use_hashtables > 0) {
+    // An entry of this node that is not marked complete becomes complete.
+    const auto& ps = eng.pos.PlyState[p];
+    ReadSlot(ps.KeyA & eng.tables.index_mask);
+    auto& e = eng.tables.scratch;
+    if (e.check_key == ps.KeyB && e.full_key == ps.KeyA && !e.complete) {
+      e.complete = 1;
+      WriteSlot(ps.KeyA & eng.tables.index_mask);
+    }
+  }
+  leave_node(p);
+}
+
+// A leaf at the horizon (loop step 6).
+void leaf_node(int p) {
+  auto& s = eng.search;
+  if (s.legal_count[p] == 0) {
+    if (!s.in_check[p]) {  // in check: mated, bound keeps its value
+      s.bound[p] = s.draw_score;
+      s.StalemateCounter += 1;
+      set_trace_mark(6, '6');
+      if (file_trace(p)) search_trace_write(" v=stalemate");
+    }
+  } else {
+    s.bound[p] = leaf_value(p);
+    s.last_leaf_value = s.bound[p];
+    if (file_trace(p)) search_trace_write(" v=%d", s.bound[p]);
+  }
+  s.extreme[p] = s.bound[p];
+  leave_node(p);
+}
+
+// The illegal move just made (KingCapture) is abandoned (loop step 4).
+void illegal_move() {
+  auto& s = eng.search;
+  const int root_index = s.move_index[0];
+  ascend();
+  const int e = eng.pos.Ply;
+  s.legal_count[e] -= 1;
+  if (e == 0) {
+    remove_root_move(root_index);
+    if (s.move_index[0] != MOVE_INDEX_CLOSED) s.move_index[0] = root_index;
+  }
+  if (file_trace(e)) search_trace_write(" pseudomove");
+}
+
+// A root move that leaves its own king capturable, tested where the node
+// below it would otherwise never be generated (a quiet leaf at ply 1): the
+// root list must hold legal moves only.
+bool root_move_illegal() {
+  auto& pos = eng.pos;
+  pos.SideToMove = (int8_t)-pos.SideToMove;
+  KingCaptureProbe();
+  pos.SideToMove = (int8_t)-pos.SideToMove;
+  return eng.gen.KingCapture != 0;
+}
+
+// Known-value tests of descend step 9; true when bound[p] was set.
+bool known_value(int p) {
+  auto& s = eng.search;
+  auto& pos = eng.pos;
+  const bool white_moved = pos.SideToMove > 0;  // not yet flipped
+  const int opp = white_moved ? 1 : 0;
+  const bool capture = pos.MaterialSum[opp][p] != pos.MaterialSum[opp][p - 1];
+  if (!eng.variant.VariantActive) {
+    if (material_draw(p, capture)) {
+      s.bound[p] = s.draw_score;
+      return true;
+    }
+  } else if (eng.variant.VariantId == VARIANT_ROOKSQUARE) {
+    const auto& b = pos.Board;
+    if (b[SQ_A8] >= Pawn || b[SQ_H8] >= Pawn) {
+      s.bound[p] = MATE_VALUE - p;
+      return true;
+    }
+    if (b[SQ_A1] <= -Pawn || b[SQ_H1] <= -Pawn) {
+      s.bound[p] = -MATE_VALUE + p;
+      return true;
+    }
+  } else if (eng.variant.VariantId == VARIANT_EXTINCT) {
+    if (capture && SpeciesExtinct()) {
+      s.bound[p] = white_moved ? 30002 - p : -30002 + p;
+      return true;
+    }
+  }
+  if (DrawnInSearch(p)) {
+    if (pos.PlyState[p].halfmove_clock < 100) s.repetition_count += 1;
+    s.bound[p] = s.draw_score;
+    return true;
+  }
+  int32_t stored = 0;
+  if (eng.settings.bishop_pair != 39 && ReuseStoredValue(&stored)) {
+    s.bound[p] = stored;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void descend(int from, int to, int mode) {
+  auto& s = eng.search;
+  auto& pos = eng.pos;
+  auto& g = eng.gen;
+  const int parent = pos.Ply;
+  const int p = parent + 1;
+  const bool null_move = from == to;
+  const int mover = pos.SideToMove;
+
+  // 1. Credit inherited; outside the magic_number 45 trace only what was
+  //    written before the first descend reaches the trace file.
+  s.credit[p] = s.credit[parent];
+  if (eng.settings.magic_number != 45) eng.records.search_trace_depth = 0;
+  s.descent_status = DESCENT_NORMAL;
+
+  // 2. Bound from two plies up; the root move's random offset.
+  if (p == 1) {
+    s.bound[1] = s.worst[1];
+    const int32_t r = next_random();
+    const int32_t X = s.opening_factor;
+    if (X < 6)
+      s.root_noise = 0;
+    else
+      s.root_noise = (r % 13 - 6) * X / (X == 8 ? 4 : 8) * eng.settings.open_random_moves_weight / 8;
+    if (s.move_index[0] == 0) s.credit[1] += 8;
+  } else {
+    s.bound[p] = s.bound[p - 2] == s.worst[p - 2] ? s.worst[p] : s.bound[p - 2];
+  }
+
+  // 3.
+  s.override[p] = NO_OVERRIDE;
+  s.extreme[p] = mover > 0 ? MATE_VALUE + p : -MATE_VALUE - p;
+  s.move_count[p] = 0;
+
+  // 4. Pre-credit from the move's ordering score.
+  pre_credit(p);
+
+  // 5.
+  s.legal_count[p] = LEGAL_NOT_GENERATED;
+  s.null_state[p] = NULL_STATE_NORMAL;
+  s.material_only[p] = s.material_only[parent];
+  s.saved_full_width_limit[p] = s.full_width_limit;
+  s.saved_horizon[p] = s.horizon;
+  s.standpat[p] = 0;
+  s.horizon_tag[p] = 0;
+
+  // 6. Make the move.
+  MakeMove(from, to);
+  s.parent_ply = parent;
+  if (null_move) {
+    s.legal_count[parent] = LEGAL_NEVER_MATE;
+    s.null_on_path[p] = 1;
+  } else {
+    s.null_on_path[p] = s.null_on_path[parent];
+    promotion_credit(p, from, to);
+  }
+
+  // 8. Table probe.
+  if (p < s.iteration_depth + s.selective_plies && eng.settings.use_hashtables > 0) {
+    set_trace_mark(1, '1');
+    int32_t stored = 0;
+    if (ProbeNode(&stored) == PROBE_CUT) {
+      s.bound[p] = stored;
+      s.descent_status = DESCENT_CLOSED;
+      goto finish;
+    }
+  }
+  if (mode == 1) goto finish;
+
+  // 9. Known values.
+  if (known_value(p)) {
+    s.descent_status = DESCENT_KNOWN;
+    goto finish;
+  }
+
+  // 10. A quiet move at the horizon makes a leaf; a checking move is generated
+  //     so that a mate there is seen.
+  if (p >= s.horizon) {
+    s.leaf_count += 1;
+    if (p == 1 && root_move_illegal()) goto finish;
+    if (!moved_piece_gives_check(RealToSquare(from, to))) {
+      s.legal_count[p] = LEGAL_NEVER_MATE;
+      s.in_check[p] = 0;
+      goto finish;
+    }
+  }
+
+  // 11-12. Attack pass of the side that moved, then the other side is to move.
+  pos.SideToMove = (int8_t)-mover;
+  s.in_check[p] = (int8_t)AttackPass();
+
+  // 13-16. Extensions, null move, stand pat.
+  if (p < s.full_width_limit) full_width_extension(p);
+  null_move_decision(p);
+  if (p >= s.full_width_limit) selective_extension(p);
+  {
+    bool sp = false;
+    // A root move is proved legal before its node may stand pat.
+    if (p == 1 && p >= s.full_width_limit) KingCaptureProbe();
+    if (!g.KingCapture && p >= s.full_width_limit && !s.in_check[p] && QuietTest()) {
+      if (stand_pat(p)) {
+        s.descent_status = DESCENT_CLOSED;
+        goto finish;
+      }
+      sp = true;
+    }
+
+    // 17. Move pass.
+    g.QuiescenceMode = sp ? 1 : 0;
+    const double rejects_before = g.filter_rejects;
+    MovePass();
+    g.QuiescenceMode = 0;
+    const int n = g.MoveCount[p];
+    s.move_count[p] = n;
+    s.legal_count[p] = n;
+    if (g.KingCapture || (sp && g.filter_rejects != rejects_before)) s.legal_count[p] = LEGAL_NEVER_MATE;
+    move_count_credit(p, n);
+    if (p >= s.full_width_limit) selective_extension(p);
+    s.move_index[p] = 0;
+    FinishNode();
+    if (g.KingCapture) {
+      s.illegal_count += 1;
+    } else {
+      if (p < s.horizon) OrderMoves();
+      // 18. Mate-search weights.
+      if (s.iteration_depth == 0) {
+        const double w = s.mate_weight[parent];
+        if (n == 0)
+          s.mate_weight[p] = w;
+        else if (pos.SideToMove == pos.EngineSide)
+          s.mate_weight[p] = w / n;
+        else {
+          int width = mate_width(w);
+          if (width < 1) width = 1;
+          if (width > n) width = n;
+          s.mate_weight[p] = w / width;
+        }
+      }
+    }
+  }
+
+finish:
+  // 19.
+  s.node_count += 1;
+  pos.SideToMove = (int8_t)-mover;
+}
+
+void ascend() {
+  auto& s = eng.search;
+  TakeBackMove();
+  const int e = eng.pos.Ply;
+  s.parent_ply = e - 1;
+  s.full_width_limit = s.saved_full_width_limit[e];
+  s.horizon = s.saved_horizon[e];
+  s.descent_status = DESCENT_NORMAL;
+  if (s.null_state[e] < NULL_STATE_NORMAL) {  // the null move returns
+    s.null_state[e] = NULL_STATE_NORMAL;
+    return;
+  }
+  if (s.bound[e] == s.worst[e + 1]) {  // the side to move at e mates at once
+    s.move_index[e] = MOVE_INDEX_CLOSED;
+    return;
+  }
+  bool late = false;
+  for (;;) {
+    const int idx = ++s.move_index[e];
+    if (idx >= s.move_count[e]) break;
+    if (!skip_move(e, idx, late)) return;
+  }
+  const int use = eng.settings.use_hashtables;
+  if ((use == 78 || use == 79) && !late) {
+    set_trace_mark(1, '1');
+    StoreEntry(e, s.best_from[e], s.best_to[e], s.extreme[e], STORE_EXHAUSTED);
+  }
+}
+
+void cut() {
+  auto& s = eng.search;
+  const int p = eng.pos.Ply;
+  const int q = p - 1;
+  const int idx = s.move_index[q];
+  const int from = eng.gen.MoveFrom[q][idx];
+  const int to = eng.gen.MoveTo[q][idx];
+
+  // 1. The refuted node is stored with its refuting move.
+  const int use = eng.settings.use_hashtables;
+  if (use != 0 && use != 22 && use != 222) {
+    set_trace_mark(1, '1');
+    StoreEntry(q, from, to, s.extreme[p], STORE_NORMAL);
+  }
+  // 2. A root move refuted at ply 2 gets the refuting value.
+  if (p == 2) {
+    const int32_t v = s.override[2] == NO_OVERRIDE ? s.bound[2] : s.override[2];
+    eng.gen.MoveScore[0][s.move_index[0]] = v;
+    if (eng.menus.screen_info == 1 && !s.one_ply_running) out(" %d", v);
+  }
+  // 3.
+  if (s.override[p] != NO_OVERRIDE) s.bound[p] = s.override[p];
+  if (screen_trace(p)) out(" Cut %d %d", s.bound[p], s.bound[p - 2]);
+  s.cut_count += 1;
+
+  // 4. Killer moves of ply q, unless the refutation recaptures on the square
+  //    of the move two plies above.
+  const int above = s.move_index[p - 2];
+  if (to != eng.gen.MoveTo[p - 2][above]) {
+    auto& kf = s.killer_from[q];
+    auto& kt = s.killer_to[q];
+    auto& kc = s.killer_count[q];
+    if (kf[0] == from && kt[0] == to) {
+      kc[0] += 1;
+      kc[1] -= 1;
+    } else if (kf[1] == from && kt[1] == to) {
+      kc[1] += 1;
+      kc[0] -= 1;
+    } else {
+      if (kc[0] > kc[1]) {
+        kf[1] = (uint8_t)from;
+        kt[1] = (uint8_t)to;
+        kc[1] = kc[0] + 1;
+      } else {
+        kf[0] = (uint8_t)from;
+        kt[0] = (uint8_t)to;
+        kc[0] = kc[1] + 1;
+      }
+      if (eng.settings.simple_killers <= 2 && kc[0] < kc[1]) {
+        std::swap(kf[0], kf[1]);
+        std::swap(kt[0], kt[1]);
+        std::swap(kc[0], kc[1]);
+      }
+    }
+  }
+  // 5. Iteration 2 (and iteration 1 with magic_number 3) searches every reply
+  //    to every root move.
+  if (p == 2 && s.iteration_depth != last_iteration()) {
+    const bool no_cut = (s.iteration_depth == 1 && eng.settings.magic_number == 3) ||
+                        (s.iteration_depth == 2 && s.always_cut_in_force != 1);
+    if (no_cut) {
+      if (eng.menus.screen_info == 1 && !s.one_ply_running) out(" no-cut ");
+      return;
+    }
+  }
+  // 6.
+  if (!eng.gen.KingCapture) ascend();
+}
+
+void unwind_to_root() {
+  while (eng.pos.Ply > 0) ascend();
+}
+
+void search_loop() {
+  auto& s = eng.search;
+  auto& pos = eng.pos;
+  for (;;) {
+    const int p = pos.Ply;
+    // 1. Exhausted node.
+    if (s.move_index[p] >= s.move_count[p]) {
+      if (p == 0) return;
+      exhausted_node(p);
+      continue;
+    }
+    if (s.iteration_depth == 0 && pos.SideToMove == pos.EngineSide && mate_search_closes(p)) {
+      s.move_index[p] = MOVE_INDEX_CLOSED;
+      continue;
+    }
+    if (p == 1 && root_check_ply1()) continue;
+
+    // 2. Select.
+    select_move(p);
+    if (p == 0 && !root_check_ply0()) continue;
+
+    // 3. Descend (null move first when one is pending).
+    const int idx = s.move_index[p];
+    const int from = eng.gen.MoveFrom[p][idx];
+    const int to = eng.gen.MoveTo[p][idx];
+    if (s.null_state[p] < NULL_STATE_NORMAL)
+      descend(from, from, 0);
+    else
+      descend(from, to, 0);
+
+    // 4. Classify.
+    const int c = pos.Ply;
+    if (s.descent_status == DESCENT_KNOWN) {
+      leave_node(c);
+    } else if (eng.gen.KingCapture) {
+      illegal_move();
+    } else if (s.descent_status == DESCENT_CLOSED && eng.settings.magic_number == 25) {
+      if (s.override[c] != NO_OVERRIDE) s.bound[c] = s.override[c];
+      if (c == 1) eng.gen.MoveScore[0][s.move_index[0]] = s.bound[1];
+      if (screen_trace(c)) out("S/tpo-cut %d %d", s.bound[c], s.bound[c - 1]);
+      leave_node(c);
+    } else if (c >= s.horizon && s.descent_status != DESCENT_CLOSED) {
+      leaf_node(c);
+    }
+    // Otherwise the new node is expanded (or exhausted at once).
+  }
+}

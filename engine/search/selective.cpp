@@ -1,0 +1,319 @@
+// The selective search: credits and extensions along forcing lines, the check
+// test at the horizon, stand pat, the null move, move skipping in the
+// selective region, the static leaf value and the material draws.
+#include <cstdlib>
+
+#include "board/history.h"
+#include "board/movegen.h"
+#include "eval/evaluate.h"
+#include "frontend/command_loop.h"
+#include "frontend/records.h"
+#include "output.h"
+#include "search/search_internal.h"
+
+namespace search_detail {
+
+namespace {
+
+// Credit earned by an ordering score (one preferred-move bonus removed first).
+int32_t credit_for_score(int32_t s) {
+  if (s > 28000)
+    s -= 30000;
+  else if (s < -28000)
+    s += 30000;
+  else if (s > 12000)
+    s -= 15000;
+  else if (s < -12000)
+    s += 15000;
+  struct Band { int32_t at_least; int32_t credit; };
+  static constexpr Band kPositive[] = {{800, 12}, {400, 9}, {150, 6}, {71, 3}};
+  static constexpr Band kNegative[] = {{-800, -12}, {-400, -9}, {-150, -6}, {-70, -3}};
+  for (const auto& b : kPositive)
+    if (s >= b.at_least) return b.credit;
+  for (const auto& b : kNegative)
+    if (s <= b.at_least) return b.credit;
+  return 0;
+}
+
+int32_t king_value() { return eng.pos.PieceValue[King]; }
+
+int count_of(int code) { return eng.pos.PieceLists[ListIndexOf(code)].count; }
+const uint8_t* squares_of(int code) { return eng.pos.PieceLists[ListIndexOf(code)].square; }
+
+bool bare(int colour, int p) { return eng.pos.MaterialSum[colour][p] <= king_value(); }
+
+constexpr int kKnightSteps[8] = {8, 19, 21, 12, -8, -19, -21, -12};
+constexpr int kRookSteps[4] = {-1, 10, 1, -10};
+constexpr int kBishopSteps[4] = {9, 11, -9, -11};
+
+// True when sliding from `from` by `step` meets the king square first.
+bool slide_hits(int from, int step, int king) {
+  const int diff = king - from;
+  if (diff % step != 0 || diff / step <= 0) return false;
+  int sq = from + step;
+  while (sq > 0 && sq < BOARD_SIZE && eng.pos.Board[sq] == Empty) sq += step;
+  return sq == king;
+}
+
+bool slides_to_king(const int* steps, int count, int from, int king) {
+  for (int i = 0; i < count; ++i)
+    if (slide_hits(from, steps[i], king)) return true;
+  return false;
+}
+
+bool leaps_to_king(int from, int king) {
+  for (int step : kKnightSteps)
+    if (from + step == king) return true;
+  return false;
+}
+
+// Material draw of test 1 for the stronger side `c` (0 White, 1 Black).
+bool cannot_mate_alone(int side) {
+  const int s = side;  // +1 White, -1 Black
+  if (count_of(Pawn * s) || count_of(Queen * s) || count_of(Rook * s)) return false;
+  const int bishops = count_of(Bishop * s);
+  const int knights = count_of(Knight * s);
+  if (bishops == 0 && knights == 0) return true;
+  if (bishops == 1 && knights == 0) return true;
+  if (bishops == 0 && knights == 1) return true;
+  if (bishops >= 2 && knights == 0 && !BishopsOnTwoColours(squares_of(Bishop * s))) return true;
+  return false;
+}
+
+// Test 3 for the side `s` against a bare enemy king (ply > 3).
+bool fortress_draw(int s) {
+  if (count_of(Queen * s) || count_of(Rook * s)) return false;
+  const int bishops = count_of(Bishop * s);
+  const int knights = count_of(Knight * s);
+  const int pawns = count_of(Pawn * s);
+  if (knights == 2 && bishops == 0 && pawns == 0) return true;
+  if (pawns == 0 || bishops == 0) return false;
+  if (bishops > 1 && BishopsOnTwoColours(squares_of(Bishop * s))) return false;
+  const int enemy_king = eng.pos.KingSquare[ColourIndex(-s)];
+  int corner = 0;
+  const int in_region = s > 0 ? BlackCornerRegion(enemy_king, corner) : WhiteCornerRegion(enemy_king, corner);
+  if (!in_region || corner == 0) return false;
+  if (SquareColour(corner) == SquareColour(squares_of(Bishop * s)[0])) return false;
+  return AllOnFile(squares_of(Pawn * s), eng.pos.FileOf[corner]) != 0;
+}
+
+// Nothing on the board but the kings and the given side's single pawn.
+bool lone_pawn(int s) {
+  for (int code = Pawn; code <= Queen; ++code) {
+    const int own = count_of(code * s), other = count_of(-code * s);
+    if (other) return false;
+    if (code == Pawn ? own != 1 : own != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void pre_credit(int p) {
+  auto& s = eng.search;
+  const int parent = p - 1;
+  const int idx = s.move_index[parent];
+  if (idx < 0 || idx >= SEARCH_LIST_SIZE) return;  // a move made outside a search
+  const int32_t c = credit_for_score(eng.gen.MoveScore[parent][idx]);
+  if (c == 0) return;
+  s.credit[p] += eng.pos.SideToMove > 0 ? c : -c;
+  if (file_trace(p)) search_trace_write(" sd-pre=%d ", s.credit[p]);
+}
+
+void promotion_credit(int p, int from, int to) {
+  (void)from;
+  if (p <= 3 || !IsPromotionCode(to)) return;
+  int step = 0, piece = 0;
+  if (!DecodePromotion(to, step, piece) || piece != Queen) return;
+  auto& s = eng.search;
+  if (p == s.horizon)
+    s.credit[p] += 2 + 2 * (s.credit_unit / 4);
+  else if (p + 1 == s.horizon)
+    s.credit[p] += 3 + s.credit_unit / 4;
+  else
+    s.credit[p] += 3;
+}
+
+void move_count_credit(int p, int n) {
+  auto& s = eng.search;
+  int32_t c = 0;
+  if (n <= 1)
+    c = 18;
+  else if (n == 2)
+    c = 10;
+  else if (n <= 4)
+    c = 6;
+  else if (n <= 8)
+    c = 3;
+  if (c) {
+    s.credit[p] += c;
+    if (file_trace(p)) search_trace_write(" sd-mv=%d ", s.credit[p]);
+  }
+  const int free_plies = s.full_width_limit + 6;
+  if (p > free_plies) s.credit[p] -= p - free_plies;
+}
+
+void full_width_extension(int p) {
+  auto& s = eng.search;
+  if (s.credit_unit <= 0) return;  // a non-positive unit would never use the credit up
+  const auto& m = eng.pos.MaterialSum;
+  while (s.credit[p] >= s.credit_unit + 8 && std::abs(m[0][p] - m[1][p]) < 1300) {
+    s.credit[p] -= s.credit_unit;
+    if (s.horizon < HORIZON_CAP) {
+      s.full_width_limit += 1;
+      s.horizon += 1;
+      s.saved_full_width_limit[p] = s.full_width_limit;
+      s.saved_horizon[p] = s.horizon;
+    }
+    set_trace_mark(17, 'G');
+  }
+}
+
+void selective_extension(int p) {
+  auto& s = eng.search;
+  if (s.credit_unit <= 0) return;
+  while (s.credit[p] >= s.credit_unit && !s.in_check[p] && s.null_on_path[p] == 0) {
+    s.credit[p] -= s.credit_unit;
+    if (s.horizon < HORIZON_CAP) {
+      s.horizon += 1;
+      s.saved_horizon[p] = s.horizon;
+    }
+    set_trace_mark(18, 'H');
+  }
+}
+
+bool moved_piece_gives_check(int to) {
+  const auto& pos = eng.pos;
+  if (to <= 0 || to >= BOARD_SIZE) return false;
+  const int piece = pos.Board[to];
+  const int side = piece > 0 ? 1 : -1;
+  const int king = pos.KingSquare[ColourIndex(-side)];
+  if (king == 0 || piece == Empty || piece == OffBoard) return false;
+  const bool knight_queen = eng.variant.VariantId == VARIANT_CHANCELLOR ||
+                            eng.variant.VariantId == VARIANT_ARCHBISHOP;
+  switch (std::abs(piece)) {
+    case Pawn: return king == to + 9 * side || king == to + 11 * side;
+    case Knight: return leaps_to_king(to, king);
+    case Bishop: return slides_to_king(kBishopSteps, 4, to, king);
+    case Rook: return slides_to_king(kRookSteps, 4, to, king);
+    case Queen:
+      return slides_to_king(kRookSteps, 4, to, king) || slides_to_king(kBishopSteps, 4, to, king) ||
+             (knight_queen && leaps_to_king(to, king));
+    default: return false;  // a king never gives check
+  }
+}
+
+void null_move_decision(int p) {
+  auto& s = eng.search;
+  const auto& pos = eng.pos;
+  const int32_t enough = king_value() + 800;
+  if (p > s.full_width_limit - 2 || s.in_check[p] || s.null_state[p - 1] != NULL_STATE_NORMAL ||
+      s.iteration_depth <= 0 || pos.MaterialSum[0][p] <= enough || pos.MaterialSum[1][p] <= enough ||
+      eng.settings.magic_number == 7 || eng.settings.bishop_pair == 42 ||
+      (eng.loop.PlayMode == PLAY_EVERPLAY && pos.EngineSide < 0))
+    return;
+  eng.pos.PlyState[p].null_move_flag = 1;
+  s.null_state[p] = NULL_STATE_PENDING;
+  s.full_width_limit -= 1;
+  s.horizon -= 1;
+}
+
+bool stand_pat(int p) {
+  auto& s = eng.search;
+  const int side = eng.pos.SideToMove;
+  const int magic = eng.settings.magic_number;
+  int32_t v = leaf_value(p);
+  s.standpat[p] = 1;
+  if (p == s.full_width_limit) s.horizon_tag[p] = HORIZON_TAG;
+  if (magic == 2) s.material_only[p] = 1;
+  if (magic == 33 && (p > s.full_width_limit + 3 || s.iteration_depth == 0)) {
+    // The side to move has lost material since the root: take the full value.
+    const auto& m = eng.pos.MaterialSum;
+    const int32_t now = m[0][p] - m[1][p], root = m[0][0] - m[1][0];
+    if ((side > 0 && now < root) || (side < 0 && now > root)) {
+      v = evaluate_full();
+      if (file_trace(p)) search_trace_write(" v-recap=%d", v);
+      if (screen_trace(p)) out(" (sel-recap) ");
+    }
+  }
+  if (magic != 34) s.extreme[p] = v;
+  if (magic == 23) s.override[p] = v;
+  if ((side > 0 && v > s.bound[p]) || (side < 0 && v < s.bound[p])) s.bound[p] = v;
+  if (file_trace(p)) search_trace_write(" v-sel=%d", v);
+  if (screen_trace(p)) {
+    print_line();
+    out(" (sel) ");
+  }
+  if (side > 0) return s.bound[p] >= s.bound[p - 1];
+  return s.bound[p] <= s.bound[p - 1];
+}
+
+bool skip_move(int e, int index, bool& late) {
+  const auto& s = eng.search;
+  const int D = s.saved_full_width_limit[e];
+  const int magic = eng.settings.magic_number;
+  if (magic != 46 && s.standpat[e] &&
+      ((e > D + 7 && index > 3) || (e > D + 11 && index > 2))) {
+    late = true;
+    return true;
+  }
+  if (e < D || !s.standpat[e] || magic == 11) return false;
+  const int32_t score = eng.gen.MoveScore[e][index];
+  return eng.pos.SideToMove > 0 ? score <= -50 : score >= 50;
+}
+
+int32_t leaf_value(int p) {
+  auto& s = eng.search;
+  auto& ev = eng.eval;
+  const auto& m = eng.pos.MaterialSum;
+  if (eng.settings.magic_number == 9 && ev.eval_cache_nodes == s.node_count) return ev.eval_cache_value;
+  set_drawish_flags();
+  const int32_t W = m[0][p], B = m[1][p];
+  int32_t phase = (W + B - eng.core.both_kings_value) / 812;
+  if (phase > 10) phase = 10;
+  const int32_t cp_mat = W - B;
+  int32_t d = cp_mat;
+  if (p == s.horizon && p >= 1) {
+    const int idx = s.move_index[p - 1];
+    if (idx >= 0 && idx < SEARCH_LIST_SIZE) d += s.exchange_gain[p - 1][idx];
+  }
+  if (s.material_only[p] || p > s.full_width_limit + 6 || eng.settings.full_evaluation == 0) {
+    if (ev.black_cannot_win && d < s.draw_score)
+      d = s.draw_score;
+    else if (ev.white_cannot_win && d > s.draw_score)
+      d = s.draw_score;
+    return d;
+  }
+  ev.phase = phase;
+  ev.checkpoints.cp_mat = cp_mat;
+  ev.running_value = d;
+  ev.centre_sum = 0;
+  return evaluate_node(B, W);
+}
+
+bool material_draw(int p, bool capture) {
+  const auto& pos = eng.pos;
+  // 1. Bare king against a side that cannot mate.
+  if (capture || p == 1) {
+    if (bare(1, p) && cannot_mate_alone(White)) return true;
+    if (bare(0, p) && cannot_mate_alone(Black)) return true;
+  }
+  // 2. King and pawn against king with the pawn blocked by the king.
+  if (eng.settings.magic_number != 26) {
+    const int wk = pos.KingSquare[0], bk = pos.KingSquare[1];
+    if (bare(1, p) && lone_pawn(White) && bk != 0 && pos.RankOf[bk] != 8 &&
+        bk - 10 > 0 && pos.Board[bk - 10] == Pawn)
+      return true;
+    if (bare(0, p) && lone_pawn(Black) && wk != 0 && pos.RankOf[wk] != 1 &&
+        wk + 10 < BOARD_SIZE && pos.Board[wk + 10] == -Pawn)
+      return true;
+  }
+  // 3. Two knights, or bishop and rook pawns of the wrong colour.
+  if (p > 3) {
+    if (bare(1, p) && fortress_draw(White)) return true;
+    if (bare(0, p) && fortress_draw(Black)) return true;
+  }
+  return false;
+}
+
+}  // namespace search_detail

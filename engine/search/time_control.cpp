@@ -1,0 +1,180 @@
+// Time measurement, the time budget of one move and the machine speed test.
+#include "search/time_control.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "engine_state.h"
+#include "output.h"
+#include "search/search_internal.h"
+
+// A monotonic wall clock, not processor time: an interface's clocks run on
+// wall time, and a process that gets less processor time than wall time
+// passes would overrun them. Counted from the first reading of the run so the
+// centiseconds fit 32 bits for months.
+int32_t now_cs() {
+  using namespace std::chrono;
+  static const steady_clock::time_point origin = steady_clock::now();
+  const long long us = duration_cast<microseconds>(steady_clock::now() - origin).count();
+  const int32_t cs = (int32_t)(us / 10000);
+  eng.level.elapsed = cs - eng.level.start_time;
+  return cs;
+}
+
+int32_t percent_used() {
+  const double used = now_cs() - eng.level.start_time;
+  return (int32_t)(used / (eng.level.move_time + 1));
+}
+
+namespace {
+
+// Phase of the root position without the cap at 10.
+int32_t allocation_phase() {
+  const auto& pos = eng.pos;
+  return (pos.MaterialSum[0][0] + pos.MaterialSum[1][0] - eng.core.both_kings_value) / 812;
+}
+
+// Divisor of the game-minutes level by phase.
+int32_t game_divisor(int32_t phase) {
+  if (phase <= 5) return 30;
+  if (phase >= 7 && phase <= 9) return 24;
+  return 27;
+}
+
+// Divisor of the increment level by phase.
+int32_t increment_divisor(int32_t phase) {
+  if (phase <= 5) return 30;
+  if (phase >= 7 && phase <= 9) return 18;
+  return 24;
+}
+
+bool timed_clock_level() {
+  const auto& lv = eng.level;
+  return lv.control_moves > 0 || lv.increment_minutes > 0 || lv.game_minutes > 0;
+}
+
+// Whole seconds the engine has left. An interface reports them with "time";
+// a console game has no such report, so there the engine keeps its own clock:
+// the level's time minus what the records charged to the engine's side in
+// this game (plus the time of every completed moves-in-minutes control).
+int32_t seconds_left() {
+  const auto& lv = eng.level;
+  if (lv.clock != 0 || eng.pos.XboardMode) return lv.clock / 100;
+  const double charged = eng.pos.EngineSide > 0 ? eng.records.white_clock : eng.records.black_clock;
+  double budget = 0;
+  if (lv.control_moves > 0) {
+    const int controls_done = (eng.history.game_half_moves / 2) / lv.control_moves;
+    budget = 60.0 * lv.control_minutes * (controls_done + 1);
+  }
+  if (lv.increment_minutes > 0)
+    budget = 60.0 * lv.increment_minutes + (double)lv.increment_seconds * (eng.history.game_half_moves / 2);
+  if (lv.game_minutes > 0) budget = 60.0 * lv.game_minutes;
+  const double left = budget - charged;
+  return left > 0 ? (int32_t)left : 0;
+}
+
+}  // namespace
+
+int32_t search_detail::engine_clock_cs() { return eng.level.clock != 0 || eng.pos.XboardMode ? eng.level.clock : seconds_left() * 100; }
+
+void allocate() {
+  auto& lv = eng.level;
+  const int32_t phase = allocation_phase();
+  const int32_t s = seconds_left();
+  int32_t R = 0, D = 0;
+
+  // Later rules override earlier ones when several level fields are set.
+  if (lv.control_moves > 0) {
+    const int32_t m = lv.control_moves;
+    R = s;
+    D = m - ((eng.history.game_half_moves / 2) % m) + 2;
+  }
+  if (lv.increment_minutes > 0) {
+    const int32_t i = lv.increment_seconds;
+    if (s < 3 * i + 10) {
+      R = s;
+      D = 4;
+    } else {
+      D = increment_divisor(phase);
+      R = s + i * D;
+    }
+  }
+  if (lv.game_minutes > 0) {
+    R = s;
+    D = game_divisor(phase);
+  }
+
+  int32_t T = 0;
+  if (lv.seconds_per_move != 0)
+    T = lv.seconds_per_move;
+  else if (D > 0)
+    T = R / D;
+  // A clock level with little time left would give T = 0, which means "no
+  // budget" and a search to iteration 48; one second (with the clock rules of
+  // the root search) is the least a timed move gets.
+  if (lv.seconds_per_move == 0 && timed_clock_level() && T < 1) T = 1;
+  lv.disp_allotted = T;
+
+  // Opening: 7 home pieces give 7/12 of the time, 8 give half.
+  const int32_t X = eng.search.opening_factor;
+  if (X > 6 && T > 1) {
+    T = (14 - X) * T / 12;
+    if (T < 2) T = 2;
+  }
+  if (lv.seconds_per_move > 0) T = T * eng.settings.adjust_time / 100;
+  if (T < 0) T = 0;
+  lv.move_time = T;
+
+  lv.disp_divisor = D;
+  lv.disp_phase = phase;
+  lv.disp_phase_divisor = phase * 1000 + D;
+  lv.disp_adjusted = T;
+  lv.disp_time_left = R;
+  lv.disp_moves_left = D;
+  lv.disp_black_material = eng.pos.MaterialSum[1][0];
+  lv.disp_white_material = eng.pos.MaterialSum[0][0];
+  lv.disp_both_kings = eng.core.both_kings_value;
+  lv.disp_hard_limit = T < 2 ? 1 : T * 14 / 10;
+}
+
+void speed_test() {
+  auto& lv = eng.level;
+  if (lv.speed_factor >= 1) return;
+  out("running PC-speedtest...");
+  // Parsing replaces the position, its lists and the game history; the test
+  // must leave the game as it was, so everything the set-up touches is kept.
+  static PositionState saved_pos;
+  static HistoryState saved_history;
+  static MoveGenState saved_gen;
+  static KeyState saved_keys;
+  saved_pos = eng.pos;
+  saved_history = eng.history;
+  saved_gen = eng.gen;
+  saved_keys = eng.keys;
+  const int32_t saved_trace_depth = eng.records.search_trace_depth;
+  eng.records.search_trace_depth = 0;  // no trace lines from the parses
+
+  const int32_t start = now_cs();
+  for (int i = 0; i < 112000; ++i) {
+    std::memcpy(eng.pos.PositionBuffer, saved_pos.PositionBackup, sizeof eng.pos.PositionBuffer);
+    SetUpPosition();
+  }
+  double seconds = (now_cs() - start) / 100.0;
+  if (seconds == 0) seconds = 0.01;
+
+  eng.records.search_trace_depth = saved_trace_depth;
+  eng.pos = saved_pos;
+  eng.history = saved_history;
+  eng.gen = saved_gen;
+  eng.keys = saved_keys;
+
+  lv.speed_test_seconds = seconds;
+  if (seconds > 0) {
+    lv.speed_factor = (int32_t)(500 / seconds);
+    out("\nPC-timetest:%5.2f ", seconds);
+    out("\nPC-speedfactor: %d ", lv.speed_factor);
+  } else {
+    lv.speed_factor = 500;
+    out("\n\n\n\nPC-timetest failed - leave Zembrit and restart.\n");
+  }
+}
