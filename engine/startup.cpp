@@ -14,15 +14,6 @@ constexpr const char* kSettingsFile = "zembrit.ini";
 constexpr const char* kVersion = "2.62 KW";
 constexpr int32_t kPieceValueLimit = 2000;  // settings piece values above this are ignored
 
-// TODO(integration): replace with GenerateKeyTables from tables/keys.h.
-int32_t placeholder_generate_key_tables() {
-  eng.core.random_state = 1;
-  for (int draw = 0; draw < 99 * 12 * 4; ++draw) next_random();
-  return eng.core.random_state;
-}
-// TODO(integration): replace with SetUpNormalChess from board/variants.h.
-void placeholder_set_up_normal_chess() { eng.variant.VariantActive = 0; }
-
 // TODO(integration): replace with command_loop from frontend/command_loop.h.
 // Reads lines until the end of input; "quit" and "exit" end the process.
 void placeholder_command_loop() {
@@ -107,14 +98,14 @@ int run_zembrit() {
 
   AllocateTableBlock();  // on failure it says so and switches the table off
   // The key tables come from generator state 1; one more step seeds the rest.
-  eng.core.random_state = placeholder_generate_key_tables();
+  eng.core.random_state = GenerateKeyTables();
   next_random();
   if (eng.settings.use_hashtables > 0) CheckTable();
   ClearTable();
 
   fill_line_step();
   eng.pos.EngineSide = White;
-  placeholder_set_up_normal_chess();
+  SetUpNormalChess();
   eng.loop.PlayMode = PLAY_NORMAL;
   eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
   open_game_record();
