@@ -74,6 +74,9 @@ void generate_mate_root_list() {
 
 }  // namespace
 
+// The opening factor of the position on the board, for the command loop.
+int32_t opening_factor_of_position() { return opening_factor(); }
+
 void compute_move() {
   auto& s = eng.search;
   auto& st = eng.settings;

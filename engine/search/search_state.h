@@ -142,3 +142,4 @@ void remove_root_move(int index); // deletes entry index of the root list
 // ---- move computation driver ----
 void compute_move();              // computes the engine's move for the position on the board
 void one_ply_search();            // the command loop's quick search of the legal moves
+int32_t opening_factor_of_position();  // X of the position on the board (the command loop reads it)
