@@ -100,14 +100,27 @@ static void generate_moves_or_attacks() {
     }
     const Pattern& pattern = pattern_of(kind);
     const int slide = kind == kKnight ? knight_kind : pattern.kind;
+    if (slide == 1) {
+      // King or knight: one step per offset; a king avoids attacked squares.
+      const bool king = kind == kKing;
+      for (const int8_t* d = pattern.offsets; *d != kListEnd; d++) {
+        const int t = s + *d;
+        const int target = board[t];
+        if (target == kBorder) continue;
+        mine[t] = mark;
+        if (target * side >= kPawn) continue;  // own piece: defended, not a move
+        if (store && !(king && theirs[t] == their_mark)) add_move(from, to, n, s, t);
+      }
+      continue;
+    }
     for (const int8_t* d = pattern.offsets; *d != kListEnd; d++) {
       for (int t = s + *d;; t += *d) {
         const int target = board[t];
         if (target == kBorder) break;
         mine[t] = mark;
         if (target * side >= kPawn) break;  // own piece: defended, not a move
-        if (store && !(kind == kKing && theirs[t] == their_mark)) add_move(from, to, n, s, t);
-        if (target != kEmpty || slide == 1) break;
+        if (store) add_move(from, to, n, s, t);
+        if (target != kEmpty) break;
       }
     }
   }
