@@ -24,6 +24,7 @@ class TablesTest : public ::testing::Test {
     const int32_t values[8] = {0, 0, 100, 300, 320, 500, 1200, 6666};
     std::memcpy(eng.pos.PieceValue, values, sizeof values);
     fill_line_step();
+    GenerateKeyTables();
     eng.core.both_kings_value = 2 * values[7];
   }
 };
