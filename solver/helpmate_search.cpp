@@ -127,12 +127,13 @@ void solve() {
     C.captured_piece = static_cast<int8_t>(first_mating_side > 0 ? -kind : kind);
   }
   int flipped = 1;
-  for (int k = C.first_depth; k <= C.last_depth && Q.solution_count == 0; k += C.depth_step) {
+  const int step = C.depth_step >= 1 ? C.depth_step : 1;  // the menu only accepts 1 or 2
+  for (int k = C.first_depth; k <= C.last_depth && Q.solution_count == 0; k += step) {
     sout("\niteration: %d", k);
     if (C.mating_piece != kNone) sout("\nmovemating_piece   %d", C.mating_piece);
     if (C.captured_piece != kNone) sout("\nmatecaptured_piece   %d", C.captured_piece);
     search(k);
-    if (C.depth_step % 2 == 1) {
+    if (step % 2 == 1) {
       flip_filter_colours();
       flipped = -flipped;
     }
