@@ -1,0 +1,116 @@
+// Pawn structure: pawn procedures, passed-pawn bonus sequence, rooks on
+// files, weighting, statistics and the lazy margin.
+#include "eval_fixture.h"
+
+namespace evaltest {
+namespace {
+
+using PawnTest = EvalTest;
+
+// Pawn score D (weight 8) of a position at a forced phase.
+int32_t PawnD(const char* text, int phase) {
+  EXPECT_TRUE(SetUpText(text)) << text;
+  eng.eval.phase = phase;
+  eng.settings.pawn_structure_weight = 8;
+  return pawn_structure();
+}
+
+TEST_F(PawnTest, ScoresAtPhaseTen) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int32_t d;
+  };
+  // A lone isolated pawn on its second rank at phase 10: square table -10,
+  // undefended and unattacked -5, isolated -20, mild backward -10, passed +40.
+  const Case cases[] = {
+      {"lone e2 pawn", "7k/8/8/8/8/8/4P3/K7/w", -5},
+      {"lone e7 pawn of Black", "k7/4p3/8/8/8/8/8/7K/w", 5},
+      // Passed-pawn bonuses 40, 13, 4, 1 for the side's first four passed pawns.
+      {"one passed pawn", "8/7k/8/7K/8/8/P7/8/w", -45 + 40},
+      {"two passed pawns", "8/7k/8/7K/8/8/P1P5/8/w", -90 + 40 + 13},
+      {"three passed pawns", "8/7k/8/7K/8/8/P1P1P3/8/w", -135 + 40 + 13 + 4},
+      {"four passed pawns", "8/7k/8/7K/8/8/P1P1P1P1/8/w", -180 + 40 + 13 + 4 + 1},
+      // Each side starts its sequence at 40.
+      {"both sides two passed pawns", "8/p1p4k/8/8/8/8/P1P4K/8/w", 0},
+      // A rook on a file without pawns: four empty squares above, two below.
+      {"open-file rook", "4k3/8/8/8/8/4R3/8/K7/w", 20 + 4 * 6},
+      {"open-file rook of Black", "k7/8/4r3/8/8/8/8/4K3/w", -(20 + 4 * 6)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PawnD(c.text, 10), c.d) << c.what;
+}
+
+TEST_F(PawnTest, HalfOpenFileRook) {
+  // Adding a White rook on e1 to a Black pawn on e7 (no White pawn on e): 10
+  // for the half-open file, 8 for the rook on the file of the (mildly)
+  // backward pawn. The knight on e3 keeps the rook from attacking the pawn.
+  const int32_t without = PawnD("k7/4p3/8/8/8/4N3/8/7K/w", 10);
+  EXPECT_EQ(PawnD("k7/4p3/8/8/8/4N3/8/4R2K/w", 10) - without, 10 + 8);
+}
+
+TEST_F(PawnTest, WeightingTruncatesTowardZero) {
+  const struct {
+    int weight;
+    int32_t score;
+  } cases[] = {{8, -5}, {6, -3}, {16, -10}, {1, 0}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SetUpText("7k/8/8/8/8/8/4P3/K7/w"));
+    eng.eval.phase = 10;
+    eng.settings.pawn_structure_weight = c.weight;
+    EXPECT_EQ(pawn_structure(), c.score) << c.weight;
+  }
+}
+
+TEST_F(PawnTest, WeightZeroSkipsTheTerm) {
+  eng.settings.pawn_structure_weight = 0;
+  Eval("7k/8/8/8/8/8/4P3/K7/w");
+  EXPECT_EQ(eng.eval.pawn_evaluations, 0.0);
+  EXPECT_EQ(Part(&EvalCheckpoints::cp_pawn), 0);
+}
+
+TEST_F(PawnTest, StatisticsAndLazyMargin) {
+  ASSERT_TRUE(SetUpText("8/7k/8/7K/8/8/P1P1P1P1/8/w"));
+  eng.eval.phase = 10;
+  eng.settings.pawn_structure_weight = 8;
+  EXPECT_EQ(pawn_structure(), -122);
+  EXPECT_EQ(eng.search.lazy_margin, 122);  // raised from 0
+  EXPECT_EQ(eng.eval.pawn_limit_exceeded, 1.0);
+  EXPECT_EQ(eng.eval.pawn_score_max, 122);
+  pawn_structure();  // not above the margin any more
+  EXPECT_EQ(eng.eval.pawn_limit_exceeded, 1.0);
+  EXPECT_EQ(eng.eval.pawn_evaluations, 2.0);
+  ASSERT_TRUE(SetUpText("7k/8/8/8/8/8/4P3/K7/w"));
+  pawn_structure();
+  EXPECT_EQ(eng.search.lazy_margin, 122);
+  EXPECT_EQ(eng.eval.pawn_score_max, 122);
+}
+
+TEST_F(PawnTest, SevereBackwardRooksCountedOnceForWhiteEachForBlack) {
+  // White d2 is backward, its front square attacked by the e4 pawn, and two
+  // Black rooks stand on the d-file; the mirror gives Black the same pawn.
+  const char* text = "3r3k/3r4/8/8/4p3/8/3P4/7K/w";
+  const int32_t d = PawnD(text, 10);
+  const int32_t mirrored = PawnD(MirrorText(text).c_str(), 10);
+  EXPECT_EQ(d + mirrored, 10);
+}
+
+TEST_F(PawnTest, PassedPawnsLateInTheGame) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int phase;
+    int32_t d;
+  };
+  // Lone pawn, kings in the far corners, phase 4 (M = 6).
+  const Case cases[] = {
+      // e6: table 4 x 23 / 6 = 15; undefended -9; isolated -20; mild backward -10;
+      // passed: 40 + 30 x 6 x 6 / 10 = 108; rank 6: 18 + 14 + 14; kings: own a1
+      // (4 + 5) x 36 / 10 = 14 + 18 = -32, Black h8 (2 + 3) x 36 / 10 = 7 + 10 = +17.
+      {"e6 at phase 4", "7k/8/4P3/8/8/8/8/K7/w", 4, 15 - 9 - 20 - 10 + 40 + 108 + 46 - 14 - 18 + 7 + 10},
+      {"e3 of Black at phase 4", "k7/8/8/8/8/4p3/8/7K/w", 4, -(15 - 9 - 20 - 10 + 40 + 108 + 46 - 14 - 18 + 7 + 10)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PawnD(c.text, c.phase), c.d) << c.what;
+}
+
+}  // namespace
+}  // namespace evaltest
