@@ -115,15 +115,21 @@ void regenerate_current_ply();
 void show_solver_position();
 
 void toggle_side();
+// Attack mode marks the side's attack map; moves mode also fills the list of
+// the current ply.
 void generate(GenMode mode);
-// Plays the move at move_index of the current ply and applies the search's
-// tests (defined with the helpmate search's state).
+// Plays the move at move_index of the current ply into the next ply, then
+// applies the helpmate search's tests; S.search.cont tells whether the line
+// may go on. Counts a node.
 void make_move();
+// Returns to the previous ply and advances its move_index.
 void take_back();
 
 // Text output.
 void print_square(int sq);
 char piece_letter(int code);  // move-text letter: blank for a pawn
+// Move text: letter, from-square, "x" or "-", real to-square, then the
+// promotion letter or a blank, and a blank.
 void print_move(int from, int code, int moved, bool capture);
 
 }  // namespace plaxtrum
