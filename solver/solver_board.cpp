@@ -155,7 +155,7 @@ void show_solver_position() {
     print_square(L.ep_square[L.ply]);
   else
     sout(" no");
-  sout(S.pos.side > 0 ? "\n     white to move " : "\n     black to move ");
+  sout("%s", S.pos.side > 0 ? "\n     white to move " : "\n     black to move ");
   for (int rank = 8; rank >= 1; rank--) {
     sout("\n%29s", "");
     for (int file = 1; file <= 8; file++) {
