@@ -166,6 +166,11 @@ void MakeMove(int from, int to) {
 
   if ((pos.PlyState[p].ep_square != 0) != (child.ep_square != 0)) xor_special_keys(KEY_EP_COLUMN);
   clear_castling_rights(child, from, real_to);
+  if (eng.variant.VariantId == VARIANT_FISCHERANDOM && is_king(m)) {
+    // The set-up keeps every right there; a king that has moved keeps none.
+    if (s > 0) child.castle_white_kingside = child.castle_white_queenside = 0;
+    else child.castle_black_kingside = child.castle_black_queenside = 0;
+  }
 
   const int victim = board[real_to];
   if (victim != Empty) {

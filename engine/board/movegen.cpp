@@ -34,7 +34,17 @@ struct Gen {
   bool in_check;            // move pass: the attack pass found a check
   bool grid;                // gridchess: no move inside one 2x2 block
   bool king_capture;        // a piece of the side to move attacks the enemy king
+  bool first_checker_leaps; // the first checker only leaps (pawn or leaper)
 };
+
+// True for an enemy piece (code made positive) that attacks by single leaps
+// only: a pawn, or a piece whose direction list is not a slider's.
+inline bool checker_leaps(int code) {
+  static const int8_t row_of_code[8] = {-1, -1, -1, DIR_KNIGHT, DIR_BISHOP, DIR_ROOK, DIR_QUEEN, DIR_KING};
+  if (code == Pawn) return true;
+  if (code < Knight || code > King) return false;
+  return eng.gen.DirectionList[row_of_code[code]][0] != SLIDER_KIND;
+}
 
 template <int K>
 inline void add_move(Gen& g, int from, int to) {
@@ -93,9 +103,12 @@ inline void generate_from_square(Gen& g, const int8_t* directions, int from) {
         bool allowed;
         if (is_king) {
           const CheckRecord& ci = eng.gen.CheckInfo;
+          // A king may not step on along a checking line, which the attack
+          // map cannot show behind the king; a checker that only leaps (a
+          // pawn, or a leaper of a variant) does not reach that square.
           allowed = g.enemy_map[t] == (S > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER) &&
-                    !(d == ci.first_direction && board[ci.checker] != -S * Pawn) &&
-                    !(d == ci.second_direction && board[from - d] != -S * Pawn);
+                    !(d == ci.first_direction && !g.first_checker_leaps) &&
+                    !(d == ci.second_direction && !checker_leaps(board[from - d] * -S));
         } else {
           allowed = !g.in_check || eng.gen.BlockSquares[t];
         }
@@ -109,6 +122,8 @@ inline void generate_from_square(Gen& g, const int8_t* directions, int from) {
 template <int K>
 inline void add_promotions(Gen& g, int from, int base, bool under_promotions) {
   add_move<K>(g, from, base);       // queen
+  // In shatranj every code promotes to the queen piece: one move suffices.
+  if (eng.variant.VariantId == VARIANT_SHATRANJ) return;
   if (under_promotions) {
     add_move<K>(g, from, base + 1);  // rook
     add_move<K>(g, from, base + 2);  // bishop
@@ -266,6 +281,8 @@ Gen begin_generation() {
   g.in_check = gen.GenMode != GEN_ATTACKS && gen.CheckInfo.first_direction != 0;
   g.grid = eng.variant.VariantId == VARIANT_GRIDCHESS;
   g.king_capture = gen.KingCapture != 0;
+  g.first_checker_leaps = gen.CheckInfo.first_direction != 0 &&
+                          checker_leaps(pos.Board[gen.CheckInfo.checker] * -pos.SideToMove);
   return g;
 }
 
