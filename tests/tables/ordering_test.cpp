@@ -223,6 +223,13 @@ TEST_P(OrderingScoreTest, Score) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OrderingScoreTest, ::testing::ValuesIn(kScoreCases));
 
+TEST_F(OrderingTest, EnPassantCaptureEarnsNoCaptureTerm) {
+  ASSERT_TRUE(SetUpText("4k3/8/8/3pP3/8/8/8/4K3/w"));
+  eng.pos.PlyState[0].ep_square = (uint8_t)Sq("d6");
+  Expand(0);
+  EXPECT_EQ(Score("e5d6"), -4);  // the centre term alone
+}
+
 TEST_F(OrderingTest, GainsAreWrittenOnlyBeforeTheHorizon) {
   ASSERT_TRUE(SetUpText("4k3/8/8/3p4/8/4P3/8/4K3/w"));
   eng.search.horizon = 3;

@@ -32,6 +32,9 @@ const ExchangeCase kExchangeCases[] = {
     {"knight ring", "8/8/8/3p4/8/4N3/8/8/w", "d5", 100},
     {"cheapest attacker first", "8/8/8/3q4/8/4N3/8/3R4/w", "d5", 1200},
     {"bishop defended by a pawn, knight attacks", "8/8/8/8/1p6/2b5/8/3N4/w", "c3", 20},
+    // A defender two places behind the capturer, with no other defender at
+    // the start of the stage, does not take part.
+    {"defender two places behind the capturer", "8/8/2r5/2R5/2R5/2n5/8/8/w", "c3", 300},
     {"pawn stops a rook ray", "3r4/8/8/3p4/3P4/8/8/3R4/w", "d5", 0},
 };
 
