@@ -157,6 +157,22 @@ TEST_F(SolverTest, NightriderSlidesAlongItsLines) {
                                                  square("h4"), square("d5"), square("e7")}));
 }
 
+TEST_F(SolverTest, ListsHoldEveryMoveOfTheBusiestPositions) {
+  // The position with the most legal moves known (218): all listed and playable.
+  set_position("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1/w");
+  const int count = S.plies.move_count[0];
+  EXPECT_EQ(count, 218);
+  EXPECT_LE(count, kListCapacity);
+  EXPECT_EQ(S.plies.max_moves, count);
+  int8_t board_before[kBoardSize];
+  std::memcpy(board_before, S.pos.board, sizeof board_before);
+  while (S.plies.move_index[0] < count) {
+    make_move();
+    take_back();
+  }
+  EXPECT_EQ(std::memcmp(board_before, S.pos.board, sizeof board_before), 0);
+}
+
 // Counts legal move sequences of the given length (make_move drops illegal moves).
 double perft(int depth) {
   if (depth == 0) return 1;

@@ -176,6 +176,18 @@ TEST_F(SolverTest, EmptyDepthRangeSearchesNothing) {
   EXPECT_NE(output.find("\n  solutions found : 0 "), std::string::npos);
 }
 
+TEST_F(SolverTest, DepthsOutsideTheListsAreNotSearched) {
+  // The menu refuses them; a solve given them anyway searches nothing.
+  for (int depth : {0, 33, -5}) {
+    SCOPED_TRACE(depth);
+    output.clear();
+    set_depths(depth, depth);
+    solve();
+    EXPECT_EQ(S.search.node_count, 0);
+    EXPECT_EQ(S.plies.ply, 0);
+  }
+}
+
 TEST_F(SolverTest, EleventhSolutionWaitsForReturnAfterTen) {
   set_position("k7/8/1K6/8/8/8/8/7R/w");
   set_depths(3, 3);
