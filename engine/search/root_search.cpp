@@ -234,7 +234,7 @@ void print_line() {
     const int code = moved < 0 ? -moved : moved;
     const char letter = code >= 0 && code < 8 ? pos.PieceLetters[code] : '?';
     const bool capture = pos.captured_piece[k] != Empty && pos.captured_piece[k] != OffBoard;
-    const int real_to = RealToSquare(from, to);
+    const int real_to = real_to_square(from, to, side_at(k));
     char from_text[3] = "??", to_text[3] = "??";
     if (from >= 21 && from <= 98) { from_text[0] = (char)('a' - 1 + pos.FileOf[from]); from_text[1] = (char)('0' + pos.RankOf[from]); }
     if (real_to >= 21 && real_to <= 98) { to_text[0] = (char)('a' - 1 + pos.FileOf[real_to]); to_text[1] = (char)('0' + pos.RankOf[real_to]); }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "board/movegen.h"
 #include "engine_state.h"
 
 namespace search_detail {
@@ -61,6 +62,14 @@ bool file_trace(int p);
 // The ztrace line at a leaf, exhausted, status-3 or stand-pat node, when the
 // ztrace depth (or its every-30000-nodes mode) asks for it.
 void maybe_print_line(int p);
+
+// Real to-square of a move made by `side` (a promotion code decoded); usable
+// after the move, when the from-square no longer shows the mover.
+inline int real_to_square(int from, int to, int side) {
+  int step = 0, piece = 0;
+  if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) return from + step * side;
+  return to;
+}
 
 // Side to move at ply p during a search (the root's side on even plies).
 inline int side_at(int p) {

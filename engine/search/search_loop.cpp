@@ -280,7 +280,7 @@ void descend(int from, int to, int mode) {
   if (p >= s.horizon) {
     s.leaf_count += 1;
     if (p == 1 && root_move_illegal()) goto finish;
-    if (!moved_piece_gives_check(RealToSquare(from, to))) {
+    if (!moved_piece_gives_check(real_to_square(from, to, mover))) {
       s.legal_count[p] = LEGAL_NEVER_MATE;
       s.in_check[p] = 0;
       goto finish;

@@ -65,6 +65,8 @@ struct SearchState {
 
   // ---- search-wide fields ----
   int32_t parent_ply = -1;          // parent-ply marker: Ply - 1 during a search, -1 at rest
+  int8_t root_side = 1;             // side to move at ply 0 of the running search (+1/-1)
+  double next_line_print = 0;       // node count of the next ztrace line in the every-30000-nodes mode
   int8_t iteration_depth = 0;       // depth of the current iteration; 0 = mate search
   int8_t selective_plies = 0;       // plies added beyond the iteration depth
   int8_t full_width_limit = 0;      // end of the full-width region (also the line's nominal depth)
