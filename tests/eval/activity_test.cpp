@@ -31,6 +31,14 @@ TEST_F(ActivityTest, ThreatsAndMobility) {
       {"bishop behind own pawn, queen defended", "k7/8/8/4p3/3q4/8/1P6/BK6/w", 10, 6, 0},
       // Rook e1 attacks the queen with the king behind: (7 - 5) x 10 (king defended by the queen).
       {"skewer", "4k3/8/8/8/4q3/8/8/4R1K1/w", 10, 20, 0},
+      // Rook e1 pins the e4 bishop to the undefended king: (7 - 5) x 10 + 10 + 7.
+      {"pin by a rook", "4k3/8/8/8/4b3/8/8/4R1K1/w", 10, 37, 0},
+      // Bishop b5 against the c6 knight (minor pieces equal, so a skewer):
+      // (7 - 4) x 10 + 7 + 10 for the undefended king behind it.
+      {"bishop against knight and king", "4k3/8/2n5/1B6/8/8/8/4K3/w", 10, 47, 0},
+      // Rook a1 behind its own knight a4, undefended queen a8: (6 - 5) x 10 +
+      // 10 + 6; the queen pins the knight to the undefended rook: -(10 + 5).
+      {"discovered attack", "q3k3/8/8/8/N7/8/8/R3K3/w", 10, 26 - 15, 0},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(SetUpText(c.text)) << c.what;
