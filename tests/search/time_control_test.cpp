@@ -1,0 +1,121 @@
+// Time allocation: the divisor and budget of each level kind, the opening
+// shortening, the seconds-per-move scaling, and the clock readings.
+#include "search_fixture.h"
+
+namespace {
+
+struct AllocationCase {
+  const char* name;
+  SearchLimits level;       // level fields and clock
+  int half_moves;           // half-moves played in the game
+  int opening_factor;       // X
+  int adjust_time;          // percent
+  int32_t divisor;          // expected D (0 when seconds_per_move decides)
+  int32_t move_time;        // expected T
+};
+
+SearchLimits Level(int spm, int game, int moves, int minutes, int inc_min, int inc_sec, int clock_cs) {
+  SearchLimits l;
+  l.seconds_per_move = spm;
+  l.game_minutes = game;
+  l.control_moves = moves;
+  l.control_minutes = minutes;
+  l.increment_minutes = inc_min;
+  l.increment_seconds = inc_sec;
+  l.clock = clock_cs;
+  return l;
+}
+
+// Start position: phase 10 (8120 without kings with the settings' values).
+const AllocationCase kCases[] = {
+    // 40 moves in 5 minutes after 30 full moves: D = 40 - 30 + 2 = 12.
+    {"moves in minutes", Level(0, 0, 40, 5, 0, 0, 30000), 60, 0, 100, 12, 25},
+    // Increment level with fewer than 3i + 10 seconds left: D = 4, R = s.
+    {"increment, little time", Level(0, 0, 0, 0, 2, 12, 4000), 20, 0, 100, 4, 10},
+    // Increment level with time: D = 24 at phase 10, R = s + i * D.
+    {"increment, time left", Level(0, 0, 0, 0, 2, 12, 12000), 20, 0, 100, 24, (120 + 12 * 24) / 24},
+    // Game in minutes at phase 10: D = 27.
+    {"game in minutes", Level(0, 5, 0, 0, 0, 0, 27000), 10, 0, 100, 27, 10},
+    // X = 8 halves the budget.
+    {"opening halves", Level(10, 0, 0, 0, 0, 0, 0), 0, 8, 100, 0, 5},
+    // X = 7 gives 7/12.
+    {"opening 7/12", Level(12, 0, 0, 0, 0, 0, 0), 0, 7, 100, 0, 7},
+    // A 1-second budget is never shortened.
+    {"one second kept", Level(1, 0, 0, 0, 0, 0, 0), 0, 8, 100, 0, 1},
+    // A shortened budget is at least 2 seconds.
+    {"shortened at least 2", Level(3, 0, 0, 0, 0, 0, 0), 0, 8, 100, 0, 2},
+    // adjust_time scales the seconds-per-move level.
+    {"adjust time", Level(10, 0, 0, 0, 0, 0, 0), 0, 0, 150, 0, 15},
+    // Nearly no time left on a clock level still gives a one-second budget
+    // (0 would mean no budget at all).
+    {"clock almost out", Level(0, 5, 0, 0, 0, 0, 300), 80, 0, 100, 27, 1},
+};
+
+TEST_F(SearchTest, AllocationFollowsTheLevelTable) {
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
+    eng.pos.XboardMode = 1;  // the clock comes from the interface
+    static_cast<SearchLimits&>(eng.level) = c.level;
+    eng.history.game_half_moves = c.half_moves;
+    eng.search.opening_factor = c.opening_factor;
+    eng.settings.adjust_time = c.adjust_time;
+    allocate();
+    if (c.divisor) {
+      EXPECT_EQ(eng.level.disp_divisor, c.divisor);
+    }
+    EXPECT_EQ(eng.level.move_time, c.move_time);
+  }
+}
+
+TEST_F(SearchTest, ConsoleGameKeepsItsOwnClock) {
+  // Without an interface the engine's clock is the level's time minus what
+  // the records charged to the engine's side.
+  ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
+  eng.pos.XboardMode = 0;
+  eng.level.game_minutes = 5;
+  eng.records.white_clock = 60;  // one minute used
+  allocate();
+  EXPECT_EQ(eng.level.move_time, 240 / 27);
+}
+
+TEST_F(SearchTest, PercentUsedCountsCentisecondsPerSecondOfBudget) {
+  eng.level.move_time = 9;
+  eng.level.start_time = now_cs() - 500;  // five seconds ago
+  const int32_t u = percent_used();
+  EXPECT_GE(u, 50);
+  EXPECT_LE(u, 55);
+  EXPECT_GE(eng.level.elapsed, 500);
+}
+
+TEST_F(SearchTest, ClockIsMonotonicInCentiseconds) {
+  const int32_t a = now_cs();
+  const int32_t b = now_cs();
+  EXPECT_LE(a, b);
+  EXPECT_GE(a, 0);
+}
+
+TEST_F(SearchTest, SpeedTestMeasuresOnceAndKeepsThePosition) {
+  ASSERT_TRUE(SetUpText("r3k2r/8/8/8/8/8/8/R3K2R/w"));
+  descend(Sq("e1"), Sq("g1"), 1);
+  CommitMove();
+  const int length = eng.history.history_length;
+  const uint32_t key = eng.pos.PlyState[0].KeyA;
+  out_capture_begin();
+  speed_test();
+  const std::string text = out_capture_end();
+  EXPECT_GE(eng.level.speed_factor, 1);
+  EXPECT_NE(text.find("PC-speedfactor: "), std::string::npos);
+  EXPECT_EQ(eng.pos.Board[Sq("g1")], King);
+  EXPECT_EQ(eng.history.history_length, length);
+  EXPECT_EQ(eng.pos.PlyState[0].KeyA, key);
+  // A second call does nothing.
+  const int32_t factor = eng.level.speed_factor;
+  out_capture_begin();
+  speed_test();
+  EXPECT_EQ(out_capture_end(), "");
+  EXPECT_EQ(eng.level.speed_factor, factor);
+}
+
+}  // namespace
