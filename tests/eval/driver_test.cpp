@@ -263,6 +263,54 @@ TEST_F(DriverTest, CornerDrivesTheLosingKing) {
   EXPECT_EQ(Part(&EvalCheckpoints::cp_king), 24 - 24 - 125);
 }
 
+TEST_F(DriverTest, ConnectedRooks) {
+  struct Case {
+    const char* text;
+    int placement;
+    int32_t part;
+  };
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/R3K2R/w", 1, 0},     // the king stands between them
+      {"4k3/8/8/8/8/8/8/R4RK1/w", 1, 25},    // first rank
+      {"4k3/8/8/8/8/8/R7/R3K3/w", 1, 25},    // same file
+      {"4k3/RR6/8/8/8/8/8/4K3/w", 1, 50},    // seventh rank, Black king on the eighth
+      {"8/RR6/8/8/4k3/8/8/4K3/w", 1, 25},    // seventh rank, king elsewhere
+      {"4k3/8/8/8/RR6/8/8/4K3/w", 1, 10},    // any other rank
+      {"r4rk1/8/8/8/8/8/8/4K3/w", 1, -25},   // Black, eighth rank
+      {"4k3/8/8/8/8/8/rr6/4K3/w", 1, -50},   // Black, second rank, White king on the first
+      {"4k3/8/8/8/8/8/8/R4RK1/w", 0, 0},     // switched off
+  };
+  for (const auto& c : cases) {
+    eng.settings.rooks_placement = c.placement;
+    Eval(c.text);
+    EXPECT_EQ(Part(&EvalCheckpoints::cp_rook), c.part) << c.text;
+  }
+}
+
+TEST_F(DriverTest, KingTropism) {
+  struct Case {
+    const char* text;
+    int weight;
+    int variant;
+    int32_t part;
+  };
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/Q3K3/w", 5, 0, 5 * (24 - 3 * 11) / 8},   // queen a1, distance 11 to e8
+      {"4k3/8/8/8/8/8/8/R3K3/w", 5, 0, 5 * (16 - 2 * 11) / 8},
+      {"4k3/8/8/8/8/8/8/2B1K3/w", 5, 0, 5 * (8 - 9) / 8},
+      {"4k3/8/8/8/8/8/8/N3K3/w", 5, 0, 5 * (32 - 4 * 11) / 8},
+      {"4k3/8/8/8/8/8/8/N3K3/w", 5, VARIANT_NIGHTRIDER, 0},      // knights left out
+      {"n3k3/8/8/8/8/8/8/4K3/w", 5, 0, -5 * (32 - 4 * 11) / 8},  // Black's knight a8 to e1
+      {"4k3/8/8/8/8/8/8/Q3K3/w", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    eng.settings.pieces_near_enemy_king = c.weight;
+    eng.variant.VariantId = (int8_t)c.variant;
+    Eval(c.text);
+    EXPECT_EQ(Part(&EvalCheckpoints::cp_nearK), c.part) << c.text;
+  }
+}
+
 TEST_F(DriverTest, NoiseOnlyInTheOpeningWithItsSwitch) {
   eng.search.root_noise = 7;
   const struct {
