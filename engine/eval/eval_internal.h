@@ -5,7 +5,7 @@
 
 #include "engine_state.h"
 
-namespace evalx {
+namespace eval_detail {
 
 // The list of a non-king piece code (e.g. -Rook for the black rooks).
 inline const PieceList& list_of(int code) { return eng.pos.PieceLists[ListIndexOf(code)]; }
@@ -72,4 +72,4 @@ inline int table_value(const int8_t (&table)[8][8], int sq, int side) {
   return table[rank - 1][file - 1];
 }
 
-}  // namespace evalx
+}  // namespace eval_detail

@@ -4,7 +4,7 @@
 
 #include "eval/eval_internal.h"
 
-using namespace evalx;
+using namespace eval_detail;
 
 namespace {
 
