@@ -1,0 +1,204 @@
+// Move generation: order, check handling, promotions, castling, the
+// quiescence filter and the moves of the variants' pieces.
+#include "board_fixture.h"
+
+namespace {
+
+bool has_move(const std::string& moves, const char* word) {
+  return (" " + moves + " ").find(std::string(" ") + word + " ") != std::string::npos;
+}
+
+struct OrderCase {
+  const char* name;
+  int variant;
+  const char* text;
+  const char* moves;  // the whole list in generation order
+};
+
+const OrderCase kOrderCases[] = {
+    {"start: pawns in list order, single before double, then knights", VARIANT_NORMAL,
+     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w",
+     "a2a3 a2a4 b2b3 b2b4 c2c3 c2c4 d2d3 d2d4 e2e3 e2e4 f2f3 f2f4 g2g3 g2g4 h2h3 h2h4 b1a3 b1c3 g1f3 g1h3"},
+    {"double check: only king moves", VARIANT_NORMAL, "4r2k/8/8/8/1b6/8/8/R3K2R w", "e1d1 e1f2 e1f1"},
+    {"promotion: push, left capture; queen and knight only", VARIANT_NORMAL, "r3k3/1P6/8/8/8/8/8/7K w",
+     "b7116 b7119 b7111 b7114 h1g1 h1g2 h1h2"},
+    {"knight as ferz: eight leaps then four steps", VARIANT_KNIGHT_AS_FERZ, "8/8/8/8/3N4/8/8/8 w",
+     "d4b5 d4c6 d4e6 d4f5 d4f3 d4e2 d4c2 d4b3 d4e3 d4e5 d4c5 d4c3"},
+    {"nightrider slides along the knight steps", VARIANT_NIGHTRIDER, "8/8/8/8/8/8/8/H7 w",
+     "a1b3 a1c5 a1d7 a1c2 a1e3 a1g4"},
+    {"chancellor queen: rook lines, then the knight leaps", VARIANT_CHANCELLOR, "8/8/8/8/8/8/8/3Q4 w",
+     "d1c1 d1b1 d1a1 d1d2 d1d3 d1d4 d1d5 d1d6 d1d7 d1d8 d1e1 d1f1 d1g1 d1h1 d1b2 d1c3 d1e3 d1f2"},
+    {"gridchess: no move inside a 2x2 block", VARIANT_GRIDCHESS, "8/8/8/8/8/8/8/R7 w",
+     "a1a3 a1a4 a1a5 a1a6 a1a7 a1a8 a1c1 a1d1 a1e1 a1f1 a1g1 a1h1"},
+    {"shatranj: single pawn step, alfil leaps over pieces, no castling", VARIANT_SHATRANJ,
+     "4k3/8/8/8/8/8/1PPP4/R1B1K2R w", "b2b3 c2c3 d2d3 a1a2 a1a3 a1a4 a1a5 a1a6 a1a7 a1a8 a1b1 h1g1 h1f1 h1h2 "
+                                      "h1h3 h1h4 h1h5 h1h6 h1h7 h1h8 c1e3 c1a3 e1d1 e1e2 e1f2 e1f1"},
+    {"shatranj promotion: one move, the queen piece", VARIANT_SHATRANJ, "8/1P6/8/8/8/8/8/8 w", "b7116"},
+};
+
+TEST(GenerationOrder, Table) {
+  for (const OrderCase& c : kOrderCases) {
+    fresh_engine(c.variant);
+    ASSERT_EQ(set_position(c.text), 1) << c.name;
+    EXPECT_EQ(generated_moves(), c.moves) << c.name;
+  }
+}
+
+TEST(GenerationOrder, UnderPromotionsWhenStalemateSeenOrWorse) {
+  fresh_engine();
+  ASSERT_EQ(set_position("r3k3/1P6/8/8/8/8/8/7K w"), 1);
+  eng.search.StalemateCounter = 1;
+  EXPECT_EQ(generated_moves().substr(0, 47), "b7116 b7117 b7118 b7119 b7111 b7112 b7113 b7114");
+  eng.search.StalemateCounter = 0;
+  eng.search.bound[0] = -50;  // White engine below the draw score
+  EXPECT_TRUE(has_move(generated_moves(), "b7117"));
+  eng.pos.EngineSide = Black;  // Black engine: -50 is good for it
+  EXPECT_FALSE(has_move(generated_moves(), "b7117"));
+}
+
+TEST(Checks, KingMovesAgainstCheckingLines) {
+  fresh_engine();
+  // Rook check on the e-file: the king may not step on down the file.
+  ASSERT_EQ(set_position("k3r3/8/8/8/4K3/8/8/8 w"), 1);
+  EXPECT_EQ(AttackPass(), 1);
+  MovePass();
+  FinishNode();
+  std::string moves = generated_moves();
+  EXPECT_FALSE(has_move(moves, "e4e3"));
+  EXPECT_TRUE(has_move(moves, "e4d3"));
+  // Pawn check: stepping on along the pawn's diagonal is fine.
+  ASSERT_EQ(set_position("k7/8/8/3p4/4K3/8/8/8 w"), 1);
+  moves = generated_moves();
+  EXPECT_TRUE(has_move(moves, "e4f3"));
+  EXPECT_TRUE(has_move(moves, "e4d5"));   // the checker may be taken
+}
+
+TEST(Checks, EnPassantCaptureOutOfPawnCheck) {
+  fresh_engine();
+  ASSERT_EQ(set_position("7k/3p4/8/4P3/4K3/8/8/8 b"), 1);
+  MakeMove(sq("d7"), sq("d5"));
+  eng.pos.SideToMove = White;
+  EXPECT_EQ(eng.pos.PlyState[1].ep_square, sq("d6"));
+  const std::string moves = generated_moves();
+  EXPECT_TRUE(has_move(moves, "e5d6")) << moves;
+  EXPECT_EQ(eng.gen.BlockSquares[sq("d6")], 0);
+  EXPECT_EQ(eng.gen.CheckInfo.checker, sq("d5"));
+}
+
+TEST(Checks, SingleCheckAllowsOnlyCapturesAndBlocks) {
+  fresh_engine();
+  ASSERT_EQ(set_position("k3r3/8/8/8/8/8/1B6/4K2N w"), 1);
+  const std::string moves = generated_moves();
+  // The bishop may block on e5; the knight has no answer; the king steps aside.
+  EXPECT_EQ(moves, "b2e5 e1d1 e1d2 e1f2 e1f1");
+  // The block squares are cleared again after the node.
+  for (int s = 0; s < BOARD_SIZE; ++s) EXPECT_EQ(eng.gen.BlockSquares[s], 0);
+}
+
+TEST(Castling, NotThroughAttackedSquares) {
+  fresh_engine();
+  // A black pawn on g2 attacks f1 and h1: only the queen-side castling.
+  ASSERT_EQ(set_position("r3k2r/8/8/8/8/8/6p1/R3K2R w"), 1);
+  std::string moves = generated_moves();
+  EXPECT_FALSE(has_move(moves, "e1g1"));
+  EXPECT_TRUE(has_move(moves, "e1c1"));
+  // Both castlings come last, king-side first.
+  ASSERT_EQ(set_position("r3k2r/8/8/8/8/8/8/R3K2R w"), 1);
+  moves = generated_moves();
+  EXPECT_EQ(moves.substr(moves.size() - 9), "e1g1 e1c1");
+  // A piece between king and rook on the queen side (b1) stops it.
+  ASSERT_EQ(set_position("r3k2r/8/8/8/8/8/8/RN2K2R w"), 1);
+  EXPECT_FALSE(has_move(generated_moves(), "e1c1"));
+}
+
+TEST(Castling, WildcastleFromTheDFile) {
+  fresh_engine(VARIANT_WILDCASTLE);
+  ASSERT_EQ(set_position("r3k2r/8/8/8/8/8/8/R2K3R w"), 1);
+  // A set-up king on d1 has no rights; granted here to exercise the rule.
+  EXPECT_EQ(eng.pos.PlyState[0].castle_white_kingside, 0);
+  eng.pos.PlyState[0].castle_white_kingside = eng.pos.PlyState[0].castle_white_queenside = 1;
+  const std::string moves = generated_moves();
+  EXPECT_EQ(moves.substr(moves.size() - 9), "d1g1 d1c1");
+  MakeMove(sq("d1"), sq("g1"));
+  EXPECT_EQ(eng.pos.Board[sq("g1")], King);
+  EXPECT_EQ(eng.pos.Board[sq("f1")], Rook);
+  EXPECT_EQ(eng.pos.Board[sq("h1")], Empty);
+  EXPECT_EQ(eng.pos.PlyState[1].castle_white_kingside, 0);
+  eng.pos.SideToMove = Black;
+  TakeBackMove();
+  EXPECT_EQ(eng.pos.Board[sq("d1")], King);
+  EXPECT_EQ(eng.pos.Board[sq("h1")], Rook);
+  EXPECT_EQ(eng.pos.Board[sq("f1")], Empty);
+}
+
+TEST(KingCapture, PieceOrPawnAttackingTheEnemyKing) {
+  const char* const texts[] = {"4k3/8/8/8/8/8/4R3/4K3 w", "4k3/3P4/8/8/8/8/8/4K3 w", "4k3/8/8/8/8/8/6n1/4K3 b"};
+  for (const char* text : texts) {
+    fresh_engine();
+    ASSERT_EQ(set_position(text), 1);
+    eng.gen.CheckInfo = CheckRecord{};
+    EXPECT_EQ(MovePass(), 0) << text;
+    EXPECT_EQ(eng.gen.KingCapture, 1) << text;
+    eng.gen.KingCapture = 0;
+    EXPECT_EQ(KingCaptureProbe(), 1) << text;
+  }
+}
+
+TEST(AttackMaps, LeastValuableAttacker) {
+  fresh_engine();
+  ASSERT_EQ(set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"), 1);
+  AttackPass();  // Black's map
+  MovePass();    // White's map
+  FinishNode();
+  EXPECT_EQ(eng.gen.AttackMap[0][sq("f3")], Pawn);
+  EXPECT_EQ(eng.gen.AttackMap[0][sq("a3")], Pawn);
+  EXPECT_EQ(eng.gen.AttackMap[0][sq("d2")], Knight);
+  EXPECT_EQ(eng.gen.AttackMap[0][sq("d4")], NO_WHITE_ATTACKER);
+  EXPECT_EQ(eng.gen.AttackMap[1][sq("f6")], -Pawn);
+  EXPECT_EQ(eng.gen.AttackMap[1][sq("e7")], -Knight);  // king, queen, bishop and knight: the knight
+}
+
+TEST(Quiescence, KeepsOnlyForcingMoves) {
+  fresh_engine();
+  ASSERT_EQ(set_position("4k3/8/8/8/8/5r2/8/4K1N1 w"), 1);
+  eng.gen.QuiescenceMode = 1;
+  EXPECT_EQ(generated_moves(), "g1f3");
+  EXPECT_EQ(eng.gen.MoveValue[0], 20);
+  EXPECT_GT(eng.gen.filter_rejects, 0);
+  // A quiet knight move that gives no check is dropped; one that checks is kept.
+  ASSERT_EQ(set_position("8/8/4k3/8/8/8/8/4K1N1 w"), 1);
+  eng.gen.QuiescenceMode = 1;
+  EXPECT_EQ(generated_moves(), "");
+  ASSERT_EQ(set_position("8/8/8/4k3/8/8/8/4K1N1 w"), 1);
+  eng.gen.QuiescenceMode = 1;
+  EXPECT_EQ(generated_moves(), "g1f3");
+  EXPECT_EQ(eng.gen.MoveValue[0], 50);
+  // Pawn moves to the seventh rank and promotions score 5.
+  ASSERT_EQ(set_position("8/1P6/8/8/8/8/8/k3K3 w"), 1);
+  eng.gen.QuiescenceMode = 1;
+  EXPECT_EQ(generated_moves(), "b7116 b7119");
+  EXPECT_EQ(eng.gen.MoveValue[0], 5);
+}
+
+TEST(Promotion, DecoderTable) {
+  fresh_engine();
+  struct DecodeCase {
+    int code, step, piece;
+  };
+  const DecodeCase cases[] = {{111, 9, Queen},  {112, 9, Rook},   {113, 9, Bishop},  {114, 9, Knight},
+                              {116, 10, Queen}, {117, 10, Rook},  {118, 10, Bishop}, {119, 10, Knight},
+                              {121, 11, Queen}, {122, 11, Rook},  {123, 11, Bishop}, {124, 11, Knight}};
+  for (const DecodeCase& c : cases) {
+    int step = 0, piece = 0;
+    ASSERT_TRUE(DecodePromotion(c.code, step, piece)) << c.code;
+    EXPECT_EQ(step, c.step);
+    EXPECT_EQ(piece, c.piece);
+  }
+  int step, piece;
+  for (int code : {110, 115, 120, 125, 98, 0}) EXPECT_FALSE(DecodePromotion(code, step, piece)) << code;
+  fresh_engine(VARIANT_SHATRANJ);
+  ASSERT_TRUE(DecodePromotion(119, step, piece));
+  EXPECT_EQ(piece, Queen);
+}
+
+}  // namespace
