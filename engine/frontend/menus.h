@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+constexpr int MAX_TEST_POSITIONS = 50;   // positions of one test file that are processed
+constexpr int TEST_FILE_NAME_SIZE = 256; // the chosen test file's name, NUL included
+
 struct MenuState {
   int32_t screen_info = 1;       // 1 = the search prints its information lines on screen
   int32_t ztrace_depth = -30000; // plies traced on screen; -30000 = a line every 30000 nodes
@@ -15,7 +18,18 @@ struct MenuState {
   int32_t unsolved_count = 0;
   double score_sum = 0.0;        // sum of the root scores (White's view) of the run
   char marks[51] = {};           // '.', then '+', '-' or '?' per position
+
+  int32_t print_prevalue_trace = 0;  // 1: trace lines show each move's ordering value (" preval:%d")
+  int32_t last_number = 0;           // the menus' intermediate value: last number read
+  char test_file_name[TEST_FILE_NAME_SIZE] = {};  // file of the last test run, as typed or offered
 };
 
-// The console main menu, opened by "help" in the command loop.
+// The console main menu, opened by "help" in the command loop; returns on "!"
+// or at the end of input.
 void main_menu();
+// The built-in test positions and typing in a position.
+void positions_menu();
+// Piece letters, piece values, halfmove clock, draw value and session figures.
+void special_options_menu();
+// Tells that a position is set up and how to analyse it, then pauses.
+void position_loaded();

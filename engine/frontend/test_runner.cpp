@@ -1,0 +1,3 @@
+#include "frontend/test_runner.h"
+
+void run_test_file() {}
