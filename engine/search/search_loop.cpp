@@ -157,6 +157,32 @@ bool root_move_illegal() {
   return eng.gen.KingCapture != 0;
 }
 
+// The magic_number 45 trace follows iteration 4: every root move, and the
+// whole subtree of the root move from square 81 to square 91.
+bool magic45_traced(int p) {
+  const auto& s = eng.search;
+  if (s.iteration_depth != 4) return false;
+  if (p == 1) return true;
+  const int root = s.move_index[0];
+  return root >= 0 && root < SEARCH_LIST_SIZE && eng.gen.MoveFrom[0][root] == 81 && eng.gen.MoveTo[0][root] == 91;
+}
+
+// One move of the magic_number 45 trace: node count at a root move, the
+// move's squares with its ply, the parent's bound and the ordering score.
+void trace_move_45(int p, int from, int to) {
+  const auto& s = eng.search;
+  const int parent = p - 1;
+  const int idx = s.move_index[parent];
+  if (p == 1) search_trace_write(" NODES=%8.0f  // ", s.node_count);
+  const auto file = [](int sq) { return (char)('a' - 1 + (sq - 10) % 10); };
+  const auto rank = [](int sq) { return (char)('0' + (sq - 10) / 10); };
+  const int real_to = real_to_square(from, to, eng.pos.SideToMove);
+  search_trace_write(" %1c%1c", file(from), rank(from));
+  search_trace_write("%1c%1c[%d]", file(real_to), rank(real_to), p);
+  search_trace_write(",%d", s.bound[parent]);
+  if (idx >= 0 && idx < SEARCH_LIST_SIZE) search_trace_write(" preval:%d", eng.gen.MoveScore[parent][idx]);
+}
+
 // Known-value tests of descend step 9; true when bound[p] was set.
 bool known_value(int p) {
   auto& s = eng.search;
@@ -212,7 +238,12 @@ void descend(int from, int to, int mode) {
   // 1. Credit inherited; outside the magic_number 45 trace only what was
   //    written before the first descend reaches the trace file.
   s.credit[p] = s.credit[parent];
+  const bool traced_move = eng.settings.magic_number == 45 && magic45_traced(p);
   if (eng.settings.magic_number != 45) eng.records.search_trace_depth = 0;
+  if (traced_move) {
+    eng.records.search_trace_depth = 32;
+    trace_move_45(p, from, to);
+  }
   s.descent_status = DESCENT_NORMAL;
 
   // 2. Bound from two plies up; the root move's random offset.
@@ -261,7 +292,9 @@ void descend(int from, int to, int mode) {
   if (p < s.iteration_depth + s.selective_plies && eng.settings.use_hashtables > 0) {
     set_trace_mark(1, '1');
     int32_t stored = 0;
-    if (ProbeNode(&stored) == PROBE_CUT) {
+    const ProbeOutcome probe = ProbeNode(&stored);
+    if (traced_move && probe != PROBE_MISS) search_trace_write(",H!");
+    if (probe == PROBE_CUT) {
       s.bound[p] = stored;
       s.descent_status = DESCENT_CLOSED;
       goto finish;
