@@ -34,7 +34,14 @@ struct Snapshot {
   bool operator==(const Snapshot& o) const {
     return board == o.board && lists == o.lists && kings[0] == o.kings[0] && kings[1] == o.kings[1] &&
            material[0] == o.material[0] && material[1] == o.material[1] &&
-           memcmp(&state, &o.state, sizeof state) == 0;
+           same_state(state, o.state);
+  }
+  static bool same_state(const PlyRecord& a, const PlyRecord& b) {
+    return a.castle_white_kingside == b.castle_white_kingside && a.castle_black_kingside == b.castle_black_kingside &&
+           a.castle_white_queenside == b.castle_white_queenside &&
+           a.castle_black_queenside == b.castle_black_queenside && a.ep_square == b.ep_square &&
+           a.halfmove_clock == b.halfmove_clock && a.KeyA == b.KeyA && a.KeyB == b.KeyB &&
+           a.null_move_flag == b.null_move_flag;
   }
 };
 

@@ -11,7 +11,9 @@ const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w";
 void expect_border_intact() {
   for (int s = 0; s < BOARD_SIZE; ++s) {
     const int file = s % 10, rank = s / 10;
-    if (file < 1 || file > 8 || rank < 2 || rank > 9) EXPECT_EQ(eng.pos.Board[s], OffBoard) << "square " << s;
+    if (file < 1 || file > 8 || rank < 2 || rank > 9) {
+      EXPECT_EQ(eng.pos.Board[s], OffBoard) << "square " << s;
+    }
   }
 }
 
@@ -27,7 +29,9 @@ void expect_lists_consistent() {
     for (int i = 0; i < PIECE_LIST_SLOTS; ++i) {
       if (i < list.count) {
         EXPECT_EQ(eng.pos.Board[list.square[i]], list.code);
-        if (i > 0) EXPECT_LT(list.square[i - 1], list.square[i]);
+        if (i > 0) {
+          EXPECT_LT(list.square[i - 1], list.square[i]);
+        }
       } else {
         EXPECT_EQ(list.square[i], 0);
       }
@@ -197,7 +201,9 @@ TEST(PositionText, MalformedTextIsRejectedWhole) {
     expect_border_intact();
     expect_lists_consistent();
     for (int s = 21; s <= 98; ++s)
-      if (eng.pos.Board[s] != OffBoard) EXPECT_EQ(eng.pos.Board[s], Empty) << text;
+      if (eng.pos.Board[s] != OffBoard) {
+        EXPECT_EQ(eng.pos.Board[s], Empty) << text;
+      }
     EXPECT_EQ(eng.pos.KingSquare[0], 0);
     EXPECT_EQ(eng.pos.SideToMove, White);
     EXPECT_EQ(generated_count(), 0) << text;
