@@ -280,6 +280,7 @@ void search_pass() {
     if (s.lazy_margin > 5) s.lazy_margin -= 5;
   }
   s.move_index[0] = 0;
+  s.printed_lines = 0;  // the first ztrace line of a pass is printed in full
   s.null_state[0] = NULL_STATE_NORMAL;
   s.credit[0] = 0;
   s.material_only[0] = 0;
@@ -326,14 +327,14 @@ void run_iteration() {
     const int factor = eng.level.speed_factor;
     for (;;) {
       now_cs();
-      const double spent = eng.level.elapsed;
+      const int32_t spent = (int32_t)eng.level.elapsed;  // whole centiseconds
       if (s.horizon >= HORIZON_CAP || mate_for_engine()) break;
       if (T > 0 ? T * 20 / (spent + 1) <= 3 : s.mate_budget / (s.node_count + 1) <= 3) break;
       if (T > 0 && (s.mate_horizon == 8 || s.mate_horizon == 16)) {
         if (spent <= 20)
           s.mate_budget = (double)T * factor * 50;
         else {
-          const double by_rate = ((double)T * 2000 / 100) / (spent + 1) * s.node_count;
+          const double by_rate = (double)((T * 2000 / 100) / (spent + 1)) * s.node_count;
           s.mate_budget = by_rate > factor * 500.0 ? by_rate : factor * 500.0;
         }
       }

@@ -116,3 +116,31 @@ TEST_F(SearchTest, FiftyMoveRuleScoresTheDrawScore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchTest, ZtraceLinesRepeatNoMoveOfThePreviousLine) {
+  ASSERT_TRUE(SetUpText("k7/8/1K1P4/8/8/8/8/8/w"));
+  eng.menus.ztrace_depth = 3;
+  const std::string text = Compute(3, 0);
+  // Each move takes eight columns (a promotion shows its piece); a move
+  // printed on the line before at the same ply is left blank, except at the
+  // last ply of the line and on the first line of a pass.
+  EXPECT_NE(text.find("\n d6-d7  Ka8-b8   d7-d8Q "), std::string::npos) << text;
+  EXPECT_NE(text.find("\n        Ka8-b8  "), std::string::npos) << text;
+  EXPECT_NE(text.find(" Cut "), std::string::npos);
+}
+
+TEST_F(SearchTest, ZtraceEvery30000NodesLeadsWithTheNodeCount) {
+  ASSERT_TRUE(SetUpText("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R/w"));
+  eng.menus.ztrace_depth = -30000;
+  const std::string text = Compute(5, 2);
+  ASSERT_GT(eng.search.node_count, 60000);
+  size_t lines = 0;
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    if (at + 7 < text.size() && text[at + 7] == ' ' && isdigit((unsigned char)text[at + 6])) ++lines;
+  EXPECT_GE(lines, 2u);
+  EXPECT_LE(lines, (size_t)(eng.search.node_count / 30000) + 1);
+}
+
+}  // namespace
