@@ -68,7 +68,7 @@ int parse_board_field(char* text) {
       char c = text[i];
       if (c == '/' || c == ' ') {  // end of the rank; one '/' is skipped before the next
         ++i;
-        if (rank > 1 && text[i] == '/' && c == ' ') ++i;
+        if (rank > 1 && text[i] == '/') ++i;
         break;
       }
       if (c >= '0' && c <= '8') {

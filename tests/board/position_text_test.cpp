@@ -80,6 +80,7 @@ const SideCase kSideCases[] = {
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", White},
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/x", White},
     {"rnbqkbnr pppppppp 8 8 8 8 PPPPPPPP RNBQKBNR b", Black},
+    {"rnbqkbnr /pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b", Black},  // blank, then one '/' skipped
 };
 
 TEST(PositionText, SideField) {
