@@ -17,6 +17,7 @@ namespace search_detail {
 namespace {
 
 constexpr int kAllMoves = 1 << 20;  // width "125": every move of the node
+constexpr double kMaxCheckInterval = 200000;  // nodes between time checks at ply 1, at most
 
 bool mate_for_engine() {
   const int32_t v = eng.search.bound[0];
@@ -118,8 +119,13 @@ bool root_check_ply1() {
   const bool budget = eng.level.move_time > 0;
   if (!budget && !eng.loop.analysis_mode) return false;
   if (s.node_count <= s.next_time_check) return false;
+  // 1000 nodes per unit of the speed factor; the factor comes from parsing
+  // position texts, which today's machines do far faster relative to
+  // searching than the machines it was scaled on, so the interval is capped
+  // to keep a check within a fraction of a second.
   const int factor = eng.level.speed_factor > 0 ? eng.level.speed_factor : 1;
-  s.next_time_check = s.node_count + 1000.0 * factor;
+  const double interval = 1000.0 * factor;
+  s.next_time_check = s.node_count + (interval < kMaxCheckInterval ? interval : kMaxCheckInterval);
   const bool out_of_time = budget && s.iteration_depth >= 3 && percent_used() > 90;
   if (!out_of_time && !analysis_input()) return false;
   s.bound[0] = s.best_root_value;
