@@ -1,6 +1,8 @@
 // Perft counts: published numbers for normal chess, and for the variants the
 // numbers of Fairy-Stockfish where its rules match, else of an independent
 // brute-force legal-move generator written for these rules.
+#include <cctype>
+
 #include "board_fixture.h"
 
 namespace {
