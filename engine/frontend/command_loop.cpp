@@ -1,18 +1,634 @@
+// The command loop: reads the interface's lines, dispatches the command words
+// of the xboard protocol (and a few of the engine's own), plays the
+// opponent's moves and hands the engine's turns to engine_turn.cpp.
 #include "frontend/command_loop.h"
 
 #include <poll.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/makemove.h"
 #include "engine_state.h"
+#include "frontend/engine_turn.h"
+#include "frontend/records.h"
+#include "output.h"
+#include "tables/keys.h"
+#include "tables/tt.h"
 
-void command_loop() {}
+namespace {
 
-void level_reset() {}
+constexpr const char* kVersion = "2.62 KW";
+constexpr int kSetboardWords = 10;  // words read after "setboard"
+constexpr int kMaxSearchDepth = 48;  // deepest iteration the search can run ("sd")
 
-int32_t compute_engine_view_score() { return eng.loop.engine_view_score; }
+// What a row of the command table decides.
+enum class Then {
+  NextLine,     // read the next line at once
+  NewCycle,     // continue at the top of the cycle
+  GoOn,         // the (possibly replaced) word goes on through the following rows
+  EngineMoves,  // the engine-turn routine takes over
+};
+
+// The command word, kept (as the design wants) in the position buffer.
+char* word() { return eng.pos.PositionBuffer; }
+
+bool word_is(const char* w) { return std::strcmp(word(), w) == 0; }
+
+void replace_word(const char* w) {
+  std::snprintf(eng.pos.PositionBuffer, sizeof eng.pos.PositionBuffer, "%s", w);
+}
+
+// Text of the line after the command word and its blank (may be empty).
+const char* line_argument(int skip) {
+  const char* line = eng.loop.line;
+  size_t length = std::strlen(line);
+  return (size_t)skip <= length ? line + skip : line + length;
+}
+
+// ---- the opponent's clock ----
+
+void charge_opponent_clock() {
+  eng.pos.EngineSide = -eng.pos.EngineSide;
+  charge_clock(now_cs() - eng.loop.turn_stamp);
+  eng.pos.EngineSide = -eng.pos.EngineSide;
+  eng.loop.turn_stamp = now_cs();
+}
+
+// ---- rows of the table ----
+
+struct VariantChoice {
+  int32_t VariantState::*flag;
+  const char* line;
+  int variant;
+};
+
+// "new" sets up the first variant selected in the settings, in this order.
+constexpr VariantChoice kVariantsForNew[] = {
+    {&VariantState::variant_nightrider, "playing nightrider\n", VARIANT_NIGHTRIDER},
+    {&VariantState::variant_chancellor, "playing chancellor\n", VARIANT_CHANCELLOR},
+    {&VariantState::variant_archbishop, "playing archbishop\n", VARIANT_ARCHBISHOP},
+    {&VariantState::variant_knight_as_wazir, "playing knightwazir\n", VARIANT_KNIGHT_AS_WAZIR},
+    {&VariantState::variant_knight_as_ferz, "playing knightferz\n", VARIANT_KNIGHT_AS_FERZ},
+    {&VariantState::variant_knight_as_zembrit, "playing knightzembrit\n", VARIANT_KNIGHT_AS_ZEMBRIT},
+    {&VariantState::variant_knight_as_alfil, "playing knightalfil\n", VARIANT_KNIGHT_AS_ALFIL},
+    {&VariantState::variant_extinct, "playing extinct\n", VARIANT_EXTINCT},
+    {&VariantState::variant_gridchess, "playing gridchess\n", VARIANT_GRIDCHESS},
+    {&VariantState::variant_rooksquare, "playing rooksquare\n", VARIANT_ROOKSQUARE},
+    {&VariantState::variant_knightmate, "playing knightmate\n", VARIANT_KNIGHTMATE},
+    {&VariantState::variant_shatranj, "playing shatranj\n", VARIANT_SHATRANJ},
+    {&VariantState::variant_fischerandom, "playing fischerandom\n", VARIANT_FISCHERANDOM},
+    {&VariantState::variant_nocastle, "playing nocastle\n", VARIANT_NOCASTLE},
+    {&VariantState::variant_wildcastle, "playing wildcastle\n", VARIANT_WILDCASTLE},
+};
+
+Then cmd_new() {
+  eng.loop.PlayMode = PLAY_NORMAL;
+  eng.loop.moves_announced = 0;
+  eng.loop.custom_position = 0;
+  for (const VariantChoice& choice : kVariantsForNew) {
+    if (eng.variant.*choice.flag == 0) continue;
+    out("%s", choice.line);
+    SetUpVariant(choice.variant);
+    break;
+  }
+  new_game();
+  eng.pos.EngineSide = -eng.pos.EngineSide;
+  if (eng.loop.ics_mode) out("tellics say Thanks for playing me!\n");
+  return Then::NewCycle;
+}
+
+// A FEN castling field: only the letters K, Q, k, q, or a single "-".
+bool is_castling_field(const char* w) {
+  if (std::strcmp(w, "-") == 0) return true;
+  if (*w == '\0') return false;
+  for (; *w; ++w)
+    if (std::strchr("KQkq", *w) == nullptr) return false;
+  return true;
+}
+
+// Index of the word that holds the side letter: a lone "w"/"b", or the board
+// word itself when it ends in "/w" or "/b". -1 when there is none.
+int side_word_index(char words[][POSITION_BUFFER_SIZE], int count) {
+  for (int i = 1; i < count; ++i)
+    if (std::strcmp(words[i], "w") == 0 || std::strcmp(words[i], "b") == 0) return i;
+  if (count > 0) {
+    size_t n = std::strlen(words[0]);
+    if (n >= 2 && words[0][n - 2] == '/' && (words[0][n - 1] == 'w' || words[0][n - 1] == 'b'))
+      return 0;
+  }
+  return -1;
+}
+
+// The square of a FEN e.p. field ("e3"), 0 when it is none.
+int ep_square_of(const char* w) {
+  if (std::strlen(w) != 2) return 0;
+  if (w[0] < 'a' || w[0] > 'h' || w[1] < '1' || w[1] > '8') return 0;
+  return 10 * (w[1] - '0' + 1) + (w[0] - 'a' + 1);
+}
+
+// True when the side to move could capture en passant onto sq.
+bool ep_capture_possible(int sq) {
+  const int8_t* board = eng.pos.Board;
+  int side = eng.pos.SideToMove;
+  int need_rank = side > 0 ? 6 : 3;
+  if (eng.pos.RankOf[sq] != need_rank) return false;
+  int passed = sq - 10 * side;  // the enemy pawn that made the double step
+  if (board[sq] != Empty || board[sq + 10 * side] != Empty) return false;
+  if (board[passed] != -Pawn * side) return false;
+  return board[passed - 1] == Pawn * side || board[passed + 1] == Pawn * side;
+}
+
+// Applies the castling and e.p. fields of a FEN to the position just set up.
+void apply_fen_fields(const char* castling, const char* ep) {
+  PlyRecord& ply0 = eng.pos.PlyState[0];
+  auto keep = [&](uint8_t& right, char letter) {
+    if (std::strchr(castling, letter) == nullptr) right = 0;
+  };
+  keep(ply0.castle_white_kingside, 'K');
+  keep(ply0.castle_white_queenside, 'Q');
+  keep(ply0.castle_black_kingside, 'k');
+  keep(ply0.castle_black_queenside, 'q');
+  int sq = ep != nullptr ? ep_square_of(ep) : 0;
+  if (sq == 0 || !ep_capture_possible(sq)) return;
+  ply0.ep_square = (uint8_t)sq;
+  // The e.p. entry is part of the keys: recompute them for ply 0 and the
+  // game history's first entry.
+  ComputeKeys();
+  ply0.KeyA = eng.keys.ScratchKeyA;
+  ply0.KeyB = eng.keys.ScratchKeyB;
+  eng.history.HistoryKeyA[eng.history.history_length] = ply0.KeyA;
+  eng.history.HistoryKeyB[eng.history.history_length] = ply0.KeyB;
+}
+
+Then cmd_setboard() {
+  char words[kSetboardWords][POSITION_BUFFER_SIZE];
+  int count = 0;
+  const char* rest = line_argument(0);
+  int consumed = 0;
+  char first[POSITION_BUFFER_SIZE];
+  if (std::sscanf(rest, "%255s%n", first, &consumed) != 1) return Then::NewCycle;
+  rest += consumed;
+  while (count < kSetboardWords && std::sscanf(rest, "%255s%n", words[count], &consumed) == 1) {
+    rest += consumed;
+    ++count;
+  }
+  // A FEN from an interface carries castling and e.p. fields after the side
+  // letter; they are taken apart here and not passed to the position text.
+  int side = side_word_index(words, count);
+  const char* castling = nullptr;
+  const char* ep = nullptr;
+  int used = count;
+  if (side >= 0 && side + 1 < count && is_castling_field(words[side + 1])) {
+    castling = words[side + 1];
+    if (side + 2 < count) ep = words[side + 2];
+    used = side + 1;
+  }
+  char text[POSITION_BUFFER_SIZE] = {};
+  size_t length = 0;
+  for (int i = 0; i < used; ++i) {
+    int n = std::snprintf(text + length, sizeof text - length, "%s%s", i ? " " : "", words[i]);
+    if (n < 0 || length + n >= sizeof text) break;
+    length += n;
+  }
+  std::snprintf(eng.pos.PositionBuffer, sizeof eng.pos.PositionBuffer, "%s", text);
+  SetUpPosition();
+  if (castling != nullptr) apply_fen_fields(castling, ep);
+  eng.loop.custom_position = 1;
+  new_game();
+  eng.pos.EngineSide = -eng.pos.EngineSide;
+  return Then::NewCycle;
+}
+
+Then cmd_protover() {
+  out("feature colors=0 myname=\"Zembrit %s by the Zembrit authors\"\n", kVersion);
+  out("feature time=1 pause=0 name=1 reuse=0 draw=1 analyze=1 setboard=1\n");
+  out("feature sigint=0 sigterm=0 ics=1\n");
+  out("feature variants=\"normal,knightmate,fairy,shatranj,fischerandom,nocastle,wildcastle\"\n");
+  out("feature done=1\n");
+  return Then::NextLine;
+}
+
+Then cmd_ping() {
+  std::sscanf(eng.loop.line, "ping %d", &eng.loop.last_ping);
+  out("\npong %d", eng.loop.last_ping);
+  return Then::GoOn;
+}
+
+Then cmd_draw() {
+  int32_t score = compute_engine_view_score();
+  if (eng.history.game_half_moves > 200 && score <= 0) {
+    out("offer draw\n");
+    return Then::NextLine;
+  }
+  out("draw offer declined!");
+  out("Zembrit is still optimistic about it's chances\n");
+  out("to win!\n");
+  return Then::GoOn;
+}
+
+Then ignored() { return Then::NextLine; }
+
+Then cmd_force() {
+  eng.loop.PlayMode = PLAY_FORCE;
+  return Then::NextLine;
+}
+
+Then cmd_sd() {
+  level_reset();
+  int d = 0;
+  if (std::sscanf(eng.loop.line, "sd %d", &d) == 1) {
+    // The search has plies 0..48: a deeper (or no) depth is brought into range.
+    if (d < 1) d = 1;
+    if (d > kMaxSearchDepth) d = kMaxSearchDepth;
+    eng.settings.brute_force_depth = (int8_t)d;
+    eng.level.clock = 1000000;
+    eng.level.depth_level = (d - 2) / 2;
+  }
+  return Then::NextLine;
+}
+
+Then cmd_st() {
+  level_reset();
+  std::sscanf(eng.loop.line, "st %d", &eng.level.seconds_per_move);
+  eng.level.move_time = eng.level.seconds_per_move;
+  set_trace_mark(9, '9');
+  return Then::NextLine;
+}
+
+Then cmd_time() {
+  std::sscanf(eng.loop.line, "time %d", &eng.level.clock);
+  set_trace_mark(8, '8');
+  return Then::NextLine;
+}
+
+Then cmd_level() {
+  LoopState& loop = eng.loop;
+  int values[3] = {loop.level_moves, eng.level.clock, loop.level_increment};
+  std::sscanf(loop.line, "level %d%d%d", &values[0], &values[1], &values[2]);
+  loop.level_moves = values[0];
+  loop.level_increment = values[2];
+  level_reset();
+  eng.level.clock = values[1];
+  if (loop.level_moves != 0) {
+    eng.level.control_moves = loop.level_moves;
+    eng.level.control_minutes = eng.level.clock;
+  } else if (loop.level_increment >= 1) {
+    eng.level.increment_minutes = eng.level.clock;
+    eng.level.increment_seconds = loop.level_increment;
+  } else {
+    eng.level.game_minutes = eng.level.clock;
+  }
+  set_trace_mark(7, '7');
+  return Then::NextLine;
+}
+
+Then cmd_help() {
+  main_menu();
+  return Then::NextLine;
+}
+
+// The analysis set-up after "analyze".
+Then cmd_analyze() {
+  eng.level.clock = 1000000;
+  eng.loop.PlayMode = PLAY_FORCE;
+  eng.loop.analysis_mode = 1;
+  MenuState& menus = eng.menus;
+  menus.score_sum = 0.0;
+  menus.unsolved_count = 0;
+  menus.test_run = 1;
+  menus.stop_when_solved = 0;
+  menus.ztrace_depth = -30000;
+  eng.settings.brute_force_depth = 48;
+  eng.search.selective_plies = 6;
+  eng.settings.check_search_depth = 0;
+  eng.level.move_time = 0;
+  ClearTable();
+  eng.loop.line_display_mode = 1;
+  eng.history.game_half_moves = 0;
+  eng.records.search_trace_depth = 0;
+  menus.screen_info = 0;
+  std::memcpy(eng.pos.PositionBuffer, eng.pos.PositionBackup, sizeof eng.pos.PositionBuffer);
+  if (eng.settings.magic_number != 5) SetUpPosition();
+  compute_move();
+  return Then::NewCycle;
+}
+
+Then cmd_post() {
+  eng.loop.post_mode = 1;
+  return Then::NextLine;
+}
+
+Then cmd_nopost() {
+  eng.loop.post_mode = 0;
+  return Then::NextLine;
+}
+
+Then cmd_told() {
+  out("tellics kibitz %s\n", line_argument(5));
+  out("tellics draw\n");
+  return Then::GoOn;
+}
+
+Then cmd_ics() {
+  // No argument counts as no server, like "-".
+  const char* argument = line_argument(4);
+  eng.loop.ics_mode = (argument[0] == '-' || argument[0] == '\0' || argument[0] == '\n') ? 0 : 1;
+  return Then::NextLine;
+}
+
+Then cmd_xboard() {
+  out("feature done=0\n");
+  eng.pos.XboardMode = 1;
+  return Then::NextLine;
+}
+
+Then cmd_savegames() {
+  open_game_record();
+  return Then::NewCycle;
+}
+
+Then cmd_info() {
+  if (eng.loop.info_mode == 1) {
+    eng.loop.info_mode = 0;
+    out("\nInfo is now OFF");
+  } else {
+    eng.loop.info_mode = 1;
+    out("\nInfo is now ON");
+  }
+  return Then::NewCycle;
+}
+
+Then set_series_limit(int32_t limit) {
+  eng.loop.series_ply_limit = limit;
+  replace_word("everplay");
+  return Then::GoOn;
+}
+Then cmd_e16() { return set_series_limit(16); }
+Then cmd_e2() { return set_series_limit(2); }
+Then cmd_e60() { return set_series_limit(60); }
+
+Then word_to_savegames() {
+  replace_word("savegames");
+  return Then::GoOn;
+}
+Then word_to_everplay() {
+  replace_word("everplay");
+  return Then::GoOn;
+}
+Then word_to_selfplay() {
+  replace_word("selfplay");
+  return Then::GoOn;
+}
+
+Then cmd_selfplay() {
+  eng.loop.PlayMode = PLAY_SELFPLAY;
+  eng.loop.info_mode = -1;
+  eng.loop.series_moves = 0;
+  return Then::EngineMoves;
+}
+
+Then cmd_everplay() {
+  eng.search.everplay_white_points = 0.0;
+  eng.search.everplay_black_points = 0.0;
+  eng.loop.PlayMode = PLAY_EVERPLAY;
+  close_gameinfo_trace();
+  eng.loop.info_mode = -1;
+  eng.loop.series_moves = 0;
+  return Then::EngineMoves;
+}
+
+Then any_word_charges_clock() {
+  charge_opponent_clock();
+  return Then::GoOn;
+}
+
+// Square of a file letter (either case) and a rank digit; 0 when the two
+// characters do not name a square of the board.
+int square_of(char file, char rank) {
+  int f = std::tolower((unsigned char)file) - 'a' + 1;
+  int r = rank - '0';
+  if (f < 1 || f > 8 || r < 1 || r > 8) return 0;
+  return 10 * (r + 1) + f;
+}
+
+// The coded to-square of a queen promotion from `from` to `to`, 0 if none.
+int queen_promotion_code(int from, int to) {
+  for (int code = PROMO_FIRST; code <= PROMO_LAST; ++code) {
+    int step = 0, piece = 0;
+    if (!DecodePromotion(code, step, piece) || piece != Queen) continue;
+    if (from + step * eng.pos.SideToMove == to) return code;
+  }
+  return 0;
+}
+
+// The opponent's move in coordinates (algorithm of the last table row).
+Then opponent_move() {
+  char* w = word();
+  char c[4] = {};
+  for (int i = 0; i < 4 && w[i] != '\0'; ++i) c[i] = w[i];
+  // Only a word whose first four characters name two board squares can be a move.
+  int from = square_of(c[0], c[1]);
+  int to = square_of(c[2], c[3]);
+  if (from == 0 || to == 0) {
+    out("\n\n");
+    return Then::NewCycle;
+  }
+  int piece = eng.pos.Board[from];
+  if ((piece == Pawn || piece == -Pawn) && (to >= 91 || to <= 28)) {
+    w[4] = 'Q';
+    w[5] = '\0';
+    int code = queen_promotion_code(from, to);
+    if (code != 0) to = code;
+  }
+  eng.search.iteration_depth = 0;
+  bool found = false;
+  for (int i = 0; i < MOVE_LIST_SLOTS && eng.gen.MoveFrom[0][i] != MOVE_LIST_END; ++i) {
+    if (eng.gen.MoveFrom[0][i] == from && eng.gen.MoveTo[0][i] == to) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    out("\n\n");
+    return Then::NewCycle;
+  }
+  gameinfo_write("\n Opponent move: %s\n", w);
+  record_write(" %s ", w);
+  if ((eng.history.game_half_moves + 1) % 10 == 0) record_write("\n");
+  eng.search.horizon = 77;
+  descend(from, to, 1);
+  CommitMove();
+  eng.pos.EngineSide = -eng.pos.EngineSide;
+  if (eng.loop.PlayMode == PLAY_FORCE) return Then::NewCycle;
+  return Then::EngineMoves;
+}
+
+struct CommandRow {
+  const char* word;  // nullptr: any word
+  Then (*action)();
+};
+
+// The command table, in the order in which its rows are tried. "new" is
+// only reached outside analysis; analysis starts at "setboard".
+constexpr CommandRow kCommandTable[] = {
+    {"new", cmd_new},
+    {"setboard", cmd_setboard},
+    {"protover", cmd_protover},
+    {"ping", cmd_ping},
+    {"draw", cmd_draw},
+    {"result", ignored},
+    {"force", cmd_force},
+    {"white", ignored},
+    {"black", ignored},
+    {"sd", cmd_sd},
+    {"st", cmd_st},
+    {"otim", ignored},
+    {"time", cmd_time},
+    {"level", cmd_level},
+    {"computer", ignored},
+    {"help", cmd_help},
+    {"hard", ignored},
+    {"easy", ignored},
+    {"analyze", cmd_analyze},
+    {"post", cmd_post},
+    {"nopost", cmd_nopost},
+    {"told", cmd_told},
+    {"ics", cmd_ics},
+    {"rating", ignored},
+    {"?", ignored},
+    {"xboard", cmd_xboard},
+    {nullptr, any_word_charges_clock},
+    {"sg", word_to_savegames},
+    {"savegames", cmd_savegames},
+    {"info", cmd_info},
+    {"e16", cmd_e16},
+    {"e2", cmd_e2},
+    {"e60", cmd_e60},
+    {"e", word_to_everplay},
+    {"s", word_to_selfplay},
+    {"selfplay", cmd_selfplay},
+    {"everplay", cmd_everplay},
+    {nullptr, opponent_move},
+};
+constexpr int kAnalysisFirstRow = 1;  // "setboard"
+
+LoopNext run_table(int first_row) {
+  for (const CommandRow* row = kCommandTable + first_row; row != std::end(kCommandTable); ++row) {
+    if (row->word != nullptr && !word_is(row->word)) continue;
+    switch (row->action()) {
+      case Then::NextLine:
+        return LoopNext::NextLine;
+      case Then::NewCycle:
+        return LoopNext::NewCycle;
+      case Then::EngineMoves:
+        return engine_moves();
+      case Then::GoOn:
+        break;
+    }
+  }
+  return LoopNext::NewCycle;
+}
+
+// Top of a cycle: the one-ply search of the legal moves, the game-over test,
+// the time stamp and the prompt. Returns false when the game ended here.
+bool top_of_cycle() {
+  one_ply_search();
+  return !(GameOver() == 1 || eng.gen.MoveFrom[0][0] == MOVE_LIST_END);
+}
+
+}  // namespace
+
+void level_reset() {
+  LevelState& level = eng.level;
+  level.move_time = 0;
+  level.game_minutes = 0;
+  level.increment_minutes = 0;
+  level.increment_seconds = 0;
+  level.depth_level = 0;
+  level.control_moves = 0;
+  level.control_minutes = 0;
+  level.seconds_per_move = 0;
+}
+
+int32_t compute_engine_view_score() {
+  int32_t score = eng.search.bound[0];
+  if (eng.pos.EngineSide == Black) score = -score;
+  eng.loop.engine_view_score = score;
+  return score;
+}
 
 bool input_waiting() {
   struct pollfd pfd = {0, POLLIN, 0};
   return poll(&pfd, 1, 0) > 0;
 }
 
-LoopNext dispatch_line(const char*) { return LoopNext::NewCycle; }
+LoopNext dispatch_line(const char* text) {
+  LoopState& loop = eng.loop;
+  std::snprintf(loop.line, sizeof loop.line, "%s", text);
+  char first[POSITION_BUFFER_SIZE];
+  // A line of blanks has no command word: it is skipped like an empty line.
+  if (std::sscanf(loop.line, "%255s", first) != 1) return LoopNext::NextLine;
+  replace_word(first);
+
+  if (word_is("go")) {
+    loop.PlayMode = PLAY_NORMAL;
+    return engine_moves();
+  }
+  if (loop.analysis_mode) {
+    if (word_is("exit")) {
+      loop.analysis_mode = 0;
+      return LoopNext::NextLine;
+    }
+    if (word_is("new")) {
+      new_game();
+      eng.pos.EngineSide = -eng.pos.EngineSide;
+      return LoopNext::NewCycle;
+    }
+    return run_table(kAnalysisFirstRow);
+  }
+  if (word_is("exit") || word_is("quit")) std::exit(0);
+  return run_table(0);
+}
+
+void command_loop() {
+  LoopState& loop = eng.loop;
+  loop.saved_screen_info = eng.menus.screen_info;
+  eng.menus.screen_info = 0;
+  eng.menus.ztrace_depth = 0;
+  loop.analysis_mode = 0;
+  open_gameinfo_trace();
+  loop.PlayMode = PLAY_NORMAL;
+  eng.pos.SolutionMove.mark = 0;
+  if (opening_factor_of_position() < 8) new_game();
+  eng.pos.EngineSide = -eng.pos.EngineSide;
+
+  LoopNext next = LoopNext::NewCycle;
+  // A position that is over at once (a mated position set up by "setboard")
+  // would end the game again at every cycle; the second time the loop waits
+  // for a line instead.
+  bool ended_at_top = false;
+  for (;;) {
+    if (next == LoopNext::NewCycle) {
+      if (!top_of_cycle() && !ended_at_top) {
+        ended_at_top = true;
+        next = game_end(1);
+        continue;
+      }
+      ended_at_top = false;
+      loop.turn_stamp = now_cs();
+      install_interrupt_handler();
+      if (!eng.pos.XboardMode) out("> ");
+    }
+    if (std::fgets(loop.line, sizeof loop.line, stdin) == nullptr) return;
+    if (loop.line[0] == '\n') {
+      next = LoopNext::NextLine;
+      continue;
+    }
+    char text[LINE_BUFFER_SIZE];
+    std::memcpy(text, loop.line, sizeof text);
+    next = dispatch_line(text);
+  }
+}

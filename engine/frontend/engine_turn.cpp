@@ -1,9 +1,214 @@
+// The engine's turns: compute a move, announce it (with resignation and draw
+// offers), charge the clock, play and commit it; end games and run the
+// engine-against-itself series.
 #include "frontend/engine_turn.h"
 
-#include "engine_state.h"
+#include <cstdlib>
 
-void announce_move(int) {}
-void end_selfplay_series() {}
-LoopNext engine_moves() { return LoopNext::NewCycle; }
-LoopNext game_end(int) { return LoopNext::NewCycle; }
-void score_everplay_game(int32_t) {}
+#include "engine_state.h"
+#include "frontend/records.h"
+#include "output.h"
+#include "tables/tt.h"
+
+namespace {
+
+// How the engine-turn routine goes on after the end of a game.
+enum class AfterEnd { NewCycle, NextLine, MoveAgain };
+
+// Game half-move counts at which a hopeless-or-level engine offers a draw
+// (and at every move above the last threshold).
+constexpr int kDrawOfferCounts[] = {200, 220, 240, 260, 280, 300, 320};
+constexpr int kDrawOfferAlwaysAbove = 340;
+constexpr int32_t kHopelessScore = -1100;  // engine-view score counted toward resigning
+constexpr int kResignAfter = 3;            // hopeless announcements in a row
+
+bool draw_offer_due(int half_moves) {
+  if (half_moves > kDrawOfferAlwaysAbove) return true;
+  for (int count : kDrawOfferCounts)
+    if (half_moves == count) return true;
+  return false;
+}
+
+// Resignation and draw offers before an announcement. Returns false when the
+// engine resigns (the move is then not announced).
+bool resign_or_offer_draw() {
+  LoopState& loop = eng.loop;
+  int32_t score = compute_engine_view_score();
+  if (eng.variant.VariantActive != 0 || eng.settings.resign_in_lost_position == 0) return true;
+  if (draw_offer_due(eng.history.game_half_moves) && score <= 0) out("offer draw\n");
+  if (score <= kHopelessScore) {
+    if (loop.resign_count > 1) out("Zembrit thinking about resigning\n");
+    ++loop.resign_count;
+    if (loop.resign_count == kResignAfter) {
+      out("Zembrit resigns\n");
+      out("computer resigns\n");
+      return false;
+    }
+  } else {
+    loop.resign_count = 0;
+  }
+  return true;
+}
+
+AfterEnd series_end() {
+  eng.menus.screen_info = eng.loop.saved_screen_info;
+  close_gameinfo_trace();
+  eng.pos.EngineSide = -eng.pos.EngineSide;
+  return AfterEnd::NextLine;
+}
+
+AfterEnd everplay_rule() {
+  score_everplay_game(eng.search.bound[0]);
+  new_game();
+  eng.pos.EngineSide = Black;
+  eng.loop.series_moves = 0;
+  return AfterEnd::MoveAgain;
+}
+
+AfterEnd end_of_game(int game_over) {
+  LoopState& loop = eng.loop;
+  if (game_over) {
+    if (loop.PlayMode == PLAY_EVERPLAY) return everplay_rule();
+    new_game();
+    eng.pos.EngineSide = Black;
+    out("\n Oh, the game is over...   ");
+    loop.series_moves = 0;
+    return AfterEnd::NewCycle;
+  }
+  if (loop.PlayMode == PLAY_SELFPLAY) {
+    end_selfplay_series();
+    return series_end();
+  }
+  if (loop.PlayMode == PLAY_EVERPLAY) return everplay_rule();
+  return AfterEnd::NewCycle;
+}
+
+bool root_list_empty() { return eng.gen.MoveFrom[0][0] == MOVE_LIST_END; }
+
+}  // namespace
+
+void announce_move(int final_flag) {
+  LoopState& loop = eng.loop;
+  PositionState& pos = eng.pos;
+  int from = eng.search.best_from[0];
+  int to = eng.search.best_to[0];
+  char suffix = ' ';
+  if (to > 98) {
+    int step = 0, piece = 0;
+    if (DecodePromotion(to, step, piece)) {
+      to = from + step * pos.SideToMove;
+      suffix = pos.PieceLetters[piece];
+    }
+  }
+  // A move that is no square pair of the board is not printed (nothing of
+  // the board is read at such an index).
+  if (from < 21 || from > 98 || to < 21 || to > 98) return;
+
+  if (final_flag == 1 && loop.PlayMode != PLAY_SELFPLAY) {
+    if (!resign_or_offer_draw()) return;
+    const char* prefix = "";
+    if (pos.EngineSide == pos.SideToMove) {
+      if (loop.analysis_mode == 0) {
+        prefix = "\nmove ";
+      } else {
+        out("\n");
+      }
+    }
+    out("%s", prefix);
+    if (loop.ics_mode) out("tellics whisper kibitz %d%s", eng.history.game_half_moves / 2 + 1, prefix);
+    ++loop.moves_announced;
+  }
+
+  int moving = pos.Board[from];
+  bool from_holds_piece = moving != Empty;
+  if (!from_holds_piece) moving = pos.Board[to];  // the move has been made already
+  if (!pos.XboardMode) out("%1c", pos.PieceLetters[std::abs(moving) & 7]);
+  out("%s", SquareText(from));
+  if (final_flag == 1) record_write("%s", SquareText(from));
+  if (from_holds_piece && !pos.XboardMode) out("%s", pos.Board[to] == Empty ? "-" : "x");
+  out("%s", SquareText(to));
+  if (final_flag == 1) {
+    record_write("%s%c ", SquareText(to), suffix);
+    if ((eng.history.game_half_moves + 1) % 10 == 0 && loop.series_ply_limit != 16) record_write("\n");
+  }
+  out("%c", suffix);
+}
+
+void end_selfplay_series() {
+  eng.loop.PlayMode = PLAY_NORMAL;
+  print_time_line();
+}
+
+void score_everplay_game(int32_t s) {
+  int32_t m = std::abs(s) < 300 ? std::abs(s) : 300;
+  double r = (300 + m) / 600.0;
+  if (s > 0) {
+    eng.search.everplay_white_points += r;
+    eng.search.everplay_black_points += 1 - r;
+  } else {
+    eng.search.everplay_white_points += 1 - r;
+    eng.search.everplay_black_points += r;
+  }
+}
+
+LoopNext engine_moves() {
+  LoopState& loop = eng.loop;
+  // An everplay series restarts at once after a game end; a game that is over
+  // before any move was made (a finished position kept by "setboard") would
+  // restart for ever, so a second such end waits for the next line instead.
+  bool ended_without_move = false;
+  for (;;) {
+    AfterEnd after = AfterEnd::MoveAgain;
+    bool ended = false;
+    if (GameOver() == 1) {
+      out("\n");
+      eng.gen.MoveFrom[0][0] = MOVE_LIST_END;
+      after = end_of_game(1);
+      ended = true;
+    } else {
+      eng.pos.EngineSide = -eng.pos.EngineSide;
+      if (eng.settings.magic_number == 22) ClearTable();
+      compute_move();
+      charge_clock(now_cs() - loop.turn_stamp);
+      if (loop.PlayMode != PLAY_SELFPLAY) print_time_line();
+      if (root_list_empty()) {
+        after = end_of_game(1);
+        ended = true;
+      }
+    }
+    if (ended) {
+      if (after == AfterEnd::NewCycle) return LoopNext::NewCycle;
+      if (after == AfterEnd::NextLine || ended_without_move) return LoopNext::NextLine;
+      ended_without_move = true;
+      continue;
+    }
+    ended_without_move = false;
+
+    eng.search.horizon = 1;
+    FollowStoredLine(0);
+    descend(eng.search.best_from[0], eng.search.best_to[0], 1);
+    ++loop.series_moves;
+    if (loop.PlayMode == PLAY_SELFPLAY && loop.series_moves % 8 == 0) out("\n");
+    CommitMove();
+    if (loop.PlayMode != PLAY_SELFPLAY && loop.PlayMode != PLAY_EVERPLAY) return LoopNext::NewCycle;
+    if (loop.series_moves >= loop.series_ply_limit) {
+      after = end_of_game(0);
+      if (after == AfterEnd::NewCycle) return LoopNext::NewCycle;
+      if (after == AfterEnd::NextLine) return LoopNext::NextLine;
+      continue;
+    }
+    loop.turn_stamp = now_cs();
+  }
+}
+
+LoopNext game_end(int game_over) {
+  switch (end_of_game(game_over)) {
+    case AfterEnd::NewCycle:
+      return LoopNext::NewCycle;
+    case AfterEnd::NextLine:
+      return LoopNext::NextLine;
+    case AfterEnd::MoveAgain:
+      break;
+  }
+  return engine_moves();
+}

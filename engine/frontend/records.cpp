@@ -118,7 +118,59 @@ void print_time_line() {
   out("%s", eng.records.time_line);
 }
 
-void new_game() {}
+namespace {
+
+constexpr int32_t kMateScoreLimit = 29999;  // engine-view scores beyond this are mates
+constexpr uint8_t kExpectedReplyFrom = 34;  // d2
+constexpr uint8_t kExpectedReplyTo = 54;    // d4
+
+// The start position of the variant selected in the settings (the first of
+// shatranj, knightmate and nightrider whose flag is set; else normal chess).
+const char* start_text() {
+  const VariantState& v = eng.variant;
+  if (v.variant_shatranj) return VariantStartText(VARIANT_SHATRANJ);
+  if (v.variant_knightmate) return VariantStartText(VARIANT_KNIGHTMATE);
+  if (v.variant_nightrider) return VariantStartText(VARIANT_NIGHTRIDER);
+  return VariantStartText(VARIANT_NORMAL);
+}
+
+}  // namespace
+
+void new_game() {
+  LoopState& loop = eng.loop;
+  RecordState& r = eng.records;
+  if (!loop.analysis_mode) {
+    int32_t score = compute_engine_view_score();
+    if (score > kMateScoreLimit || score < -kMateScoreLimit) {
+      if (eng.history.game_half_moves > 0) out("\ncomputer mates\n");
+    } else {
+      out("\n\nReady for a new game now...\n\n");
+    }
+  }
+  ClearTable();
+  if (!loop.analysis_mode && !loop.custom_position) {
+    snprintf(eng.pos.PositionBuffer, sizeof eng.pos.PositionBuffer, "%s", start_text());
+    SetUpPosition();
+  }
+  out("\n");
+  speed_test();
+  int32_t seed = (int32_t)(eng.level.speed_test_seconds * 100);
+  // A state of 0 would stop the generator for good.
+  eng.core.random_state = seed >= 1 ? seed : 1;
+  if (r.game_record_open) {
+    record_write("\n");
+    if (loop.series_ply_limit == SERIES_PLY_LIMIT_DEFAULT) {
+      format_time_line();
+      record_write("%s", r.time_line);
+    }
+    record_write("\n\n[Event \"x\"]\n");
+  }
+  r.white_clock = 0.0;
+  r.black_clock = 0.0;
+  eng.tables.expected_from = kExpectedReplyFrom;
+  eng.tables.expected_to = kExpectedReplyTo;
+  eng.tables.expected_known = 1;
+}
 
 void close_record_files() {
   RecordState& r = eng.records;

@@ -1,10 +1,251 @@
+// Search reports: the thinking line at each new best root move, the final
+// report after a computation (statistics, announcement, verdict on a test
+// position) and the stamped lines of the two traces.
 #include "frontend/reports.h"
 
-#include "engine_state.h"
+#include <cstdlib>
 
-void report_new_best() {}
-void final_report() {}
-void announce_and_summarise() {}
-void score_text(int32_t) {}
-void trace_stamp(FILE*) {}
-void eval_breakdown() {}
+#include "engine_state.h"
+#include "frontend/engine_turn.h"
+#include "frontend/records.h"
+#include "output.h"
+#include "tables/tt.h"
+
+namespace {
+
+constexpr const char* kVersion = "2.62 KW";
+constexpr const char* kVersionDate = "10-10-2009";
+
+bool engine_has_mate() {
+  int32_t root = eng.search.bound[0];
+  return (eng.pos.EngineSide == White && root > MATE_THRESHOLD) ||
+         (eng.pos.EngineSide == Black && root < -MATE_THRESHOLD);
+}
+
+int32_t engine_view(int32_t value) { return eng.pos.EngineSide == Black ? -value : value; }
+
+// "%1c%1c" of a square: file letter and rank digit.
+void write_best_move(void (*write)(const char*, ...)) {
+  write("best move so far: ");
+  write("%s", SquareText(eng.search.best_from[0]));
+  write("%s", SquareText(eng.search.best_to[0]));
+  write("   score: %d", eng.search.bound[0]);
+}
+
+// Trace lines of the new-best report (not during the quiet one-ply search).
+void trace_new_best() {
+  if (eng.records.gameinfo_open && !eng.search.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY) {
+    trace_stamp(eng.records.gameinfo);
+    write_best_move(gameinfo_write);
+  }
+  if (eng.records.search_trace_depth > 0) {
+    trace_stamp(eng.records.search_trace);
+    write_best_move(search_trace_write);
+  }
+}
+
+// Marker line of the diagnostic block; its figures are fixed.
+void marker_line() { out("\n%d  %d  %.0f  %d  %s ", 1, 2, 3.0, 4, " "); }
+
+void diagnostic_block() {
+  const LevelState& level = eng.level;
+  const TableState& table = eng.tables;
+  marker_line();
+  out("( happens= %s)", eng.records.TraceMarks);
+  out("   PC-speedfactor (ca. 500 on authors PC in 2008): %d ", level.speed_factor);
+  marker_line();
+  out("(seconds_per_move %d * %d %d %d %d final secprmove %d - max_time=%d time_left=%.0f moves_left=%d "
+      "bm=%d wm=%d 2k=%d sm=%d ml=%d)",
+      level.seconds_per_move, level.disp_divisor, level.disp_phase_divisor, level.disp_allotted,
+      level.disp_adjusted, level.move_time, level.clock, level.disp_time_left, level.disp_moves_left,
+      level.disp_black_material, level.disp_white_material, level.disp_both_kings, level.disp_hard_limit,
+      level.disp_phase);
+  marker_line();
+  out("(Fischerstart, move: %d %d ///", level.increment_minutes, level.increment_seconds);
+  out(" game in %d minutes /// mate in %d /// %d moves in %d minutes)", level.game_minutes, level.depth_level,
+      level.control_moves, level.control_minutes);
+  marker_line();
+  out("(hash-diff???: read-ok minus pre-va-hit minus - cut-off=%.0f",
+      table.read_ok_count - table.preva_hit_count - table.nofinal_cutoff_count);
+  marker_line();
+  out("(hash: write=%.0f nowrite=%.0f pre-va=%.0f pre-va-hit=%.0f", table.write_count, table.nowrite_count, table.preva_count,
+      table.preva_hit_count);
+  marker_line();
+  out("(hash: error=%.0f nofinal(cut-off!)=%.0f read=%.0f read_ok=%.0f read_ok_final(same position met "
+      "again)=%.0f",
+      table.error_count, table.nofinal_cutoff_count, table.read_count, table.read_ok_count, table.read_ok_final_count);
+  out("(hash-elementer: max=%d used=%.0f used-pct=%.1f - VERSION %s Date %s", (int)table.index_mask, table.used_count,
+      table.used_count * 100 / (double)(uint32_t)table.index_mask, kVersion, kVersionDate);
+}
+
+void statistics() {
+  SearchState& s = eng.search;
+  out("\nnodes: %8.0f;  ", s.node_count);
+  out("     of these pseudomoves: %8.0f", s.illegal_count);
+  out("\nnodes at last ply: %8.0f", s.leaf_count);
+  out("       cut-off's: %8.0f;  ", s.cut_count);
+  if (s.cut_count == 0) s.cut_count = 1;
+  out("\n %8.1f nodes/cut-off.", s.node_count / s.cut_count);
+  out("   repeat:%5.0f", s.repetition_count);
+}
+
+// The verdict on a test position whose solution names a to-square.
+void verdict() {
+  const SolutionMoveRecord& solution = eng.pos.SolutionMove;
+  if (solution.mark != '!' || solution.to == 0) return;
+  MenuState& menus = eng.menus;
+  int index = menus.position_number - 1;
+  bool mark_ok = index >= 0 && index < (int)sizeof menus.marks - 1;
+  if (eng.search.best_from[0] == solution.from && eng.search.best_to[0] == solution.to) {
+    out("\nRight move, ZEMBRIT!\n");
+    if (mark_ok) menus.marks[index] = '+';
+    search_trace_write("\nCorrect solution!\n\n");
+    return;
+  }
+  out("\nWrong, ZEMBRIT...  The right move is ");
+  ++menus.wrong_count;
+  if (mark_ok) menus.marks[index] = '-';
+  search_trace_write("\nIncorrect solution!\n\n");
+  int piece = eng.pos.Board[solution.from];
+  char letter = eng.pos.PieceLetters[std::abs(piece) & 7];
+  if (menus.user_file) {
+    out("-%c%s", letter, SquareText(solution.from));
+  } else {
+    out("%c%s", letter, SquareText(solution.from));
+    out("%s", SquareText(solution.to));
+  }
+  out("\n");
+}
+
+}  // namespace
+
+void score_text(int32_t value) {
+  if (value >= -MATE_THRESHOLD && value < MATE_THRESHOLD) {
+    out(" score: %d", value);
+  } else {
+    out(" mate in %d", (MATE_VALUE - std::abs(value)) / 2 + 1);
+  }
+}
+
+void trace_stamp(FILE* file) {
+  if (file == nullptr) return;
+  now_cs();
+  std::fprintf(file, "\n%8.2f sec.   ", eng.level.elapsed / 100);
+}
+
+void eval_breakdown() {
+  out(" v=%d", evaluate_full());
+  const EvalCheckpoints& c = eng.eval.checkpoints;
+  struct Share {
+    const char* format;
+    int32_t value;
+  };
+  const Share shares[] = {
+      {" rook=%d", c.cp_rook - c.cp_cen},      {" 3paw=%d", c.cp_3paw - c.cp_rook},
+      {" exch=%d ", c.cp_exch - c.cp_3paw},    {" pawn=%d", c.cp_pawn - c.cp_exch},
+      {" pin/cov=%d ", c.cp_pincov - c.cp_nearK}, {" king=%d ", c.cp_king - c.cp_pawn},
+      {" mob=%d", c.cp_mob - c.cp_pincov},     {" cen=%d", c.cp_cen - c.cp_mob},
+      {" opn=%d", c.cp_opn - c.cp_mat},        {" rnd=%d", c.cp_rnd - c.cp_opn},
+      {" saf=%d", c.cp_saf - c.cp_rnd},        {" bhp=%d", c.cp_bhp - c.cp_saf},
+      {" nearK=%d", c.cp_nearK - c.cp_bhp},    {" mat=%d", c.cp_mat},
+  };
+  for (const Share& share : shares)
+    if (share.value != 0) out(share.format, share.value);
+}
+
+void report_new_best() {
+  SearchState& s = eng.search;
+  s.best_root_value = s.bound[0];
+  if (s.iteration_depth > 0) {
+    if (s.mate_stop_iteration == -1 && engine_has_mate() && eng.level.depth_level == 0)
+      s.mate_stop_iteration = s.iteration_depth + 1;
+    if (eng.settings.magic_number == 23) s.preset_root_bound = NO_PRESET_BOUND;
+  }
+  trace_new_best();
+  if (!s.one_ply_running) {
+    now_cs();
+    double elapsed = eng.level.elapsed;
+    out("\n%d %d %d %.0f ", s.iteration_depth, engine_view(s.bound[0]), (int)elapsed, s.node_count);
+    announce_move(0);
+    score_text(s.bound[0]);
+    if (eng.settings.magic_number == 1) eval_breakdown();
+    out(" n=%.0f", s.node_count);
+    out(" time=%.2f", elapsed / 100);
+    if (elapsed > 0) out(" N/S=%.0f", s.node_count * 100 / elapsed);
+  }
+  if (eng.level.depth_level > 0 && engine_has_mate()) {
+    eng.records.mate_record_value = s.bound[0];
+    eng.records.mate_record_from = s.best_from[0];
+    eng.records.mate_record_to = s.best_to[0];
+    s.bound[0] += s.bound[0] > 0 ? -1 : 1;
+  }
+}
+
+void announce_and_summarise() {
+  SearchState& s = eng.search;
+  LoopState& loop = eng.loop;
+  if (loop.PlayMode == PLAY_SELFPLAY) out("  ");
+  announce_move(1);
+  if (loop.PlayMode != PLAY_SELFPLAY) out("\n");
+  if (eng.settings.quiet_experiment && loop.PlayMode != PLAY_SELFPLAY)
+    out("\n  sel.depth=%d", s.sel_depth_shown + 2);
+  IsDrawn();
+  if (eng.records.search_trace_depth > 0) {
+    trace_stamp(eng.records.search_trace);
+    search_trace_write("calculation of move ended\n\n\n");
+  }
+  if (eng.records.gameinfo_open && !s.one_ply_running && loop.PlayMode != PLAY_EVERPLAY) {
+    trace_stamp(eng.records.gameinfo);
+    gameinfo_write("calculation of move ended\n\n");
+  }
+  if (eng.pos.EngineSide == eng.pos.SideToMove) {
+    now_cs();
+    if (loop.ics_mode) {
+      out("tellics whisper kibitz %d %d %d %8.0f ", s.last_root_depth, engine_view(s.bound[0]),
+          eng.level.move_time, s.node_count);
+    } else {
+      out("%d %d %d %8.0f ", s.last_root_depth, engine_view(s.bound[0]), (int)eng.level.elapsed, s.node_count);
+    }
+    out("\nbest move so far: ");
+    announce_move(0);
+    score_text(s.bound[0]);
+  }
+  if (eng.settings.use_hashtables > 0 && eng.settings.bishop_pair != 38) {
+    FollowStoredLine(1);
+  } else {
+    eng.tables.expected_known = 0;
+  }
+}
+
+void final_report() {
+  SearchState& s = eng.search;
+  RecordState& r = eng.records;
+  now_cs();
+  double x = eng.level.elapsed;
+  r.moves_timed += 1;
+  if (x <= 0) x = 1;
+  r.time_total += x;
+  if (x > r.time_max) r.time_max = x;
+  if (r.mate_record_value != NO_MATE_RECORD) {
+    s.best_from[0] = (uint8_t)r.mate_record_from;
+    s.best_to[0] = (uint8_t)r.mate_record_to;
+    s.bound[0] = r.mate_record_value;
+  }
+  if (s.one_ply_running) return;
+  if (eng.loop.PlayMode == PLAY_SELFPLAY) {
+    announce_and_summarise();
+    return;
+  }
+  if (!r.gameinfo_open) statistics();
+  announce_and_summarise();
+  if (eng.settings.magic_number == 1) diagnostic_block();
+  out("\n%d %d %d %.0f ", s.iteration_depth - 1, eng.pos.EngineSide * s.bound[0], (int)eng.level.elapsed,
+      s.node_count);
+  announce_move(0);
+  score_text(s.bound[0]);
+  if (eng.settings.use_hashtables > 0 && eng.settings.bishop_pair != 38) {
+    out("  line=");
+    FollowStoredLine(1);
+  }
+  verdict();
+}
