@@ -1,0 +1,102 @@
+#include "engine_session.h"
+
+#include <chrono>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine_state.h"
+
+namespace {
+
+// Clock readings allowed between two reads of input; far more than any
+// computation of the cut depths takes, far fewer than a runaway series.
+constexpr int kClockReadsPerRead = 4000;
+constexpr int64_t kClockStepNs = 1000000000;  // one second per reading
+
+struct SessionState {
+  bool active = false;
+  jmp_buf jump;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  size_t next = 0;
+  int64_t fake_ns = 0;
+  int clock_reads = 0;
+};
+SessionState session;
+
+ssize_t read_session(void*, char* buffer, size_t size) {
+  fuzz::keep_computations_short();
+  session.clock_reads = 0;
+  size_t n = 0;
+  while (n < size && session.next < session.size) buffer[n++] = (char)session.data[session.next++];
+  return (ssize_t)n;
+}
+
+}  // namespace
+
+// The linker sends the engine's calls of exit() and of the steady clock here
+// (-Wl,--wrap=...); outside a session they go to the real functions.
+extern "C" [[noreturn]] void __real_exit(int status);
+extern "C" [[noreturn]] void __wrap_exit(int status) {
+  if (session.active) longjmp(session.jump, 1);
+  __real_exit(status);
+}
+
+using SteadyNow = std::chrono::steady_clock::time_point;
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+extern "C" SteadyNow __real__ZNSt6chrono3_V212steady_clock3nowEv() noexcept;
+extern "C" SteadyNow __wrap__ZNSt6chrono3_V212steady_clock3nowEv() noexcept {
+  if (!session.active) return __real__ZNSt6chrono3_V212steady_clock3nowEv();
+  if (++session.clock_reads > kClockReadsPerRead) longjmp(session.jump, 2);
+  session.fake_ns += kClockStepNs;
+  return SteadyNow(std::chrono::nanoseconds(session.fake_ns));
+}
+#pragma clang diagnostic pop
+
+namespace fuzz {
+
+void keep_computations_short() {
+  Settings& st = eng.settings;
+  if (st.brute_force_depth > 2) st.brute_force_depth = 2;
+  if (st.mate_search_depth > 2) st.mate_search_depth = 2;
+  if (st.check_search_depth > 2) st.check_search_depth = 2;
+  if (eng.core.quiet_depth > 2) eng.core.quiet_depth = 2;
+  if (eng.level.depth_level > 2) eng.level.depth_level = 2;
+  if (eng.search.selective_plies > 4) eng.search.selective_plies = 4;
+  if (eng.loop.series_ply_limit > 6) eng.loop.series_ply_limit = 6;
+  // The speed test (thousands of set-ups) runs once per process; a session
+  // starts as if it had run.
+  if (eng.level.speed_factor < 1) eng.level.speed_factor = 1;
+}
+
+SessionEnd run_engine_session(const uint8_t* data, size_t size, void (*fn)()) {
+  static FILE* const original_stdin = stdin;
+  session.data = data;
+  session.size = size;
+  session.next = 0;
+  session.fake_ns = 0;
+  session.clock_reads = 0;
+  cookie_io_functions_t io = {read_session, nullptr, nullptr, nullptr};
+  FILE* in = fopencookie(nullptr, "r", io);
+  if (in == nullptr) return SessionEnd::Returned;
+  std::setvbuf(in, nullptr, _IONBF, 0);
+  stdin = in;
+  keep_computations_short();
+
+  SessionEnd end = SessionEnd::Returned;
+  session.active = true;
+  const int jumped = setjmp(session.jump);
+  if (jumped == 0) {
+    fn();
+  } else {
+    end = jumped == 1 ? SessionEnd::Exited : SessionEnd::OutOfClock;
+  }
+  session.active = false;
+  stdin = original_stdin;
+  std::fclose(in);
+  return end;
+}
+
+}  // namespace fuzz

@@ -1,0 +1,58 @@
+// Fuzz target: the command loop fed a whole session of lines, as an
+// interface or a person at the console would type them (protocol words,
+// moves, set-up texts, the menus behind "help" and the test runner they
+// start). The engine is brought to the state its start-up leaves, then the
+// loop runs until the input ends. Searches stay shallow (see
+// engine_session.h); the transposition table block is obtained once, as
+// start-up does.
+#include "engine_session.h"
+#include "frontend/command_loop.h"
+#include "frontend/records.h"
+#include "fuzz_support.h"
+#include "tables/tt.h"
+
+namespace {
+
+// A small test file under one of the runner's offered short names ("m"), so
+// that sessions through the menus reach a real run.
+constexpr const char kTestFile[] =
+    "# mate searches\n"
+    "7k/n7/8/8/4Rp2/8/8/7K/w Re4-e8+!\n"
+    "6k1/5ppp/8/8/8/8/8/R5K1/w Ra1-a8#!\n"
+    "#x end\n"
+    "8/8/8/8/8/8/8/8/w\n";
+
+const fuzz::ScratchDir* scratch = nullptr;
+
+void start_up() {
+  fuzz::fresh_engine();
+  eng.menus.screen_info = 1;  // start-up's own value; the loop saves it
+  eng.menus.ztrace_depth = -30000;
+  read_settings("zembrit.ini");  // none in the scratch folder: the built-in values
+  open_game_record();
+  new_game();
+  eng.loop.line_display_mode = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::silence_stdout();
+  fuzz::quiet_stdin();
+  scratch = new fuzz::ScratchDir("command-loop");
+  const auto inside = scratch->visit();
+  fuzz::write_file("matesrch.epd", reinterpret_cast<const uint8_t*>(kTestFile), sizeof kTestFile - 1);
+  reset_engine_state();
+  AllocateTableBlock();  // kept by reset_engine_state from now on
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto inside = scratch->visit();
+  start_up();
+  const fuzz::SessionEnd end = fuzz::run_engine_session(data, size, command_loop);
+  if (end == fuzz::SessionEnd::Returned) close_game_record();
+  close_record_files();
+  if (eng.pos.Ply != 0 && end == fuzz::SessionEnd::Returned) fuzz::fail("ply not 0 after the loop returned");
+  return 0;
+}
