@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kSignature = "9410717 nodes ";
+constexpr const char* kSignature = "5275966 nodes ";
 
 std::string BenchPath() {
   std::string path = ZEMBRIT_BIN;

@@ -136,9 +136,19 @@ TEST_F(SearchTest, ZtraceEvery30000NodesLeadsWithTheNodeCount) {
   eng.menus.ztrace_depth = -30000;
   const std::string text = Compute(5, 2);
   ASSERT_GT(eng.search.node_count, 60000);
+  // A node-count column is six characters, right-aligned, then a blank.
+  auto node_column = [&](size_t at) {
+    if (at + 7 >= text.size() || text[at + 7] != ' ') return false;
+    bool digits = false;
+    for (size_t i = at + 1; i <= at + 6; ++i) {
+      if (isdigit((unsigned char)text[i])) digits = true;
+      else if (text[i] != ' ' || digits) return false;
+    }
+    return digits;
+  };
   size_t lines = 0;
   for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
-    if (at + 7 < text.size() && text[at + 7] == ' ' && isdigit((unsigned char)text[at + 6])) ++lines;
+    if (node_column(at)) ++lines;
   EXPECT_GE(lines, 2u);
   EXPECT_LE(lines, (size_t)(eng.search.node_count / 30000) + 1);
 }
