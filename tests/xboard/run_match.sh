@@ -89,6 +89,7 @@ play_match() {
   local name=$1 games=$2 limit=$3
   shift 3
   local folder="$WORK/$name"
+  rm -rf "$folder"  # xboard appends to the PGN; start every run afresh
   mkdir -p "$folder/home" "$folder/engine" "$folder/opponent"
   make_wrapper "$folder/engine"
   [ -n "${ENGINE_INI:-}" ] && printf '%s\n' "$ENGINE_INI" >"$folder/engine/zembrit.ini"
