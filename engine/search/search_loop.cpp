@@ -276,6 +276,7 @@ void descend(int from, int to, int mode) {
   s.saved_horizon[p] = s.horizon;
   s.standpat[p] = 0;
   s.horizon_tag[p] = 0;
+  s.in_check[p] = 0;  // set by the attack pass for nodes that are generated
 
   // 6. Make the move.
   MakeMove(from, to);
