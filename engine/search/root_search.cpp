@@ -6,6 +6,8 @@
 
 #include "board/movegen.h"
 #include "frontend/command_loop.h"
+#include "frontend/console_input.h"
+#include "frontend/menus.h"
 #include "frontend/records.h"
 #include "frontend/reports.h"
 #include "output.h"
@@ -261,6 +263,12 @@ void print_line() {
   for (int k = p; k < SEARCH_PLIES; ++k) s.printed_from[k] = s.printed_to[k] = 0;
   s.printed_lines += 1;
   score_text(s.bound[p]);
+  // Stepping through the lines of a traced search (not the lines of the
+  // every-30000-nodes mode, which an analysing interface could never answer).
+  if (eng.loop.line_display_mode == 1 && eng.settings.magic_number != 13 && !node_column) {
+    wait_key();
+    out("\n%s", eng.menus.marks);
+  }
 }
 
 void search_pass() {

@@ -180,7 +180,8 @@ void trace_move_45(int p, int from, int to) {
   search_trace_write(" %1c%1c", file(from), rank(from));
   search_trace_write("%1c%1c[%d]", file(real_to), rank(real_to), p);
   search_trace_write(",%d", s.bound[parent]);
-  if (idx >= 0 && idx < SEARCH_LIST_SIZE) search_trace_write(" preval:%d", eng.gen.MoveScore[parent][idx]);
+  if (eng.menus.print_prevalue_trace && idx >= 0 && idx < SEARCH_LIST_SIZE)
+    search_trace_write(" preval:%d", eng.gen.MoveScore[parent][idx]);
 }
 
 // Known-value tests of descend step 9; true when bound[p] was set.
