@@ -28,6 +28,10 @@ int32_t percent_used() {
 
 namespace {
 
+// Longest budget of one move (a day); keeps every product of the time rules
+// inside 32 bits whatever the level says.
+constexpr int64_t kMaxMoveSeconds = 86400;
+
 // Phase of the root position without the cap at 10.
 int32_t allocation_phase() {
   const auto& pos = eng.pos;
@@ -80,17 +84,17 @@ int32_t search_detail::engine_clock_cs() { return eng.level.clock != 0 || eng.po
 void allocate() {
   auto& lv = eng.level;
   const int32_t phase = allocation_phase();
-  const int32_t s = seconds_left();
-  int32_t R = 0, D = 0;
+  const int64_t s = seconds_left();
+  int64_t R = 0, D = 0;  // 64 bits: a hostile increment must not overflow
 
   // Later rules override earlier ones when several level fields are set.
   if (lv.control_moves > 0) {
-    const int32_t m = lv.control_moves;
+    const int64_t m = lv.control_moves;
     R = s;
     D = m - ((eng.history.game_half_moves / 2) % m) + 2;
   }
   if (lv.increment_minutes > 0) {
-    const int32_t i = lv.increment_seconds;
+    const int64_t i = lv.increment_seconds;
     if (s < 3 * i + 10) {
       R = s;
       D = 4;
@@ -104,7 +108,7 @@ void allocate() {
     D = game_divisor(phase);
   }
 
-  int32_t T = 0;
+  int64_t T = 0;
   if (lv.seconds_per_move != 0)
     T = lv.seconds_per_move;
   else if (D > 0)
@@ -113,7 +117,8 @@ void allocate() {
   // budget" and a search to iteration 48; one second (with the clock rules of
   // the root search) is the least a timed move gets.
   if (lv.seconds_per_move == 0 && timed_clock_level() && T < 1) T = 1;
-  lv.disp_allotted = T;
+  if (T > kMaxMoveSeconds) T = kMaxMoveSeconds;
+  lv.disp_allotted = (int32_t)T;
 
   // Opening: 7 home pieces give 7/12 of the time, 8 give half.
   const int32_t X = eng.search.opening_factor;
@@ -123,18 +128,19 @@ void allocate() {
   }
   if (lv.seconds_per_move > 0) T = T * eng.settings.adjust_time / 100;
   if (T < 0) T = 0;
-  lv.move_time = T;
+  if (T > kMaxMoveSeconds) T = kMaxMoveSeconds;
+  lv.move_time = (int32_t)T;
 
-  lv.disp_divisor = D;
+  lv.disp_divisor = (int32_t)D;
   lv.disp_phase = phase;
-  lv.disp_phase_divisor = phase * 1000 + D;
-  lv.disp_adjusted = T;
-  lv.disp_time_left = R;
-  lv.disp_moves_left = D;
+  lv.disp_phase_divisor = (int32_t)(phase * 1000 + D);
+  lv.disp_adjusted = (int32_t)T;
+  lv.disp_time_left = (double)R;
+  lv.disp_moves_left = (int32_t)D;
   lv.disp_black_material = eng.pos.MaterialSum[1][0];
   lv.disp_white_material = eng.pos.MaterialSum[0][0];
   lv.disp_both_kings = eng.core.both_kings_value;
-  lv.disp_hard_limit = T < 2 ? 1 : T * 14 / 10;
+  lv.disp_hard_limit = T < 2 ? 1 : (int32_t)(T * 14 / 10);
 }
 
 void speed_test() {

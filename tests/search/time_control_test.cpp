@@ -49,6 +49,10 @@ const AllocationCase kCases[] = {
     // Nearly no time left on a clock level still gives a one-second budget
     // (0 would mean no budget at all).
     {"clock almost out", Level(0, 5, 0, 0, 0, 0, 300), 80, 0, 100, 27, 1},
+    // Hostile levels stay inside the arithmetic: a day at most.
+    {"huge increment", Level(0, 0, 0, 0, 1, 2000000000, 1000000), 0, 0, 100, 4, 2500},
+    {"huge seconds per move", Level(2000000000, 0, 0, 0, 0, 0, 0), 0, 0, 300, 0, 86400},
+    {"negative clock", Level(0, 5, 0, 0, 0, 0, -5000), 0, 0, 100, 27, 1},
 };
 
 TEST_F(SearchTest, AllocationFollowsTheLevelTable) {
