@@ -24,11 +24,12 @@ bool engine_has_mate() {
 
 int32_t engine_view(int32_t value) { return eng.pos.EngineSide == Black ? -value : value; }
 
-// "%1c%1c" of a square: file letter and rank digit.
+// The best root move as two square texts (a promotion by its real to-square).
 void write_best_move(void (*write)(const char*, ...)) {
+  int from = eng.search.best_from[0];
   write("best move so far: ");
-  write("%s", SquareText(eng.search.best_from[0]));
-  write("%s", SquareText(eng.search.best_to[0]));
+  write("%s", SquareText(from));
+  write("%s", SquareText(RealToSquare(from, eng.search.best_to[0])));
   write("   score: %d", eng.search.bound[0]);
 }
 

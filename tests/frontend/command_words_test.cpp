@@ -189,6 +189,24 @@ TEST_F(CommandWords, SetboardEpFieldSetsTheSquareAndTheKeys) {
   }
 }
 
+TEST_F(CommandWords, SelfplaySeriesStopsAtItsLimitAndWaitsForTheNextLine) {
+  eng.pos.XboardMode = 1;
+  eng.loop.series_ply_limit = 6;
+  say("sd 2\n");
+  open_gameinfo_trace();
+  eng.pos.EngineSide = -eng.pos.SideToMove;  // between commands: the side that moved last
+  LoopNext next;
+  std::string text = say("s\n", &next);
+  EXPECT_EQ(next, LoopNext::NextLine);
+  EXPECT_EQ(eng.loop.PlayMode, PLAY_NORMAL);
+  EXPECT_EQ(eng.loop.series_moves, 6);
+  EXPECT_EQ(eng.history.game_half_moves, 6);
+  EXPECT_EQ(eng.loop.info_mode, -1);
+  EXPECT_EQ(eng.records.gameinfo_open, 0);  // closed at the series end
+  EXPECT_EQ(text.find("\nmove "), std::string::npos) << text;  // series moves have no prefix
+  EXPECT_EQ(text.rfind("\ntime: white:"), text.size() - 52) << text;  // the time line comes last
+}
+
 // The announcement of the engine's move e2e4 from the start position.
 class Announce : public CommandWords {
  protected:
