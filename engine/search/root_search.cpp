@@ -283,7 +283,12 @@ void search_pass() {
     static constexpr double kQuickNodes[6] = {0, 0, 500, 2500, 12500, 60000};
     if (d >= 2 && d <= 5 && s.node_count < kQuickNodes[d]) s.sel_depth_shown += 2;
   }
-  s.credit_unit = st.selektiv_search_dynamic + (d == 1 ? 16 : (d == 2 || d == 0) ? 8 : 0);
+  // Kept within a million so that credit sums cannot overflow whatever the
+  // setting holds.
+  int64_t unit = (int64_t)st.selektiv_search_dynamic + (d == 1 ? 16 : (d == 2 || d == 0) ? 8 : 0);
+  if (unit > 1000000) unit = 1000000;
+  if (unit < -1000000) unit = -1000000;
+  s.credit_unit = (int32_t)unit;
   if (T > 0 && st.magic_number != 8) s.selective_plies = 4;
   if (d == 0) {
     s.selective_plies = 0;

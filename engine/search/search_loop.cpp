@@ -20,6 +20,8 @@ int32_t RootScore() { return eng.search.bound[0]; }
 
 namespace {
 
+constexpr int64_t kMaxNoise = 10000;  // bound of the opening noise, centipawns
+
 // One step of the lazy selection sort: the best-scored move from move_index
 // on is swapped into position move_index (ties keep list order).
 void select_move(int p) {
@@ -95,7 +97,7 @@ void leave_node(int p) {
 void exhausted_node(int p) {
   auto& s = eng.search;
   if (s.legal_count[p] == 0 && !s.in_check[p]) {
-    s.bound[p] = s.extreme[p] = s.draw_score + 7;
+    s.bound[p] = s.extreme[p] = s.draw_score < INT32_MAX - 7 ? s.draw_score + 7 : s.draw_score;
     s.StalemateCounter += 1;
     set_trace_mark(10, '0');
     if (file_trace(p)) search_trace_write(" v=stalemate2");
@@ -252,10 +254,15 @@ void descend(int from, int to, int mode) {
     s.bound[1] = s.worst[1];
     const int32_t r = next_random();
     const int32_t X = s.opening_factor;
-    if (X < 6)
+    if (X < 6) {
       s.root_noise = 0;
-    else
-      s.root_noise = (r % 13 - 6) * X / (X == 8 ? 4 : 8) * eng.settings.open_random_moves_weight / 8;
+    } else {
+      // 64 bits, then kept within a pawn-scale range: the weight is a setting.
+      int64_t noise = (int64_t)((r % 13 - 6) * X / (X == 8 ? 4 : 8)) * eng.settings.open_random_moves_weight / 8;
+      if (noise > kMaxNoise) noise = kMaxNoise;
+      if (noise < -kMaxNoise) noise = -kMaxNoise;
+      s.root_noise = (int32_t)noise;
+    }
     if (s.move_index[0] == 0) s.credit[1] += 8;
   } else {
     s.bound[p] = s.bound[p - 2] == s.worst[p - 2] ? s.worst[p] : s.bound[p - 2];

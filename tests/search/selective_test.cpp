@@ -252,3 +252,26 @@ TEST_F(SearchTest, IterationTwoSearchesEveryReplyUnlessCutsAreForced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchTest, OpeningNoiseDependsOnTheHomePieces) {
+  ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
+  eng.settings.open_random_moves_weight = 8;
+  const struct { int32_t x; int divisor; } cases[] = {{8, 4}, {7, 8}, {6, 8}, {5, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    for (int32_t seed : {1, 12345, 987654321}) {
+      eng.core.random_state = seed;
+      const int32_t r = next_random();
+      eng.core.random_state = seed;
+      eng.search.opening_factor = c.x;
+      descend(Sq("e2"), Sq("e4"), 1);
+      const int32_t expected = c.divisor ? (r % 13 - 6) * c.x / c.divisor * 8 / 8 : 0;
+      EXPECT_EQ(eng.search.root_noise, expected);
+      ascend();
+    }
+  }
+}
+
+}  // namespace
