@@ -158,7 +158,8 @@ def fen_to_line(fen, move):
 
     grid = [expand(r) for r in rows]          # grid[0] is rank 8
     for flag, r, f, rook in (("K", 7, 7, "R"), ("Q", 7, 0, "R"), ("k", 0, 7, "r"), ("q", 0, 0, "r")):
-        if grid[r][f] == rook and flag not in rights:
+        king = "K" if rook == "R" else "k"
+        if grid[r][f] == rook and grid[r][4] == king and flag not in rights:
             grid[r] = grid[r][:f] + ("S" if rook == "R" else "s") + grid[r][f + 1:]
     out_rows = []
     for g in grid:
