@@ -392,7 +392,11 @@ void run_iteration() {
 void iterate() {
   auto& s = eng.search;
   auto& st = eng.settings;
-  for (int d = s.iteration_depth; d <= last_iteration(); ++d) {
+  // iteration_depth is the loop's iteration number: after the loop it is the
+  // first iteration that did not run (the final report shows it minus one).
+  for (int d = s.iteration_depth;; ++d) {
+    s.iteration_depth = (int8_t)d;
+    if (d > last_iteration()) break;
     // 1. A mate for the engine ends the loop one iteration after its report.
     if (mate_for_engine() && s.mate_stop_iteration != -1 && s.mate_stop_iteration < d) break;
     // 2.
@@ -404,14 +408,12 @@ void iterate() {
       eng.gen.QuiescenceMode = 0;
       st.use_hashtables = s.saved_use_hashtables;
       st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
-      s.iteration_depth = (int8_t)d;
       set_limits(d);
       generate_root_list();
     }
     // 5.
     if (s.move_count[0] == 0) break;
     // 6.
-    s.iteration_depth = (int8_t)d;
     run_iteration();
   }
 }

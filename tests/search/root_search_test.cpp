@@ -26,14 +26,15 @@ TEST_F(SearchTest, SingleLegalMoveStopsAfterIterationTwo) {
   ASSERT_TRUE(SetUpText("3r2bk/5p1p/4p3/8/1PP5/1PK4r/1Q6/B3b3/w"));
   Compute(6, 0);
   EXPECT_EQ(eng.search.move_count[0], 1);
-  EXPECT_EQ(eng.search.iteration_depth, 2);
   EXPECT_EQ(eng.search.last_root_depth, 2);
+  EXPECT_EQ(eng.search.iteration_depth, 3);  // the iteration that did not run
 }
 
 TEST_F(SearchTest, FixedDepthRunsEveryIteration) {
   ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
   Compute(4, 0);
-  EXPECT_EQ(eng.search.iteration_depth, 4);
+  EXPECT_EQ(eng.search.last_root_depth, 4);
+  EXPECT_EQ(eng.search.iteration_depth, 5);
   EXPECT_EQ(eng.search.time_stopped, 0);
   EXPECT_EQ(eng.search.move_count[0], 20);
 }
@@ -44,7 +45,8 @@ TEST_F(SearchTest, MateForTheEngineEndsTheLoopOneIterationLater) {
   Compute(8, 0);
   EXPECT_EQ(eng.search.bound[0], 29997);
   EXPECT_EQ(eng.search.mate_stop_iteration, 4);
-  EXPECT_EQ(eng.search.iteration_depth, 4);
+  EXPECT_EQ(eng.search.last_root_depth, 4);
+  EXPECT_EQ(eng.search.iteration_depth, 5);
 }
 
 TEST_F(SearchTest, MateUnderADepthLevelRunsAllIterations) {
@@ -52,7 +54,7 @@ TEST_F(SearchTest, MateUnderADepthLevelRunsAllIterations) {
   eng.level.depth_level = 3;  // mate in 3 level: no early stop
   Compute(5, 1);
   EXPECT_EQ(eng.search.mate_stop_iteration, -1);
-  EXPECT_EQ(eng.search.iteration_depth, 5);
+  EXPECT_EQ(eng.search.last_root_depth, 5);
   EXPECT_EQ(BestMove(), "e4-b1");
 }
 
@@ -65,7 +67,7 @@ TEST_F(SearchTest, DepthLevelIgnoresEveryTimeRule) {
   Compute(4, 0);
   EXPECT_EQ(eng.level.move_time, 0);
   EXPECT_EQ(eng.search.time_stopped, 0);
-  EXPECT_EQ(eng.search.iteration_depth, 4);
+  EXPECT_EQ(eng.search.last_root_depth, 4);
 }
 
 TEST_F(SearchTest, IllegalRootMovesAreRemoved) {
