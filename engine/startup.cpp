@@ -14,19 +14,6 @@ constexpr const char* kSettingsFile = "zembrit.ini";
 constexpr const char* kVersion = "2.62 KW";
 constexpr int32_t kPieceValueLimit = 2000;  // settings piece values above this are ignored
 
-// TODO(integration): replace with command_loop from frontend/command_loop.h.
-// Reads lines until the end of input; "quit" and "exit" end the process.
-void placeholder_command_loop() {
-  char line[256];
-  while (std::fgets(line, sizeof line, stdin) != nullptr) {
-    install_interrupt_handler();
-    char word[16] = {};
-    if (std::sscanf(line, "%15s", word) == 1 &&
-        (std::strcmp(word, "quit") == 0 || std::strcmp(word, "exit") == 0))
-      std::exit(0);
-  }
-}
-
 extern "C" void on_interrupt(int) {
   // An interface sends SIGINT to stop thinking; the engine ignores it.
   std::signal(SIGINT, on_interrupt);
@@ -114,7 +101,7 @@ int run_zembrit() {
   print_banner();
   apply_settings_piece_values();
 
-  placeholder_command_loop();
+  command_loop();
 
   close_game_record();  // writes the finished game's closing lines when open
   ReleaseTableBlock();

@@ -53,6 +53,27 @@ TEST_F(ZembritProgram, ClosedInputAfterQuitNeverRead) {
   EXPECT_EQ(r.exit_status, 0);
 }
 
+size_t count_of(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+  return n;
+}
+
+TEST_F(ZembritProgram, OnlyEndOfInputCompletesTheGameRecord) {
+  // "quit" leaves at once: the record holds what start-up wrote. The end of
+  // input runs the shutdown, which adds the finished game's closing lines.
+  const std::string header = "[Event \"x\"]\n";
+  ASSERT_EQ(run("quit\n").exit_status, 0);
+  const std::string after_quit = file("games.txt");
+  ASSERT_EQ(after_quit.rfind("\n\n\n" + header, 0), 0u) << after_quit;
+
+  ASSERT_EQ(run("").exit_status, 1);
+  const std::string after_end = file("games.txt");
+  EXPECT_EQ(after_end.rfind(after_quit, 0), 0u) << after_end;
+  EXPECT_EQ(count_of(after_end, header), count_of(after_quit, header) + 1) << after_end;
+  EXPECT_EQ(after_end.substr(after_end.size() - header.size()), header);
+}
+
 TEST_F(ZembritProgram, InterruptWhileWaitingForInputIsIgnored) {
   // Two interrupts while the command loop waits, then "quit".
   ProcessResult r = run_interrupted({"", "", "quit\n"});
