@@ -11,11 +11,16 @@ struct StartupState {
   // and per new game.
   int32_t random_state = 1;
   // Step along a line for a positive square difference 0..77: 1, 9, 10 or 11
-  // when the difference is a multiple (up to 7x) of it, else 0.
-  int8_t LineStep[LINE_STEP_SIZE] = {};
-  // 2 x PieceValue of the king (13332): subtracted from the two MaterialSums
-  // wherever material without kings is wanted.
-  int32_t both_kings_value = 0;
+  // when the difference is a multiple (up to 7x) of it, else 0. Start-up fills
+  // it again (fill_line_step); the initializer lets a reset state work alone.
+  int8_t LineStep[LINE_STEP_SIZE] = {
+      0, 1, 1, 1, 1, 1, 1, 1, 0, 9, 10, 11, 0, 0, 0, 0, 0, 0, 9, 0, 10, 0, 11, 0, 0, 0,
+      0, 9, 0, 0, 10, 0, 0, 11, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0, 11, 9, 0, 0, 0, 0, 10, 0,
+      0, 0, 9, 11, 0, 0, 0, 0, 10, 0, 0, 9, 0, 0, 11, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 11};
+  // 2 x PieceValue of the king (2 x 6666; no variant changes the king):
+  // subtracted from the two MaterialSums wherever material without kings is
+  // wanted. Start-up sets it again from PieceValue.
+  int32_t both_kings_value = 13332;
   // Quiet-position depth in force (plies): from depth_quiet at start-up when
   // quiet_experiment is on; the console menu may change it.
   int32_t quiet_depth = 0;

@@ -43,8 +43,7 @@ TEST_F(Startup, GeneratorStaysInRangeNearTheModulus) {
   }
 }
 
-TEST_F(Startup, LineStep) {
-  fill_line_step();
+void expect_line_step() {
   for (int diff = 0; diff < LINE_STEP_SIZE; ++diff) {
     int expected = 0;
     if (diff >= 1 && diff <= 7) expected = 1;
@@ -52,6 +51,19 @@ TEST_F(Startup, LineStep) {
       if (diff % step == 0 && diff / step >= 1 && diff / step <= 7) expected = step;
     EXPECT_EQ(eng.core.LineStep[diff], expected) << diff;
   }
+}
+
+TEST_F(Startup, LineStep) {
+  // The reset state already holds the table; filling gives the same.
+  expect_line_step();
+  eng.core.LineStep[20] = 0;
+  eng.core.LineStep[40] = 7;
+  fill_line_step();
+  expect_line_step();
+}
+
+TEST_F(Startup, BothKingsValueIsTwiceTheKing) {
+  EXPECT_EQ(eng.core.both_kings_value, 2 * eng.pos.PieceValue[King]);
 }
 
 TEST_F(Startup, Banner) {
@@ -132,8 +144,8 @@ TEST_F(Startup, ResetRestoresBuiltInValues) {
   eng.settings.use_hashtables = 77;
   reset_engine_state();
   EXPECT_EQ(eng.core.random_state, 1);
-  EXPECT_EQ(eng.core.LineStep[9], 0);
-  EXPECT_EQ(eng.core.both_kings_value, 0);
+  EXPECT_EQ(eng.core.LineStep[9], 9);
+  EXPECT_EQ(eng.core.both_kings_value, 13332);
   EXPECT_EQ(eng.settings.brute_force_depth, 8);
   EXPECT_EQ(eng.settings.use_hashtables, 0);
 }
