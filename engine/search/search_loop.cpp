@@ -1,6 +1,9 @@
 // The tree search: one loop that walks the game tree over the per-ply search
 // stack with three operations, descend, ascend and cut. No recursion and no
 // allocation: every node's state lives in fixed per-ply arrays.
+#include <cstdint>
+#include <utility>
+
 #include "board/history.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
