@@ -9,9 +9,9 @@
 
 namespace {
 
-// Clock readings allowed between two reads of input; far more than any
-// computation of the cut depths takes, far fewer than a runaway series.
-constexpr int kClockReadsPerRead = 4000;
+// Computations allowed between two reads of input: more than a test file's
+// 50 positions, far fewer than an endless "everplay" series plays.
+constexpr int kComputationsPerRead = 64;
 constexpr int64_t kClockStepNs = 1000000000;  // one second per reading
 
 struct SessionState {
@@ -21,13 +21,13 @@ struct SessionState {
   size_t size = 0;
   size_t next = 0;
   int64_t fake_ns = 0;
-  int clock_reads = 0;
+  int computations = 0;
 };
 SessionState session;
 
 ssize_t read_session(void*, char* buffer, size_t size) {
   fuzz::keep_computations_short();
-  session.clock_reads = 0;
+  session.computations = 0;
   size_t n = 0;
   while (n < size && session.next < session.size) buffer[n++] = (char)session.data[session.next++];
   return (ssize_t)n;
@@ -35,8 +35,9 @@ ssize_t read_session(void*, char* buffer, size_t size) {
 
 }  // namespace
 
-// The linker sends the engine's calls of exit() and of the steady clock here
-// (-Wl,--wrap=...); outside a session they go to the real functions.
+// The linker sends the engine's calls of exit(), of the steady clock and of
+// compute_move here (-Wl,--wrap=...); outside a session they go to the real
+// functions.
 extern "C" [[noreturn]] void __real_exit(int status);
 extern "C" [[noreturn]] void __wrap_exit(int status) {
   if (session.active) longjmp(session.jump, 1);
@@ -49,11 +50,16 @@ using SteadyNow = std::chrono::steady_clock::time_point;
 extern "C" SteadyNow __real__ZNSt6chrono3_V212steady_clock3nowEv() noexcept;
 extern "C" SteadyNow __wrap__ZNSt6chrono3_V212steady_clock3nowEv() noexcept {
   if (!session.active) return __real__ZNSt6chrono3_V212steady_clock3nowEv();
-  if (++session.clock_reads > kClockReadsPerRead) longjmp(session.jump, 2);
   session.fake_ns += kClockStepNs;
   return SteadyNow(std::chrono::nanoseconds(session.fake_ns));
 }
 #pragma clang diagnostic pop
+
+extern "C" void __real__Z12compute_movev();
+extern "C" void __wrap__Z12compute_movev() {
+  if (session.active && ++session.computations > kComputationsPerRead) longjmp(session.jump, 2);
+  __real__Z12compute_movev();
+}
 
 namespace fuzz {
 
@@ -66,9 +72,7 @@ void keep_computations_short() {
   if (eng.level.depth_level > 2) eng.level.depth_level = 2;
   if (eng.search.selective_plies > 4) eng.search.selective_plies = 4;
   if (eng.loop.series_ply_limit > 6) eng.loop.series_ply_limit = 6;
-  // The speed test (thousands of set-ups) runs once per process; a session
-  // starts as if it had run.
-  if (eng.level.speed_factor < 1) eng.level.speed_factor = 1;
+  if (eng.level.speed_factor < 1) eng.level.speed_factor = 1;  // no speed test (see fresh_engine)
 }
 
 SessionEnd run_engine_session(const uint8_t* data, size_t size, void (*fn)()) {
@@ -77,7 +81,7 @@ SessionEnd run_engine_session(const uint8_t* data, size_t size, void (*fn)()) {
   session.size = size;
   session.next = 0;
   session.fake_ns = 0;
-  session.clock_reads = 0;
+  session.computations = 0;
   cookie_io_functions_t io = {read_session, nullptr, nullptr, nullptr};
   FILE* in = fopencookie(nullptr, "r", io);
   if (in == nullptr) return SessionEnd::Returned;
@@ -91,7 +95,7 @@ SessionEnd run_engine_session(const uint8_t* data, size_t size, void (*fn)()) {
   if (jumped == 0) {
     fn();
   } else {
-    end = jumped == 1 ? SessionEnd::Exited : SessionEnd::OutOfClock;
+    end = jumped == 1 ? SessionEnd::Exited : SessionEnd::Runaway;
   }
   session.active = false;
   stdin = original_stdin;

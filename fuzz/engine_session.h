@@ -6,8 +6,8 @@
 // value a session sets is kept. The engine's clock is simulated: each reading
 // advances one second, so timed levels end their searches after a few checks
 // and every input runs the same way. "quit"/"exit" (which end the process)
-// and a session that keeps playing without reading input ("everplay" has no
-// end of its own) return to the harness instead.
+// and a session that keeps computing moves without reading input ("everplay"
+// has no end of its own) return to the harness instead.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace fuzz {
 enum class SessionEnd {
   Returned,    // the function returned (end of input)
   Exited,      // the engine called exit()
-  OutOfClock,  // the engine read the clock too often without reading input
+  Runaway,     // the engine kept computing moves without reading input
 };
 
 // Calls fn with standard input reading data[0..size) and returns how it ended.

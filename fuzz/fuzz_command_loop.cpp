@@ -4,7 +4,9 @@
 // start). The engine is brought to the state its start-up leaves, then the
 // loop runs until the input ends. Searches stay shallow (see
 // engine_session.h); the transposition table block is obtained once, as
-// start-up does.
+// start-up does, and used through its first 4096 slots only, because new
+// games, analysis and the test runner clear it and a full clear of 2^19
+// slots would dominate every input.
 #include "engine_session.h"
 #include "frontend/command_loop.h"
 #include "frontend/records.h"
@@ -23,9 +25,16 @@ constexpr const char kTestFile[] =
     "8/8/8/8/8/8/8/8/w\n";
 
 const fuzz::ScratchDir* scratch = nullptr;
+constexpr uint32_t kTableMask = 4095;
 
 void start_up() {
+  // reset_engine_state would clear the whole block: keep it aside meanwhile.
+  TableSlotBody* const block = eng.tables.block;
+  eng.tables.block = nullptr;
   fuzz::fresh_engine();
+  eng.tables.block = block;
+  eng.tables.index_mask = kTableMask;
+  ClearTable();
   eng.menus.screen_info = 1;  // start-up's own value; the loop saves it
   eng.menus.ztrace_depth = -30000;
   read_settings("zembrit.ini");  // none in the scratch folder: the built-in values
@@ -42,8 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   scratch = new fuzz::ScratchDir("command-loop");
   const auto inside = scratch->visit();
   fuzz::write_file("matesrch.epd", reinterpret_cast<const uint8_t*>(kTestFile), sizeof kTestFile - 1);
-  reset_engine_state();
-  AllocateTableBlock();  // kept by reset_engine_state from now on
+  AllocateTableBlock();  // kept for every input (see start_up)
   return 0;
 }
 

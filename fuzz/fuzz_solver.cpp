@@ -2,7 +2,7 @@
 // The input is the whole keyboard session; the solver reads it from a stream
 // that, before handing out each character, keeps the search cheap: the solve
 // depths are cut to what the position on the board can search in a few
-// hundred thousand nodes, and a speed test (hidden choice Z, three plies
+// ten thousand nodes, and a speed test (hidden choice Z, three plies
 // from the current position) is skipped in crowded positions. Depths above
 // the lists' limit must never be accepted by the menus.
 #include <cstdio>
@@ -21,8 +21,8 @@ using namespace plaxtrum;
 
 namespace {
 
-constexpr double kNodeBudget = 300000;  // rough nodes one solve depth may cost
-constexpr int kCrowded = 57;            // more moves than this: no speed test
+constexpr double kNodeBudget = 50000;  // rough nodes one solve depth may cost
+constexpr int kCrowded = 30;            // more moves than this: no speed test
 
 struct Session {
   const uint8_t* data = nullptr;

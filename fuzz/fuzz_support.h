@@ -30,8 +30,9 @@ inline constexpr int8_t kVariants[] = {
 inline constexpr int kVariantCount = sizeof kVariants / sizeof kVariants[0];
 
 // Sends file descriptor 1 to /dev/null: the programs print a lot, libFuzzer
-// reports on standard error.
+// reports on standard error. ZB_FUZZ_SHOW_OUTPUT in the environment keeps it.
 inline void silence_stdout() {
+  if (std::getenv("ZB_FUZZ_SHOW_OUTPUT") != nullptr) return;  // for looking at one input
   int null_fd = open("/dev/null", O_WRONLY);
   if (null_fd >= 0) {
     dup2(null_fd, 1);
@@ -98,7 +99,8 @@ inline bool write_file(const char* name, const uint8_t* data, size_t size) {
 }
 
 // The engine as start-up leaves it before the command loop: fresh state,
-// key tables, LineStep, normal chess, the piece values, quiet search reports.
+// key tables, LineStep, normal chess, the piece values, quiet search reports,
+// the speed factor measured.
 // The key tables are generated once and copied afterwards.
 inline void fresh_engine(int variant = VARIANT_NORMAL) {
   static KeyState keys;
@@ -122,6 +124,9 @@ inline void fresh_engine(int variant = VARIANT_NORMAL) {
   apply_settings_piece_values();
   eng.menus.screen_info = 0;
   eng.menus.ztrace_depth = 0;
+  // The speed test (112000 set-ups) runs once per process in the program;
+  // every input starts as if it had run, with the slowest machine's factor.
+  eng.level.speed_factor = 1;
 }
 
 // Copies fuzz bytes into the position buffer (cut to fit, NUL-terminated).

@@ -10,6 +10,7 @@
 namespace fuzz_solver {
 
 inline void silence_stdout() {
+  if (std::getenv("ZB_FUZZ_SHOW_OUTPUT") != nullptr) return;  // for looking at one input
   int null_fd = open("/dev/null", O_WRONLY);
   if (null_fd >= 0) {
     dup2(null_fd, 1);

@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const auto inside = scratch->visit();
   fuzz::fresh_engine();
+  eng.settings.brute_force_depth = 1;  // the reader is under test, not the search
   if (!fuzz::write_file(kFileName, data + 1, size - 1)) return 0;
   const std::string answers = dialogue(data[0]);
   fuzz::run_engine_session(reinterpret_cast<const uint8_t*>(answers.data()), answers.size(), run_test_file);

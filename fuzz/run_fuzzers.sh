@@ -1,0 +1,96 @@
+#!/bin/bash
+# Builds the libFuzzer targets and runs each of them for DURATION seconds.
+#
+#   fuzz/run_fuzzers.sh DURATION [TARGET...]
+#
+# TARGET is one of: position_text settings command_loop test_file solver
+# (all of them when none is named). At most ZB_FUZZ_JOBS targets (default 3)
+# run at the same time. Each target starts from its seed corpus in
+# fuzz/corpus/<target> plus what earlier runs found (kept in the build
+# folder, never written into the repository); crash, timeout and leak
+# inputs land in <build>/fuzz-artifacts/<target>/. The summary gives the
+# executions per target; the exit status is 1 when any target found
+# something. Needs clang++ and the libFuzzer runtime (Debian: clang,
+# libclang-rt-14-dev).
+set -euo pipefail
+
+if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 DURATION_SECONDS [TARGET...]" >&2
+  exit 2
+fi
+duration=$1
+shift
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZB_FUZZ_BUILD:-$root/build-fuzz}
+jobs=${ZB_FUZZ_JOBS:-3}
+all_targets=(position_text settings command_loop test_file solver)
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
+
+# Longest input and the per-input time limit of each target.
+declare -A max_len=([position_text]=320 [settings]=8192 [command_loop]=4096 [test_file]=8192 [solver]=2048)
+declare -A unit_timeout=([position_text]=10 [settings]=20 [command_loop]=30 [test_file]=30 [solver]=30)
+
+for t in "${targets[@]}"; do
+  if [ -z "${max_len[$t]:-}" ]; then
+    echo "unknown target: $t (one of: ${all_targets[*]})" >&2
+    exit 2
+  fi
+done
+
+if ! command -v clang++ >/dev/null; then
+  echo "clang++ not found: install the Debian packages clang and libclang-rt-14-dev" >&2
+  exit 2
+fi
+
+CXX=clang++ cmake -S "$root" -B "$build" -DZB_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target fuzz_targets -j "$(nproc)" >/dev/null
+
+mkdir -p "$build/fuzz-logs" "$build/fuzz-work"
+
+run_target() {
+  local t=$1
+  local corpus="$build/fuzz-corpus/$t" artifacts="$build/fuzz-artifacts/$t/"
+  mkdir -p "$corpus" "$artifacts"
+  # Each target runs in its own folder: the engine writes its record files
+  # into a scratch folder, but libFuzzer itself may leave files behind.
+  mkdir -p "$build/fuzz-work/$t"
+  (cd "$build/fuzz-work/$t" &&
+    "$build/fuzz_$t" "$corpus" "$root/fuzz/corpus/$t" \
+      -dict="$root/fuzz/dict/$t.dict" \
+      -max_total_time="$duration" -max_len="${max_len[$t]}" -timeout="${unit_timeout[$t]}" \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" \
+      </dev/null >"$build/fuzz-logs/$t.log" 2>&1) || true
+}
+
+running=0
+for t in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  echo "fuzzing $t for ${duration}s (log: $build/fuzz-logs/$t.log)"
+  run_target "$t" &
+  running=$((running + 1))
+done
+wait
+
+status=0
+printf '\n%-14s %14s %10s  %s\n' target executions exec/s result
+for t in "${targets[@]}"; do
+  log="$build/fuzz-logs/$t.log"
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  if grep -qE '^==[0-9]+==ERROR|ERROR: libFuzzer|runtime error:|fuzz invariant broken|Test unit written to' "$log"; then
+    result="FINDING: see $log and $build/fuzz-artifacts/$t/"
+    status=1
+  elif [ -z "$runs" ]; then
+    result="did not finish: see $log"
+    status=1
+  else
+    result=ok
+  fi
+  printf '%-14s %14s %10s  %s\n' "$t" "${runs:-?}" "${speed:-?}" "$result"
+done
+exit $status
