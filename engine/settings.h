@@ -12,11 +12,11 @@ struct Settings {
   int32_t quiet_experiment = 0;            // switch: 0 off
   int32_t depth_quiet = 0;                 // plies; copied into the quiet depth at start-up
   // Piece values (hundredths of a pawn); 0..2000 become PieceValue at start-up.
-  int32_t pawn_piece_value = 100;
-  int32_t knight_piece_value = 290;
-  int32_t bishop_piece_value = 310;
-  int32_t rook_piece_value = 505;
-  int32_t queen_piece_value = 1050;
+  int32_t pawn_piece_value = 100;          // pawn
+  int32_t knight_piece_value = 290;        // knight
+  int32_t bishop_piece_value = 310;        // bishop
+  int32_t rook_piece_value = 505;          // rook
+  int32_t queen_piece_value = 1050;        // queen
   int8_t brute_force_depth = 8;            // plies; stored as a byte (value modulo 256)
   int32_t check_search_depth = 0;          // plies
   int32_t mate_search_depth = 3;           // thousands of positions for the mate search
@@ -35,12 +35,12 @@ struct Settings {
   int32_t king_in_corner = 1;              // switch
   int32_t pieces_near_enemy_king = 5;      // weight, 0 = off
   int32_t rooks_placement = 1;             // switch
-  int32_t mobility_weight = 16;
-  int32_t centre_weight = 16;
-  int32_t open_weight = 3;
-  int32_t king_safety_weight = 6;
+  int32_t mobility_weight = 16;            // weight of mobility (forced 16 in shatranj)
+  int32_t centre_weight = 16;              // weight of centre control
+  int32_t open_weight = 3;                 // weight of the opening development tips (16 in shatranj)
+  int32_t king_safety_weight = 6;          // weight of king safety (2 in shatranj)
   int32_t open_random_moves_weight = 0;    // opening noise; forced 16 when a variant is selected
-  int32_t pawn_structure_weight = 6;
+  int32_t pawn_structure_weight = 6;       // weight of the pawn structure (16 in shatranj)
   // Game behaviour.
   int32_t resign_in_lost_position = 1;     // switch
   int32_t adjust_time = 100;               // percent of the allotted time
