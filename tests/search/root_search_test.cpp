@@ -157,3 +157,60 @@ TEST_F(SearchTest, ComputationsAreRepeatable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchTest, QuietRootMovesAtTheHorizonAreLeaves) {
+  // Depth 1 without selective plies: the twenty root moves are quiet leaves,
+  // never expanded. Ng1-f3 and Nb1-c3 have equal ordering scores; the driver
+  // sorts the knight list highest square first and the selection keeps list
+  // order among equal scores, so Ng1-f3 is searched first.
+  ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
+  eng.menus.ztrace_depth = 1;
+  const std::string text = Compute(1, 0);
+  EXPECT_EQ(eng.search.node_count, 20);
+  EXPECT_EQ(eng.search.leaf_count, 20);
+  const size_t g1f3 = text.find("\nNg1-f3 "), b1c3 = text.find("\nNb1-c3 ");
+  ASSERT_NE(g1f3, std::string::npos);
+  ASSERT_NE(b1c3, std::string::npos);
+  EXPECT_LT(g1f3, b1c3);
+}
+
+TEST_F(SearchTest, MateSearchNeedsFourSeconds) {
+  // A single legal move: the search itself ends after iteration 2 at once.
+  ASSERT_TRUE(SetUpText("3r2bk/5p1p/4p3/8/1PP5/1PK4r/1Q6/B3b3/w"));
+  eng.pos.XboardMode = 1;
+  eng.level.speed_factor = 500;
+  eng.level.seconds_per_move = 3;
+  const std::string text = Compute(8, 0);
+  EXPECT_EQ(text.find("End of mate-search"), std::string::npos);
+  EXPECT_EQ(eng.search.last_root_depth, 2);
+}
+
+TEST_F(SearchTest, EverplayScoreLineBeforeEachComputation) {
+  ASSERT_TRUE(SetUpText("4k3/8/8/8/8/8/4P3/4K3/w"));
+  eng.loop.PlayMode = PLAY_EVERPLAY;
+  std::string text = Compute(1, 0);
+  EXPECT_EQ(text.rfind("\nEverplay score - white:  0.00  black:  0.00  (white 0.00%)", 0), 0u) << text;
+  eng.search.everplay_white_points = 3;
+  eng.search.everplay_black_points = 1;
+  text = Compute(1, 0);
+  EXPECT_EQ(text.rfind("\nEverplay score - white:  3.00  black:  1.00  (white 75.00%)", 0), 0u) << text;
+}
+
+TEST_F(SearchTest, AutomaticCutInIterationTwo) {
+  const struct { int setting; int analysing; int depth; int32_t in_force; } cases[] = {
+      {2, 0, 5, 0}, {2, 1, 5, 1}, {2, 0, 3, 1}, {0, 0, 5, 0}, {1, 1, 5, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting * 100 + c.analysing * 10 + c.depth);
+    SetUp();
+    ASSERT_TRUE(SetUpText("4k3/8/8/8/8/8/4P3/4K3/w"));
+    eng.settings.always_cut_search = c.setting;
+    eng.loop.analysis_mode = c.analysing;
+    Compute(c.depth, 0);
+    EXPECT_EQ(eng.search.always_cut_in_force, c.in_force);
+  }
+}
+
+}  // namespace
