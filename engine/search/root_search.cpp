@@ -312,7 +312,7 @@ void search_pass() {
     search_trace_write("Search to depth %d", d);
   }
   if (!eng.pos.XboardMode && !s.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY &&
-      eng.records.gameinfo != nullptr) {
+      eng.records.gameinfo_open) {
     trace_stamp(eng.records.gameinfo);
     gameinfo_write("Search to depth %d", d);
   }
