@@ -2,7 +2,7 @@
 // unbuffered standard input, and the one-key pause.
 #include "frontend/console_input.h"
 
-#include <termios.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -63,24 +63,36 @@ bool parse_number(int32_t& value) {
   return true;
 }
 
-// Waits for one key press at the terminal on standard input: terminfo set-up,
-// cbreak and no echo, one character, then the modes saved before are put
-// back. Nothing is written to the screen. Returns the character or EOF.
+// Waits for one key press at the terminal on standard input and returns it
+// (or EOF). The terminal library puts the terminal into cbreak mode without
+// echo, so the key is taken without Enter, and afterwards puts back the modes
+// it found. The screen is opened for the terminal type "dumb", which has no
+// screen-control strings at all: nothing is written to the terminal, the screen
+// is not cleared and no alternate screen is entered. The library's own signal
+// handlers are kept out by restoring the previous dispositions.
 int terminal_key() {
-  int err = 0;
-  if (setupterm(nullptr, STDIN_FILENO, &err) != OK) return std::getchar();
-  def_shell_mode();  // the modes to restore
-  cbreak();
-  struct termios modes;
-  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-    modes.c_lflag &= (tcflag_t) ~(ECHO | ECHONL);
-    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  static const int kSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGWINCH, SIGCONT, SIGTTIN, SIGTTOU};
+  struct sigaction saved[sizeof kSignals / sizeof kSignals[0]];
+  for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) sigaction(kSignals[i], nullptr, &saved[i]);
+
+  const int tty_fd = dup(STDIN_FILENO);
+  FILE* tty_out = tty_fd >= 0 ? fdopen(tty_fd, "w") : nullptr;
+  SCREEN* screen = tty_out != nullptr ? newterm("dumb", tty_out, stdin) : nullptr;
+  int c;
+  if (screen != nullptr) {
+    // newterm saved the modes it found as the shell modes before changing them.
+    cbreak();
+    noecho();
+    c = std::getchar();
+    reset_shell_mode();
+    delscreen(screen);
+  } else {
+    c = std::getchar();  // no terminal description: one character of the line
   }
-  int c = std::getchar();
-  reset_shell_mode();
-  TERMINAL* term = cur_term;
-  set_curterm(nullptr);
-  del_curterm(term);
+  if (tty_out != nullptr) std::fclose(tty_out);
+  else if (tty_fd >= 0) close(tty_fd);
+
+  for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) sigaction(kSignals[i], &saved[i], nullptr);
   return c;
 }
 
