@@ -156,8 +156,9 @@ TEST_F(Transcript, ConsolePromptIsNotRepeatedForBlankLines) {
 TEST_F(Transcript, AnalysisStopsForInputAndIgnoresQuit) {
   // "quit" is no command while analysing; "exit" leaves the analysis, then
   // "quit" ends the program.
-  ProcessResult r = run("xboard\npost\nanalyze\nquit\nexit\nquit\n", 60);
+  ProcessResult r = run("xboard\npost\nanalyze\nquit\nexit\nping 5\nquit\n", 60);
   EXPECT_EQ(r.exit_status, 0) << r.output;
+  EXPECT_NE(r.output.find("\npong 5"), std::string::npos) << r.output;
 }
 
 TEST_F(Transcript, FixedDepthThinkingLinesStartWithFourIntegers) {
