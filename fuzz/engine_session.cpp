@@ -72,6 +72,17 @@ void keep_computations_short() {
   if (eng.level.depth_level > 2) eng.level.depth_level = 2;
   if (eng.search.selective_plies > 4) eng.search.selective_plies = 4;
   if (eng.loop.series_ply_limit > 6) eng.loop.series_ply_limit = 6;
+  // Timed levels: with one simulated second per clock reading, a move's
+  // budget of at most some twenty seconds ends its search after as many
+  // readings (a reading comes between root moves and every 1000 nodes).
+  SearchLimits& lv = eng.level;
+  if (lv.clock > 3000) lv.clock = 3000;
+  if (lv.seconds_per_move > 5) lv.seconds_per_move = 5;
+  if (lv.move_time > 5) lv.move_time = 5;
+  if (lv.game_minutes > 1) lv.game_minutes = 1;
+  if (lv.control_minutes > 1) lv.control_minutes = 1;
+  if (lv.increment_minutes > 1) lv.increment_minutes = 1;
+  if (lv.increment_seconds > 5) lv.increment_seconds = 5;
   if (eng.level.speed_factor < 1) eng.level.speed_factor = 1;  // no speed test (see fresh_engine)
 }
 

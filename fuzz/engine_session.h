@@ -2,8 +2,8 @@
 //
 // Standard input becomes a stream over the input bytes. Before it hands out
 // characters it cuts the few settings that decide how long a computation
-// runs (depths, the series length), so each input stays fast; every other
-// value a session sets is kept. The engine's clock is simulated: each reading
+// runs (depths, the series length, the time a level allows), so each input
+// stays fast; every other value a session sets is kept. The engine's clock is simulated: each reading
 // advances one second, so timed levels end their searches after a few checks
 // and every input runs the same way. "quit"/"exit" (which end the process)
 // and a session that keeps computing moves without reading input ("everplay"
