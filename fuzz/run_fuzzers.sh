@@ -10,7 +10,8 @@
 # folder, never written into the repository); crash, timeout and leak
 # inputs land in <build>/fuzz-artifacts/<target>/. The summary gives the
 # executions per target; the exit status is 1 when any target found
-# something. Needs clang++ and the libFuzzer runtime (Debian: clang,
+# something. ZB_FUZZ_SEED fixes libFuzzer's random seed (CI sets it so that a
+# run can be repeated). Needs clang++ and the libFuzzer runtime (Debian: clang,
 # libclang-rt-14-dev).
 set -euo pipefail
 
@@ -24,6 +25,8 @@ shift
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZB_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${ZB_FUZZ_JOBS:-3}
+seed_option=()
+[ -n "${ZB_FUZZ_SEED:-}" ] && seed_option=(-seed="$ZB_FUZZ_SEED")
 all_targets=(position_text settings command_loop test_file solver)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
@@ -60,7 +63,7 @@ run_target() {
     "$build/fuzz_$t" "$corpus" "$root/fuzz/corpus/$t" \
       -dict="$root/fuzz/dict/$t.dict" \
       -max_total_time="$duration" -max_len="${max_len[$t]}" -timeout="${unit_timeout[$t]}" \
-      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" "${seed_option[@]}" \
       </dev/null >"$build/fuzz-logs/$t.log" 2>&1) || true
 }
 
