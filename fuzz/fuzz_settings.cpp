@@ -43,20 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reset_engine_state();
   if (!fuzz::write_file(kFileName, data, size)) return 0;
   read_settings(kFileName);
-  // What start-up does with the values read.
+  // What start-up does with the values read, and the variant "new" sets up.
   if (eng.settings.quiet_experiment != 0) eng.core.quiet_depth = eng.settings.depth_quiet;
-  fill_line_step();
-  eng.pos.EngineSide = White;
-  SetUpNormalChess();
-  eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
-  apply_settings_piece_values();
+  fuzz::prepare_engine(selected_variant());
   for (int i = 2; i <= 6; ++i)
     if (eng.pos.PieceValue[i] < 0 || eng.pos.PieceValue[i] > 2000) fuzz::fail("piece value outside 0..2000");
 
   // Each input stays fast: only the depths are cut, every weight and switch
   // keeps the value read. The transposition table block is not obtained here.
-  const int variant = selected_variant();
-  if (variant != VARIANT_NORMAL) SetUpVariant(variant);
   Settings& st = eng.settings;
   st.brute_force_depth = (int8_t)std::clamp<int>(st.brute_force_depth, -2, 2);
   st.check_search_depth = std::clamp(st.check_search_depth, -2, 2);

@@ -98,15 +98,14 @@ inline bool write_file(const char* name, const uint8_t* data, size_t size) {
   return std::fclose(f) == 0 && ok;
 }
 
-// The engine as start-up leaves it before the command loop: fresh state,
-// key tables, LineStep, normal chess, the piece values, quiet search reports,
-// the speed factor measured.
-// The key tables are generated once and copied afterwards.
-inline void fresh_engine(int variant = VARIANT_NORMAL) {
+// The engine as start-up leaves it before the command loop, keeping the
+// settings as they are: key tables (generated once, copied afterwards),
+// LineStep, the variant and its start position, the piece values, quiet
+// search reports, the speed factor measured.
+inline void prepare_engine(int variant = VARIANT_NORMAL) {
   static KeyState keys;
   static int32_t random_after_keys = 0;
   static bool keys_ready = false;
-  reset_engine_state();
   if (!keys_ready) {
     random_after_keys = GenerateKeyTables();
     keys = eng.keys;
@@ -122,11 +121,19 @@ inline void fresh_engine(int variant = VARIANT_NORMAL) {
   if (variant != VARIANT_NORMAL) SetUpVariant(variant);
   eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
   apply_settings_piece_values();
+  std::snprintf(eng.pos.PositionBuffer, POSITION_BUFFER_SIZE, "%s", VariantStartText(variant));
+  SetUpPosition();
   eng.menus.screen_info = 0;
   eng.menus.ztrace_depth = 0;
   // The speed test (112000 set-ups) runs once per process in the program;
   // every input starts as if it had run, with the slowest machine's factor.
   eng.level.speed_factor = 1;
+}
+
+// A fresh engine state, prepared as above with the built-in settings.
+inline void fresh_engine(int variant = VARIANT_NORMAL) {
+  reset_engine_state();
+  prepare_engine(variant);
 }
 
 // Copies fuzz bytes into the position buffer (cut to fit, NUL-terminated).

@@ -209,6 +209,6 @@ int32_t piece_activity() {
   ev.threat_sum = ev.mobility_sum = ev.safe_squares = ev.cover_sum = 0;
   side_activity(White);
   side_activity(Black);
-  const int w = eng.settings.pieces_near_enemy_king;
+  const int w = weight(eng.settings.pieces_near_enemy_king);
   return ev.threat_sum * w / 32 + ev.cover_sum * w / 16;
 }

@@ -108,5 +108,5 @@ int patterns(const Mirror& m) {
 int32_t opening_pattern_sum() { return patterns(Mirror{White}) - patterns(Mirror{Black}); }
 
 int32_t opening_development() {
-  return eng.search.opening_factor * eng.settings.open_weight * opening_pattern_sum() / 64;
+  return eng.search.opening_factor * weight(eng.settings.open_weight) * opening_pattern_sum() / 64;
 }

@@ -25,6 +25,13 @@ inline int file_of(int sq) { return eng.pos.FileOf[sq]; }
 inline int rank_of(int sq) { return eng.pos.RankOf[sq]; }
 inline int abs_i(int x) { return x < 0 ? -x : x; }
 
+// The weights come from the settings file and the console menus, which accept
+// any 32-bit value. Beyond +-WEIGHT_LIMIT (more than sixty times any built-in
+// weight) a weight counts as +-WEIGHT_LIMIT, so that every weighted term, and
+// the sum of all terms, stays inside 32 bits.
+constexpr int32_t WEIGHT_LIMIT = 1000;
+inline int32_t weight(int32_t w) { return w > WEIGHT_LIMIT ? WEIGHT_LIMIT : (w < -WEIGHT_LIMIT ? -WEIGHT_LIMIT : w); }
+
 // Attack maps: White's entry is the smallest white attacker code (8 none),
 // Black's the largest black attacker code (-8 none).
 inline int white_map(int sq) { return eng.gen.AttackMap[0][sq]; }

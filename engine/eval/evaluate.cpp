@@ -114,7 +114,7 @@ int king_terms(int32_t W, int32_t B, const Counts& c) {
   const int phase = eng.eval.phase;
   int u = 0;
   if (set.king_in_centre != 0) {
-    int g = set.king_in_centre * (7 - (phase > 4 ? phase : 4));
+    int g = weight(set.king_in_centre) * (7 - (phase > 4 ? phase : 4));
     if (wk) {
       u -= centre_distance(file_of(wk)) * g / 100;
       u -= centre_distance(rank_of(wk)) * g / 100;
@@ -157,27 +157,27 @@ void run_terms(int32_t W, int32_t B) {
   if (s.opening_factor >= 3 && set.open_random_moves_weight > 0) u += s.root_noise;
   cp.cp_rnd = u;
 
-  if (phase > 3) u += phase * (c.wq + 2 * set.king_safety_weight + c.bq) * king_safety() / 160;
+  if (phase > 3) u += phase * (c.wq + 2 * weight(set.king_safety_weight) + c.bq) * king_safety() / 160;
   cp.cp_saf = u;
 
   const int e = 13 - abs_i(10 - c.wp - c.bp);
-  if (c.wb > 1) u += e * set.bishop_pair / 13;
-  if (c.bb > 1) u -= e * set.bishop_pair / 13;
+  if (c.wb > 1) u += e * weight(set.bishop_pair) / 13;
+  if (c.bb > 1) u -= e * weight(set.bishop_pair) / 13;
   cp.cp_bhp = u;
 
   if (set.pieces_near_enemy_king != 0) {
     int t = tropism(White, eng.pos.KingSquare[1]) - tropism(Black, eng.pos.KingSquare[0]);
-    u += set.pieces_near_enemy_king * t / 8;
+    u += weight(set.pieces_near_enemy_king) * t / 8;
   }
   cp.cp_nearK = u;
 
   u += piece_activity();
   cp.cp_pincov = u;
 
-  u += (ev.safe_squares / 2 + ev.mobility_sum) * set.mobility_weight / 8;
+  u += (ev.safe_squares / 2 + ev.mobility_sum) * weight(set.mobility_weight) / 8;
   cp.cp_mob = u;
 
-  u += ev.centre_sum * set.centre_weight * phase / 80;
+  u += ev.centre_sum * weight(set.centre_weight) * phase / 80;
   cp.cp_cen = u;
 
   if (set.rooks_placement != 0) u += connected_rooks(White) + connected_rooks(Black);

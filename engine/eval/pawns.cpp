@@ -215,7 +215,7 @@ int32_t pawn_structure() {
   d -= rook_files(black);
   d += rook_files(white);
 
-  const int32_t score = d * eng.settings.pawn_structure_weight / 8;
+  const int32_t score = d * weight(eng.settings.pawn_structure_weight) / 8;
   const int32_t a = abs_i(score);
   if (a > ev.pawn_score_max) ev.pawn_score_max = a;
   if (a > eng.search.lazy_margin) {

@@ -1,0 +1,91 @@
+// Inputs that fuzzing found to crash, hang or overflow the engine, replayed
+// the way the fuzz targets ran them (fuzz/). Each case must now run clean,
+// also under the sanitizers. The same inputs are kept in the fuzz corpora
+// (fuzz/corpus/<target>/regression-*).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/variants.h"
+#include "engine_state.h"
+#include "output.h"
+#include "process_harness.h"
+#include "settings.h"
+
+namespace {
+
+// The engine as start-up leaves it, with the settings read from `settings`
+// (the same preparation as the settings fuzz target).
+void start_with_settings(const std::string& settings) {
+  reset_engine_state();
+  const std::string dir = make_scratch_dir("fuzz_regressions");
+  write_file(dir, "zembrit.ini", settings);
+  out_capture_begin();
+  read_settings((dir + "/zembrit.ini").c_str());
+  out_capture_end();
+  if (eng.settings.quiet_experiment != 0) eng.core.quiet_depth = eng.settings.depth_quiet;
+  eng.core.random_state = GenerateKeyTables();
+  next_random();
+  fill_line_step();
+  eng.pos.EngineSide = White;
+  SetUpNormalChess();
+  eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
+  apply_settings_piece_values();
+  eng.menus.screen_info = 0;
+  eng.menus.ztrace_depth = 0;
+  eng.level.speed_factor = 1;
+}
+
+void set_position(const char* text) {
+  std::memset(eng.pos.PositionBuffer, 0, sizeof eng.pos.PositionBuffer);
+  std::strncpy(eng.pos.PositionBuffer, text, sizeof eng.pos.PositionBuffer - 1);
+  SetUpPosition();
+}
+
+// Computes a move at depth 2 and returns the root score.
+int32_t compute_at_depth_two() {
+  eng.settings.brute_force_depth = 2;
+  eng.settings.mate_search_depth = 0;
+  out_capture_begin();
+  compute_move();
+  out_capture_end();
+  EXPECT_EQ(eng.pos.Ply, 0);
+  return eng.search.bound[0];
+}
+
+// Evaluation weights read from the settings file may be any 32-bit value;
+// weighted terms overflowed 32 bits (king safety first).
+TEST(FuzzRegressions, HugeEvaluationWeightsDoNotOverflow) {
+  const char* cases[] = {
+      "*selektiv_search_dynamic 0\n*mobility_weight -2\034147483648\n*king_safety_weight 214748641\n",
+      "*mobility_weight 2147483647\n*centre_weight 2147483647\n*open_weight 2147483647\n",
+      "*king_safety_weight -2147483648\n*pawn_structure_weight 2147483647\n*bishop_pair -2147483648\n",
+      "*king_in_centre 2147483647\n*pieces_near_enemy_king -2147483648\n",
+  };
+  for (const char* settings : cases) {
+    SCOPED_TRACE(settings);
+    start_with_settings(settings);
+    set_position("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R/w");
+    const int32_t score = compute_at_depth_two();
+    EXPECT_LE(score, 30000);
+    EXPECT_GE(score, -30000);
+  }
+}
+
+// A weight beyond the limit counts as the limit itself.
+TEST(FuzzRegressions, WeightsBeyondTheLimitActAsTheLimit) {
+  const char* position = "r3k2r/pp3ppp/2n1b3/3p4/3P4/2N1B3/PP3PPP/R3K2R/w";
+  const char* keys[] = {"mobility_weight", "king_safety_weight", "pawn_structure_weight", "centre_weight"};
+  for (const char* key : keys) {
+    SCOPED_TRACE(key);
+    start_with_settings(std::string("*") + key + " 1000\n");
+    set_position(position);
+    const int32_t at_limit = compute_at_depth_two();
+    start_with_settings(std::string("*") + key + " 2000000000\n");
+    set_position(position);
+    EXPECT_EQ(compute_at_depth_two(), at_limit);
+  }
+}
+
+}  // namespace
