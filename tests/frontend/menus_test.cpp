@@ -2,8 +2,17 @@
 // menu dialogues, the built-in positions with their verdict, the test-position
 // runner and the end of input inside every menu.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "zembrit_session.h"
 
@@ -264,6 +273,97 @@ TEST_F(MenuSession, BadInputNeverHangs) {
   EXPECT_NE(r.output.find("\n 0  Level: \n 1  (x,x,x)"), std::string::npos);
   EXPECT_NE(r.output.find("\n 4  Value of queen : 2147483647"), std::string::npos);
   EXPECT_NE(r.output.find("Bad OPEN of file..."), std::string::npos);
+}
+
+// zembrit on a pseudo-terminal: the pause takes one key without Enter, writes
+// no control sequences and leaves the terminal modes as it found them.
+class TerminalSession : public MenuSession {
+ protected:
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  void Start() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    const std::string slave = ptsname(master_);
+    pid_ = fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      setsid();
+      const int fd = open(slave.c_str(), O_RDWR);
+      if (fd < 0 || chdir(dir().c_str()) != 0) _exit(126);
+      dup2(fd, 0);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      setenv("TERM", "xterm", 1);
+      execl(ZEMBRIT_BIN, ZEMBRIT_BIN, (char*)nullptr);
+      _exit(127);
+    }
+  }
+
+  void Type(const std::string& text) { ASSERT_EQ(write(master_, text.data(), text.size()), (ssize_t)text.size()); }
+
+  // Reads until `text` has appeared after `from` in the output; false after 20 s.
+  bool WaitFor(const std::string& text, size_t from = 0) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (output_.find(text, from) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      struct pollfd pfd = {master_, POLLIN, 0};
+      if (poll(&pfd, 1, 100) > 0) {
+        char buf[4096];
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) return false;
+        output_.append(buf, n);
+      }
+    }
+    return true;
+  }
+
+  // Waits until the line discipline's canonical mode is `canonical`.
+  bool WaitForMode(bool canonical) {
+    for (int i = 0; i < 200; ++i) {
+      struct termios t;
+      if (tcgetattr(master_, &t) == 0 && ((t.c_lflag & ICANON) != 0) == canonical) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string output_;
+};
+
+TEST_F(TerminalSession, PauseTakesOneKeyWithoutEnterAndRestoresTheTerminal) {
+  Start();
+  struct termios before;
+  ASSERT_EQ(tcgetattr(master_, &before), 0);
+  Type("help\n3\nf\n");
+  ASSERT_TRUE(WaitFor("Press any key to continue...")) << output_;
+  const size_t pause_at = output_.size();
+  ASSERT_TRUE(WaitForMode(false));  // cbreak while the pause waits
+  Type("k");                        // no Enter
+  ASSERT_TRUE(WaitFor(" X  Back to the main menu", pause_at)) << output_;
+  ASSERT_TRUE(WaitForMode(true));
+  struct termios after;
+  ASSERT_EQ(tcgetattr(master_, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  Type("x\n!\nquit\n");
+  int status = 0;
+  for (int i = 0; i < 200 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pid_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(output_.find('\x1b'), std::string::npos) << output_;
 }
 
 }  // namespace
