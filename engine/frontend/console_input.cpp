@@ -26,17 +26,17 @@ void discard_line() {
   } while (c != '\n' && c != EOF);
 }
 
+bool is_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
 // Skips blanks, tabs, carriage returns and newlines; returns the first other
-// character (still consumed) or EOF.
+// character (already consumed) or EOF.
 int skip_space() {
   int c;
   do {
     c = std::getchar();
-  } while (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v');
+  } while (is_space(c));
   return c;
 }
-
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 // Reads a number into value; false when none could be read. The rest of the
 // line is discarded either way (unless the input ended).
@@ -58,7 +58,7 @@ bool parse_number(int32_t& value) {
     c = std::getchar();
   }
   if (c != '\n' && c != EOF) discard_line();
-  if (magnitude > INT32_MAX) magnitude = INT32_MAX;  // saturate, sign kept symmetric
+  if (magnitude > INT32_MAX) magnitude = INT32_MAX;  // saturate; -INT32_MAX at the low end
   value = (int32_t)(negative ? -magnitude : magnitude);
   return true;
 }
