@@ -15,7 +15,7 @@ ZEMBRIT=${1:?usage: run_match.sh ZEMBRIT_BINARY [WORK_FOLDER]}
 WORK=${2:-$(mktemp -d /tmp/zembrit-xboard.XXXXXX)}
 MATCH_TIMEOUT=${MATCH_TIMEOUT:-1800}   # seconds for the two-game match
 VARIANT_TIMEOUT=${VARIANT_TIMEOUT:-1200}  # seconds for the knightmate game
-TIME_CONTROL=${TIME_CONTROL:-"-mps 40 -tc 2 -inc 0"}
+TIME_CONTROL=${TIME_CONTROL:-"-mps 40 -tc 2"}
 
 find_program() {
   command -v "$1" 2>/dev/null || { [ -x "/usr/games/$1" ] && echo "/usr/games/$1"; }
