@@ -612,12 +612,13 @@ void command_loop() {
   bool ended_at_top = false;
   for (;;) {
     if (next == LoopNext::NewCycle) {
-      if (!top_of_cycle() && !ended_at_top) {
+      bool playable = top_of_cycle();
+      if (!playable && !ended_at_top) {
         ended_at_top = true;
         next = game_end(1);
         continue;
       }
-      ended_at_top = false;
+      if (playable) ended_at_top = false;
       loop.turn_stamp = now_cs();
       install_interrupt_handler();
       if (!eng.pos.XboardMode) out("> ");

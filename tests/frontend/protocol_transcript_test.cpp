@@ -147,6 +147,15 @@ TEST_F(Transcript, FenEpFieldAllowsTheCapture) {
   }
 }
 
+TEST_F(Transcript, AFinishedPositionFromSetboardDoesNotEndTheGameForEver) {
+  // Black is mated at once: the game ends, the position is kept, and the
+  // loop goes on reading commands.
+  ProcessResult r = run("xboard\nsetboard 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\nping 1\ngo\nping 2\nnew\nping 3\nquit\n", 30);
+  EXPECT_EQ(r.exit_status, 0) << r.output.substr(0, 2000);
+  for (const char* pong : {"\npong 1", "\npong 2", "\npong 3"}) EXPECT_NE(r.output.find(pong), std::string::npos) << pong;
+  EXPECT_LE(count_of(r.output, "Oh, the game is over"), 3u);
+}
+
 TEST_F(Transcript, ConsolePromptIsNotRepeatedForBlankLines) {
   ProcessResult r = run("\n\n   \nquit\n");
   EXPECT_EQ(r.exit_status, 0);
