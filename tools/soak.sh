@@ -13,8 +13,8 @@
 #    size of each game's engine process is sampled at its start and end.
 #
 # Settings (environment):
-#   SOAK_GAMES=20          everplay games
-#   SOAK_DEPTH=3           everplay search depth ("sd")
+#   SOAK_GAMES=100         everplay games
+#   SOAK_DEPTH=4           everplay search depth ("sd")
 #   SOAK_SERIES_WORD=e     e (160 engine moves a game), e60, e16 or e2
 #   SOAK_EVERPLAY_TIMEOUT=3600   seconds allowed for the whole series
 #   SOAK_MATCH_GAMES=10    xboard games (0 skips the match)
@@ -27,8 +27,8 @@
 set -u
 
 ZEMBRIT=${1:-build/zembrit}
-GAMES=${SOAK_GAMES:-20}
-DEPTH=${SOAK_DEPTH:-3}
+GAMES=${SOAK_GAMES:-100}
+DEPTH=${SOAK_DEPTH:-4}
 SERIES_WORD=${SOAK_SERIES_WORD:-e}
 EVERPLAY_TIMEOUT=${SOAK_EVERPLAY_TIMEOUT:-3600}
 MATCH_GAMES=${SOAK_MATCH_GAMES:-10}
