@@ -149,7 +149,8 @@ soak_match() {
   export DISPLAY=":$(head -n1 "$folder/display")"
 
   # The engine runs under a wrapper that records its id, its resident size
-  # every second (first and last sample kept per process) and its exit status.
+  # every second (the first sample once the engine has started up, three
+  # seconds in, and the last one) and its exit status.
   cat >"$folder/engine/engine.sh" <<EOF
 #!/bin/bash
 cd "$folder/engine"
@@ -160,9 +161,14 @@ child=\$!
 echo "\$child" >>"$folder/engine/engine.pids"
 (
   first=""
+  seconds=0
   while [ -r /proc/\$child/status ]; do
     kib=\$(awk '/^VmRSS:/ { print \$2 }' /proc/\$child/status 2>/dev/null)
-    [ -n "\$kib" ] && { [ -z "\$first" ] && first=\$kib; last=\$kib; }
+    seconds=\$((seconds + 1))
+    if [ -n "\$kib" ] && [ "\$seconds" -ge 3 ]; then
+      [ -z "\$first" ] && first=\$kib
+      last=\$kib
+    fi
     sleep 1
   done
   echo "\$child \${first:-?} \${last:-?}" >>"$folder/engine/engine.rss"
