@@ -151,9 +151,8 @@ void illegal_move() {
   if (file_trace(e)) search_trace_write(" pseudomove");
 }
 
-// A root move that leaves its own king capturable, tested where the node
-// below it would otherwise never be generated (a quiet leaf at ply 1): the
-// root list must hold legal moves only.
+// True when the move just made leaves the mover's king capturable (the side
+// now to move probes for a king capture; KingCapture stays set).
 bool root_move_illegal() {
   auto& pos = eng.pos;
   pos.SideToMove = (int8_t)-pos.SideToMove;
@@ -314,6 +313,14 @@ void descend(int from, int to, int mode) {
   }
   if (mode == 1) goto finish;
 
+  // The root list must hold legal moves only, and a root move's node may end
+  // without a move pass of its own (known value, quiet leaf, stand pat), which
+  // is where an illegal move shows; so a root move is proved legal first.
+  if (p == 1 && root_move_illegal()) {
+    s.illegal_count += 1;
+    goto finish;
+  }
+
   // 9. Known values.
   if (known_value(p)) {
     s.descent_status = DESCENT_KNOWN;
@@ -324,7 +331,6 @@ void descend(int from, int to, int mode) {
   //     so that a mate there is seen.
   if (p >= s.horizon) {
     s.leaf_count += 1;
-    if (p == 1 && root_move_illegal()) goto finish;
     if (!moved_piece_gives_check(real_to_square(from, to, mover))) {
       s.legal_count[p] = LEGAL_NEVER_MATE;
       s.in_check[p] = 0;
@@ -342,8 +348,6 @@ void descend(int from, int to, int mode) {
   if (p >= s.full_width_limit) selective_extension(p);
   {
     bool sp = false;
-    // A root move is proved legal before its node may stand pat.
-    if (p == 1 && p >= s.full_width_limit) KingCaptureProbe();
     if (!g.KingCapture && p >= s.full_width_limit && !s.in_check[p] && QuietTest()) {
       if (stand_pat(p)) {
         s.descent_status = DESCENT_CLOSED;

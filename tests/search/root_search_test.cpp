@@ -72,15 +72,17 @@ TEST_F(SearchTest, DepthLevelIgnoresEveryTimeRule) {
 
 TEST_F(SearchTest, IllegalRootMovesAreRemoved) {
   // The white knight on e2 is pinned; the king may not step into the rook's file.
-  const struct { const char* text; int depth; int selective; } cases[] = {
-      {"4r2k/8/8/8/8/8/4N3/4K3/w", 1, 0},  // root moves are quiet leaves
-      {"4r2k/8/8/8/8/8/4N3/4K3/w", 1, 1},  // root moves may stand pat
-      {"4r2k/8/8/8/8/8/4N3/4K3/w", 3, 0},
+  const struct { const char* text; int depth; int selective; int halfmoves; } cases[] = {
+      {"4r2k/8/8/8/8/8/4N3/4K3/w", 1, 0, 0},   // root moves are quiet leaves
+      {"4r2k/8/8/8/8/8/4N3/4K3/w", 1, 1, 0},   // root moves may stand pat
+      {"4r2k/8/8/8/8/8/4N3/4K3/w", 3, 0, 0},
+      {"4r2k/8/8/8/8/8/4N3/4K3/w", 3, 0, 99},  // every quiet root move is a 50-move draw
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.depth * 10 + c.selective);
+    SCOPED_TRACE(c.depth * 1000 + c.selective * 100 + c.halfmoves);
     SetUp();
     ASSERT_TRUE(SetUpText(c.text));
+    eng.pos.PlyState[0].halfmove_clock = (uint8_t)c.halfmoves;
     Compute(c.depth, c.selective);
     ExpectRootListLegal();
     EXPECT_EQ(eng.search.move_count[0], 4);  // Kd1, Kf1, Kd2, Kf2
