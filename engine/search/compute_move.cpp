@@ -108,7 +108,14 @@ void compute_move() {
   // 4.
   sort_piece_lists();
 
-  // 5.
+  // 5. The pawn structure reads the phase: take it from the root position
+  // rather than from whatever evaluation ran last, so a search does not
+  // depend on the searches before it.
+  {
+    const int32_t material = pos.MaterialSum[0][0] + pos.MaterialSum[1][0] - eng.core.both_kings_value;
+    const int32_t phase = material / 812;
+    eng.eval.phase = phase > 10 ? 10 : (phase < 0 ? 0 : phase);
+  }
   s.lazy_margin = std::abs(pawn_structure()) + 20;
   s.next_time_check = 625;
   s.time_used_at_start = 0;

@@ -271,6 +271,7 @@ int32_t leaf_value(int p) {
   const int32_t W = m[0][p], B = m[1][p];
   int32_t phase = (W + B - eng.core.both_kings_value) / 812;
   if (phase > 10) phase = 10;
+  if (phase < 0) phase = 0;  // a set-up without kings has less than no material
   const int32_t cp_mat = W - B;
   int32_t d = cp_mat;
   if (p == s.horizon && p >= 1) {
