@@ -11,7 +11,9 @@
 # inputs land in <build>/fuzz-artifacts/<target>/. The summary gives the
 # executions per target; the exit status is 1 when any target found
 # something. ZB_FUZZ_SEED fixes libFuzzer's random seed (CI sets it so that a
-# run can be repeated). Needs clang++ and the libFuzzer runtime (Debian: clang,
+# run can be repeated). ZB_FUZZ_KEEP_GOING=1 lets a target go on after a
+# finding (libFuzzer's fork mode), so that one run collects every finding.
+# Needs clang++ and the libFuzzer runtime (Debian: clang,
 # libclang-rt-14-dev).
 set -euo pipefail
 
@@ -25,8 +27,9 @@ shift
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZB_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${ZB_FUZZ_JOBS:-3}
-seed_option=()
-[ -n "${ZB_FUZZ_SEED:-}" ] && seed_option=(-seed="$ZB_FUZZ_SEED")
+extra_options=()
+[ -n "${ZB_FUZZ_SEED:-}" ] && extra_options+=(-seed="$ZB_FUZZ_SEED")
+[ -n "${ZB_FUZZ_KEEP_GOING:-}" ] && extra_options+=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
 all_targets=(position_text settings command_loop test_file solver)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
@@ -56,6 +59,7 @@ run_target() {
   local t=$1
   local corpus="$build/fuzz-corpus/$t" artifacts="$build/fuzz-artifacts/$t/"
   mkdir -p "$corpus" "$artifacts"
+  ls "$artifacts" | wc -l >"$build/fuzz-logs/$t.artifacts-before"
   # Each target runs in its own folder: the engine writes its record files
   # into a scratch folder, but libFuzzer itself may leave files behind.
   mkdir -p "$build/fuzz-work/$t"
@@ -63,7 +67,7 @@ run_target() {
     "$build/fuzz_$t" "$corpus" "$root/fuzz/corpus/$t" \
       -dict="$root/fuzz/dict/$t.dict" \
       -max_total_time="$duration" -max_len="${max_len[$t]}" -timeout="${unit_timeout[$t]}" \
-      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" "${seed_option[@]}" \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" "${extra_options[@]}" \
       </dev/null >"$build/fuzz-logs/$t.log" 2>&1) || true
 }
 
@@ -85,7 +89,14 @@ for t in "${targets[@]}"; do
   log="$build/fuzz-logs/$t.log"
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  if grep -qE '^==[0-9]+==ERROR|ERROR: libFuzzer|runtime error:|fuzz invariant broken|Test unit written to' "$log"; then
+  if [ -z "$runs" ]; then  # fork mode: the last progress line "#N: ... exec/s S ..."
+    runs=$(sed -n 's/^#\([0-9]*\): .*/\1/p' "$log" | tail -1)
+    speed=$(sed -n 's/^#[0-9]*: .* exec\/s \([0-9]*\) .*/\1/p' "$log" | tail -1)
+  fi
+  before=$(cat "$build/fuzz-logs/$t.artifacts-before" 2>/dev/null || echo 0)
+  after=$(ls "$build/fuzz-artifacts/$t/" | wc -l)
+  if [ "$after" -gt "$before" ] ||
+     grep -qE '^==[0-9]+==ERROR|ERROR: libFuzzer|runtime error:|fuzz invariant broken|Test unit written to' "$log"; then
     result="FINDING: see $log and $build/fuzz-artifacts/$t/"
     status=1
   elif [ -z "$runs" ]; then
