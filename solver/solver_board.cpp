@@ -1,6 +1,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "solver_attacks.h"
 #include "solver_output.h"
 #include "solver_state.h"
 
@@ -117,10 +118,7 @@ void rebuild_occupancy() {
 }
 
 void regenerate_current_ply() {
-  toggle_side();
-  generate(GenMode::kAttacks);
-  toggle_side();
-  generate(GenMode::kMoves);
+  generate_moves(attacked_squares(-S.pos.side));
 }
 
 void print_square(int sq) {

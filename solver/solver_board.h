@@ -1,6 +1,7 @@
 // The solver's own chess board: a 10x12 mailbox (a1 = 21, h8 = 98) with
 // 0 for an empty square and 1 for the border, plain attack maps, per-ply move
-// lists and per-ply state for a search of up to kMaxDepth plies.
+// lists and per-ply state for a search of up to kMaxDepth plies. Attacks
+// are bit sets over a1..h8 (see solver_attacks.h).
 #pragma once
 #include <cstdint>
 
@@ -21,11 +22,7 @@ constexpr int kListEnd = 111;             // from-square marking the end of a li
 constexpr int kLastSquare = 98;           // to-squares above it code promotions
 constexpr int kTextSize = 256;
 
-// Attack map entries: White 2 attacked / 8 not, Black -2 / -8.
-constexpr int kAttacked = 2, kNotAttacked = 8;
-
 enum CastleRight { kWhiteKingSide, kWhiteQueenSide, kBlackKingSide, kBlackQueenSide };
-enum class GenMode { kAttacks, kMoves };
 
 struct BoardGroup {
   int8_t board[kBoardSize];
@@ -34,8 +31,6 @@ struct BoardGroup {
   // ascending square order. Kept in step with `board` by put_piece().
   uint64_t occupied[2];
   int8_t side;                       // +1 White, -1 Black to move
-  int8_t white_map[kBoardSize];
-  int8_t black_map[kBoardSize];
   const char* letters;               // "P  NBRQK" or "B  SLTDK"
   int8_t knight_kind;                // 1 knight, 7 nightrider
   char text[kTextSize];              // position text, also square words of the menus
@@ -107,17 +102,17 @@ void rebuild_occupancy();
 // is kept and a short reason is returned.
 const char* set_up_solver_position();
 
-// Regenerates the opponent's attack map and the move list of the current ply
-// (after the knight's pattern has changed).
+// Regenerates the move list of the current ply (also after the knight's
+// pattern has changed).
 void regenerate_current_ply();
 
 // Board picture followed by the RETURN pause.
 void show_solver_position();
 
 void toggle_side();
-// Attack mode marks the side's attack map; moves mode also fills the list of
-// the current ply.
-void generate(GenMode mode);
+// Fills the list of the current ply with the moves of the side to move; its
+// king keeps off `enemy_attacks` (see attacked_squares()).
+void generate_moves(uint64_t enemy_attacks);
 // Plays the move at move_index of the current ply into the next ply, then
 // applies the helpmate search's tests; S.search.cont tells whether the line
 // may go on. Counts a node.

@@ -1,8 +1,9 @@
-// Pseudo-legal move generation with attack maps, and making and taking back
-// moves. make_move also applies the helpmate search's tests so that a line
-// is cut as soon as it cannot lead to a wanted solution.
+// Pseudo-legal move generation, and making and taking back moves. make_move
+// also applies the helpmate search's tests so that a line is cut as soon as
+// it cannot lead to a wanted solution.
 #include <utility>
 
+#include "solver_attacks.h"
 #include "solver_state.h"
 
 namespace plaxtrum {
@@ -44,27 +45,19 @@ inline void add_promotions(uint8_t* from, uint8_t* to, int& n, int s, int first_
   for (int k = 0; k < 4; k++) add_move(from, to, n, s, first_code + k);
 }
 
-inline bool attacked_by_white(int sq) { return S.pos.white_map[sq] == kAttacked; }
-inline bool attacked_by_black(int sq) { return S.pos.black_map[sq] == -kAttacked; }
+inline bool attacked(uint64_t attacks, int sq) { return attacks & square_bit(sq); }
 
 }  // namespace
 
-// The two modes are separate instances so that the attack-only pass, run
-// once per node, carries none of the list bookkeeping.
-template <bool store>
-static void generate_moves_or_attacks() {
+// Lists the moves of the side to move at the current ply in the fixed
+// order: pieces by ascending square, each piece's lines in pattern order,
+// near squares first; castling last, king-side first.
+void generate_moves(uint64_t enemy_attacks) {
   BoardGroup& P = S.pos;
   PlyGroup& L = S.plies;
   const int side = P.side;
   const int p = L.ply;
   const int8_t* board = P.board;
-  int8_t* mine = side > 0 ? P.white_map : P.black_map;
-  const int8_t* theirs = side > 0 ? P.black_map : P.white_map;
-  const int8_t mark = static_cast<int8_t>(kAttacked * side);
-  const int8_t their_mark = static_cast<int8_t>(-mark);
-  for (int row = 20; row <= 90; row += 10)
-    for (int sq = row + 1; sq <= row + 8; sq++) mine[sq] = static_cast<int8_t>(kNotAttacked * side);
-
   uint8_t* from = L.from[p];
   uint8_t* to = L.to[p];
   int n = 0;
@@ -77,7 +70,7 @@ static void generate_moves_or_attacks() {
     if (kind == kPawn) {
       const int f = 10 * side;
       const bool on_seventh = side > 0 ? s >= 81 : s <= 38;
-      if (store && board[s + f] == kEmpty) {
+      if (board[s + f] == kEmpty) {
         if (on_seventh) {
           add_promotions(from, to, n, s, 116);
         } else {
@@ -88,8 +81,7 @@ static void generate_moves_or_attacks() {
       }
       for (int step : {9, 11}) {
         const int t = s + step * side;
-        mine[t] = mark;
-        if (store && (board[t] * side <= -kPawn || t == ep)) {
+        if (board[t] * side <= -kPawn || t == ep) {
           if (on_seventh)
             add_promotions(from, to, n, s, step == 9 ? 111 : 121);
           else
@@ -106,52 +98,42 @@ static void generate_moves_or_attacks() {
       for (const int8_t* d = pattern.offsets; *d != kListEnd; d++) {
         const int t = s + *d;
         const int target = board[t];
-        if (target == kBorder) continue;
-        mine[t] = mark;
-        if (target * side >= kPawn) continue;  // own piece: defended, not a move
-        if (store && !(king && theirs[t] == their_mark)) add_move(from, to, n, s, t);
+        if (target == kBorder || target * side >= kPawn) continue;  // edge or own piece
+        if (!(king && attacked(enemy_attacks, t))) add_move(from, to, n, s, t);
       }
       continue;
     }
     for (const int8_t* d = pattern.offsets; *d != kListEnd; d++) {
       for (int t = s + *d;; t += *d) {
         const int target = board[t];
-        if (target == kBorder) break;
-        mine[t] = mark;
-        if (target * side >= kPawn) break;  // own piece: defended, not a move
-        if (store) add_move(from, to, n, s, t);
+        if (target == kBorder || target * side >= kPawn) break;  // edge or own piece
+        add_move(from, to, n, s, t);
         if (target != kEmpty) break;
       }
     }
   }
 
-  if constexpr (store) {
-    const uint8_t* rights = L.castle[p];
-    if (side > 0) {
-      if (rights[kWhiteKingSide] && board[26] == kEmpty && board[27] == kEmpty &&
-          !attacked_by_black(25) && !attacked_by_black(26) && !attacked_by_black(27))
-        add_move(from, to, n, 25, 27);
-      if (rights[kWhiteQueenSide] && board[24] == kEmpty && board[23] == kEmpty && board[22] == kEmpty &&
-          !attacked_by_black(25) && !attacked_by_black(24) && !attacked_by_black(23))
-        add_move(from, to, n, 25, 23);
-    } else {
-      if (rights[kBlackKingSide] && board[96] == kEmpty && board[97] == kEmpty &&
-          !attacked_by_white(95) && !attacked_by_white(96) && !attacked_by_white(97))
-        add_move(from, to, n, 95, 97);
-      if (rights[kBlackQueenSide] && board[94] == kEmpty && board[93] == kEmpty && board[92] == kEmpty &&
-          !attacked_by_white(95) && !attacked_by_white(94) && !attacked_by_white(93))
-        add_move(from, to, n, 95, 93);
-    }
-    from[n] = kListEnd;
-    L.move_count[p] = n;
-    L.move_index[p] = 0;
-    if (n > L.max_moves) L.max_moves = n;
+  const uint8_t* rights = L.castle[p];
+  auto clear = [&](int a, int b, int c) {
+    return !attacked(enemy_attacks, a) && !attacked(enemy_attacks, b) && !attacked(enemy_attacks, c);
+  };
+  if (side > 0) {
+    if (rights[kWhiteKingSide] && board[26] == kEmpty && board[27] == kEmpty && clear(25, 26, 27))
+      add_move(from, to, n, 25, 27);
+    if (rights[kWhiteQueenSide] && board[24] == kEmpty && board[23] == kEmpty && board[22] == kEmpty &&
+        clear(25, 24, 23))
+      add_move(from, to, n, 25, 23);
+  } else {
+    if (rights[kBlackKingSide] && board[96] == kEmpty && board[97] == kEmpty && clear(95, 96, 97))
+      add_move(from, to, n, 95, 97);
+    if (rights[kBlackQueenSide] && board[94] == kEmpty && board[93] == kEmpty && board[92] == kEmpty &&
+        clear(95, 94, 93))
+      add_move(from, to, n, 95, 93);
   }
-}
-
-void generate(GenMode mode) {
-  if (mode == GenMode::kMoves) generate_moves_or_attacks<true>();
-  else generate_moves_or_attacks<false>();
+  from[n] = kListEnd;
+  L.move_count[p] = n;
+  L.move_index[p] = 0;
+  if (n > L.max_moves) L.max_moves = n;
 }
 
 // Moves the castling rook along with a king going from e1/e8 two files over.
@@ -234,19 +216,24 @@ void make_move() {
   }
   if (cont && n <= depth && (L.mating_allowance[n] < 0 || L.mated_allowance[n] < 0)) cont = 0;
   if (cont) {
-    generate(GenMode::kAttacks);
-    toggle_side();
-    generate(GenMode::kMoves);
-    toggle_side();
+    // Legality, check and the number of replies come from attack sets; the
+    // replies are listed only where the line goes on.
+    const uint64_t my_attacks = attacked_squares(side);
+    const MoveCount replies = count_moves(-side, my_attacks);
     const int own_king = side > 0 ? L.white_king[n] : L.black_king[n];
     const int their_king = side > 0 ? L.black_king[n] : L.white_king[n];
-    const int8_t* their_map = side > 0 ? P.black_map : P.white_map;
-    const int8_t* my_map = side > 0 ? P.white_map : P.black_map;
-    if (their_map[own_king] == -kAttacked * side) {
+    if (replies.attacks & square_bit(own_king)) {
       cont = 0;  // own king left in check
     } else {
       L.legal_reply[p] = 1;
-      if (n == depth && my_map[their_king] != kAttacked * side) cont = 0;
+      if (n == depth && !(my_attacks & square_bit(their_king))) cont = 0;
+    }
+    if (cont) {
+      toggle_side();
+      generate_moves(my_attacks);
+      toggle_side();
+    } else if (replies.moves > L.max_moves) {
+      L.max_moves = replies.moves;
     }
   }
   toggle_side();

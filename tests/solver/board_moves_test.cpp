@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "solver_attacks.h"
 #include "solver_test_support.h"
 
 using namespace plaxtrum;
@@ -203,6 +204,40 @@ TEST_F(SolverTest, PerftMatchesPublishedCounts) {
     EXPECT_EQ(perft(c.depth), c.nodes);
     EXPECT_EQ(S.plies.ply, 0);
     EXPECT_EQ(std::memcmp(board_before, S.pos.board, sizeof board_before), 0);
+  }
+}
+
+// Walks every line of the given length and checks at each position that the
+// counter and the attack sets agree with the listed moves.
+void expect_counts_agree(int depth) {
+  PlyGroup& L = S.plies;
+  const int p = L.ply;
+  const uint64_t enemy_attacks = attacked_squares(-S.pos.side);
+  const MoveCount counted = count_moves(S.pos.side, enemy_attacks);
+  ASSERT_EQ(counted.moves, L.move_count[p]);
+  ASSERT_EQ(counted.attacks, attacked_squares(S.pos.side));
+  if (depth == 0) return;
+  while (L.move_index[p] < L.move_count[p]) {
+    make_move();
+    if (S.search.cont) expect_counts_agree(depth - 1);
+    take_back();
+  }
+}
+
+TEST_F(SolverTest, MoveCounterAgreesWithTheListedMoves) {
+  struct { const char* text; int depth; bool nightrider; } cases[] = {
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R/w", 2, false},
+      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8/w", 3, false},
+      {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1/w", 2, false},
+      {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R/w", 2, false},
+      {"8/2n3n1/4N3/4N3/4K3/8/4p3/4k3/b", 3, true},
+      {"r3k2r/8/2n5/8/4N3/8/8/R3K2R/w", 2, true},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.text);
+    S.pos.knight_kind = c.nightrider ? 7 : 1;
+    set_position(c.text);
+    expect_counts_agree(c.depth);
   }
 }
 

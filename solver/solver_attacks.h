@@ -1,0 +1,27 @@
+// Attack sets and move counts from the occupancy bit sets (bit 0 = a1,
+// bit 63 = h8). The search needs, at every node, only yes/no answers (is a
+// king attacked?) and the number of replies; these come from a few table
+// look-ups per piece instead of walking the mailbox and storing a list.
+#pragma once
+#include <cstdint>
+
+#include "solver_board.h"
+
+namespace plaxtrum {
+
+inline uint64_t square_bit(int sq) { return uint64_t{1} << kSquareIndex.bit_of[sq]; }
+
+// Every board square a piece of `side` attacks or defends (the squares
+// generation marks in that side's attack map).
+uint64_t attacked_squares(int side);
+
+struct MoveCount {
+  int moves;          // the moves generate_moves() would list
+  uint64_t attacks;   // attacked_squares() of the same side
+};
+
+// Counts the moves of `side` at the current ply without listing them; its
+// king keeps off `enemy_attacks`.
+MoveCount count_moves(int side, uint64_t enemy_attacks);
+
+}  // namespace plaxtrum
