@@ -76,14 +76,16 @@ void search(int depth) {
   Q.depth = depth;
   Q.mating_side = depth % 2 == 1 ? S.pos.side : -S.pos.side;
   start_filter_state();
+  Q.listed_plies = depth;
 
   if (L.move_count[0] > 0 && depth >= 1 && depth <= kMaxDepth) {
     for (;;) {
       if (L.ply == 0 && Q.solution_count == 0) print_progress();
       make_move();
-      if (Q.cont) {
+      // Beyond the depth the replies are only tried, never walked.
+      if (Q.cont && L.ply <= depth) {
         if (L.move_count[L.ply] == 0) goto list_used_up;
-        if (L.ply < depth + 1) continue;  // descend
+        continue;  // descend
       }
     take_back_move:
       take_back();
@@ -96,6 +98,7 @@ void search(int depth) {
       break;
     }
   }
+  Q.listed_plies = kPlies;
   print_statistics();
   L.move_index[0] = 0;
 }
@@ -157,6 +160,7 @@ void speed_test() {
   Q.start_time = clock_hundredths();
   Q.node_count = 0;
   start_filter_state();
+  Q.listed_plies = 2;  // the walk descends from plies 0 to 2
   if (L.move_count[0] > 0) {
     for (;;) {
       make_move();
@@ -166,6 +170,7 @@ void speed_test() {
       if (L.ply == 0 && L.move_index[0] >= L.move_count[0]) break;
     }
   }
+  Q.listed_plies = kPlies;
   print_statistics();
   sout("\n max antal træk : %d ", L.max_moves);
   L.move_index[0] = 0;

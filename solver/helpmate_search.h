@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "solver_board.h"
+
 namespace plaxtrum {
 
 constexpr int kNone = 10;          // "no filter": square 10 is border, code 10 no piece
@@ -27,6 +29,9 @@ struct SearchGroup {
   int32_t last_solve_solutions = 0;
   int solution_lines = 0;          // printed since the last pause
   int cont = 0;                    // 1 when the last move passed every test
+  // make_move lists the replies only at plies up to this one; deeper, where
+  // no list is walked, they are only counted (for max_moves).
+  int listed_plies = kPlies;
   long start_time = 0, end_time = 0;  // hundredths of a second
 };
 

@@ -21,7 +21,10 @@ struct AttackTables {
   uint64_t ray[kDirections][64];  // squares along a line up to the edge
   uint64_t king[64], knight[64];  // one step along each line
   uint64_t pawn[2][64];           // diagonals forward: White [0], Black [1]
-  constexpr AttackTables() : ray(), king(), knight(), pawn() {
+  // Every square a bishop, rook or nightrider could reach on an empty board.
+  uint64_t bishop_lines[64], rook_lines[64], rider_lines[64];
+  constexpr AttackTables()
+      : ray(), king(), knight(), pawn(), bishop_lines(), rook_lines(), rider_lines() {
     for (int i = 0; i < 64; i++) {
       const int sq = 21 + 10 * (i / 8) + i % 8;
       for (int d = 0; d < kDirections; d++)
@@ -33,6 +36,9 @@ struct AttackTables {
       }
       for (int c = 0; c < 2; c++)
         for (int step : {9, 11}) pawn[c][i] |= first_step(sq, c == 0 ? step : -step);
+      for (int d : kBishopDirections) bishop_lines[i] |= ray[d][i];
+      for (int d : kRookDirections) rook_lines[i] |= ray[d][i];
+      for (int d : kKnightDirections) rider_lines[i] |= ray[d][i];
     }
   }
   static constexpr uint64_t first_step(int sq, int step) {
@@ -131,7 +137,12 @@ uint64_t attacked_squares(int side) {
   return attacks;
 }
 
-MoveCount count_moves(int side, uint64_t enemy_attacks) {
+namespace {
+
+// Counts the moves of `side`; with `kings_free` its kings and castling
+// ignore the enemy's attacks, which can only add moves.
+template <bool kings_free>
+MoveCount count(int side, uint64_t enemy_attacks) {
   const int8_t* board = S.pos.board;
   const uint64_t own = S.pos.occupied[side > 0 ? 0 : 1];
   const uint64_t occupied = S.pos.occupied[0] | S.pos.occupied[1];
@@ -148,11 +159,49 @@ MoveCount count_moves(int side, uint64_t enemy_attacks) {
     }
     const uint64_t attacks = piece_attacks(kind, i, occupied);
     result.attacks |= attacks;
-    const uint64_t barred = kind == kKing ? own | enemy_attacks : own;
+    const uint64_t barred = kind == kKing && !kings_free ? own | enemy_attacks : own;
     result.moves += __builtin_popcountll(attacks & ~barred);
   }
-  result.moves += count_castlings(side, enemy_attacks);
+  result.moves += count_castlings(side, kings_free ? 0 : enemy_attacks);
   return result;
+}
+
+}  // namespace
+
+MoveCount count_moves(int side, uint64_t enemy_attacks) { return count<false>(side, enemy_attacks); }
+
+MoveCount count_moves_bound(int side) { return count<true>(side, 0); }
+
+bool attacks_square(int side, int sq) {
+  const int8_t* board = S.pos.board;
+  const uint64_t occupied = S.pos.occupied[0] | S.pos.occupied[1];
+  const uint64_t target = square_bit(sq);
+  for (uint64_t pieces = S.pos.occupied[side > 0 ? 0 : 1]; pieces; pieces &= pieces - 1) {
+    const int i = __builtin_ctzll(pieces);
+    const int kind = board[kSquareIndex.square_of[i]] * side;
+    uint64_t reach;
+    switch (kind) {
+      case kPawn: reach = kTables.pawn[side > 0 ? 0 : 1][i]; break;
+      case kKing: reach = kTables.king[i]; break;
+      case kKnight:
+        if (S.pos.knight_kind == 1) reach = kTables.knight[i];
+        else reach = kTables.rider_lines[i] & target ? slide_all(kKnightDirections, i, occupied) : 0;
+        break;
+      case kBishop:
+        reach = kTables.bishop_lines[i] & target ? slide_all(kBishopDirections, i, occupied) : 0;
+        break;
+      case kRook:
+        reach = kTables.rook_lines[i] & target ? slide_all(kRookDirections, i, occupied) : 0;
+        break;
+      default:
+        reach = kTables.bishop_lines[i] & target ? slide_all(kBishopDirections, i, occupied)
+                : kTables.rook_lines[i] & target ? slide_all(kRookDirections, i, occupied)
+                                                 : 0;
+        break;
+    }
+    if (reach & target) return true;
+  }
+  return false;
 }
 
 }  // namespace plaxtrum

@@ -24,4 +24,11 @@ struct MoveCount {
 // king keeps off `enemy_attacks`.
 MoveCount count_moves(int side, uint64_t enemy_attacks);
 
+// The same count with the king free to go to attacked squares and to castle
+// through them: never below count_moves(), and it needs no enemy attacks.
+MoveCount count_moves_bound(int side);
+
+// Whether a piece of `side` attacks board square `sq`.
+bool attacks_square(int side, int sq);
+
 }  // namespace plaxtrum

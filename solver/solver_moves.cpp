@@ -216,24 +216,25 @@ void make_move() {
   }
   if (cont && n <= depth && (L.mating_allowance[n] < 0 || L.mated_allowance[n] < 0)) cont = 0;
   if (cont) {
-    // Legality, check and the number of replies come from attack sets; the
-    // replies are listed only where the line goes on.
-    const uint64_t my_attacks = attacked_squares(side);
-    const MoveCount replies = count_moves(-side, my_attacks);
+    // The replies are counted, and listed only where the line may go on;
+    // their attacks tell whether the mover's king was left in check.
+    const MoveCount replies = count_moves_bound(-side);
     const int own_king = side > 0 ? L.white_king[n] : L.black_king[n];
     const int their_king = side > 0 ? L.black_king[n] : L.white_king[n];
     if (replies.attacks & square_bit(own_king)) {
       cont = 0;  // own king left in check
     } else {
       L.legal_reply[p] = 1;
-      if (n == depth && !(my_attacks & square_bit(their_king))) cont = 0;
+      if (n == depth && !attacks_square(side, their_king)) cont = 0;
     }
-    if (cont) {
+    if (cont && n <= Q.listed_plies) {
       toggle_side();
-      generate_moves(my_attacks);
+      generate_moves(attacked_squares(side));
       toggle_side();
     } else if (replies.moves > L.max_moves) {
-      L.max_moves = replies.moves;
+      // The bound counted the king's moves into check; count them exactly.
+      const int exact = count_moves(-side, attacked_squares(side)).moves;
+      if (exact > L.max_moves) L.max_moves = exact;
     }
   }
   toggle_side();

@@ -208,7 +208,8 @@ TEST_F(SolverTest, PerftMatchesPublishedCounts) {
 }
 
 // Walks every line of the given length and checks at each position that the
-// counter and the attack sets agree with the listed moves.
+// counters and the attack queries agree with the listed moves and with each
+// other.
 void expect_counts_agree(int depth) {
   PlyGroup& L = S.plies;
   const int p = L.ply;
@@ -216,6 +217,13 @@ void expect_counts_agree(int depth) {
   const MoveCount counted = count_moves(S.pos.side, enemy_attacks);
   ASSERT_EQ(counted.moves, L.move_count[p]);
   ASSERT_EQ(counted.attacks, attacked_squares(S.pos.side));
+  const MoveCount bound = count_moves_bound(S.pos.side);
+  ASSERT_GE(bound.moves, counted.moves);
+  ASSERT_EQ(bound.attacks, counted.attacks);
+  for (int i = 0; i < 64; i++) {
+    const int sq = kSquareIndex.square_of[i];
+    ASSERT_EQ(attacks_square(-S.pos.side, sq), (enemy_attacks & square_bit(sq)) != 0) << sq;
+  }
   if (depth == 0) return;
   while (L.move_index[p] < L.move_count[p]) {
     make_move();
