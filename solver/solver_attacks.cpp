@@ -140,9 +140,10 @@ uint64_t attacked_squares(int side) {
 namespace {
 
 // Counts the moves of `side`; with `kings_free` its kings and castling
-// ignore the enemy's attacks, which can only add moves.
-template <bool kings_free>
-MoveCount count(int side, uint64_t enemy_attacks) {
+// ignore the enemy's attacks, which can only add moves. Built twice, and
+// the processor's bit count instruction is used where it has one.
+__attribute__((target_clones("popcnt", "default")))
+MoveCount count(int side, uint64_t enemy_attacks, bool kings_free) {
   const int8_t* board = S.pos.board;
   const uint64_t own = S.pos.occupied[side > 0 ? 0 : 1];
   const uint64_t occupied = S.pos.occupied[0] | S.pos.occupied[1];
@@ -168,9 +169,9 @@ MoveCount count(int side, uint64_t enemy_attacks) {
 
 }  // namespace
 
-MoveCount count_moves(int side, uint64_t enemy_attacks) { return count<false>(side, enemy_attacks); }
+MoveCount count_moves(int side, uint64_t enemy_attacks) { return count(side, enemy_attacks, false); }
 
-MoveCount count_moves_bound(int side) { return count<true>(side, 0); }
+MoveCount count_moves_bound(int side) { return count(side, 0, true); }
 
 bool attacks_square(int side, int sq) {
   const int8_t* board = S.pos.board;
