@@ -28,7 +28,7 @@ struct BoardGroup {
   int8_t board[kBoardSize];
   // Occupied board squares of White [0] and Black [1], one bit per square in
   // a1..h8 order, so that generation visits only the pieces, still in
-  // ascending square order. Kept in step with `board` by put_piece().
+  // ascending square order. make_move keeps them in step with `board`.
   uint64_t occupied[2];
   int8_t side;                       // +1 White, -1 Black to move
   const char* letters;               // "P  NBRQK" or "B  SLTDK"
@@ -48,6 +48,7 @@ struct PlyGroup {
   int8_t moved_piece[kPlies];
   int8_t captured_piece[kPlies];
   int32_t legal_reply[kPlies];
+  uint64_t occupied_before[kPlies][2];  // occupancy sets before the move at p
   // Filter state carried along the line (see the helpmate search).
   uint8_t mating_track[kPlies];
   int8_t mating_allowance[kPlies];
@@ -93,8 +94,7 @@ inline int real_to_square(int from, int code, int side) {
   return is_promotion_code(code) ? from + promotion_step(code) * side : code;
 }
 
-// Recomputes the occupancy sets from the board (put_piece, which keeps them
-// in step move by move, is in solver_state.h).
+// Recomputes the occupancy sets from the board.
 void rebuild_occupancy();
 
 // Parses the position text buffer; on success sets up ply 0 and generates

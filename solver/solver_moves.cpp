@@ -1,6 +1,7 @@
 // Pseudo-legal move generation, and making and taking back moves. make_move
 // also applies the helpmate search's tests so that a line is cut as soon as
 // it cannot lead to a wanted solution.
+#include <cstring>
 #include <utility>
 
 #include "solver_attacks.h"
@@ -136,7 +137,8 @@ void generate_moves(uint64_t enemy_attacks) {
   if (n > L.max_moves) L.max_moves = n;
 }
 
-// Moves the castling rook along with a king going from e1/e8 two files over.
+// Moves the castling rook along with a king going from e1/e8 two files over
+// (board only; make_move keeps the occupancy sets, take_back restores them).
 static void move_castling_rook(int king, int s, int t, bool back) {
   int rook_from = 0, rook_to = 0;
   if (king == kKing && s == 25 && t == 27) rook_from = 28, rook_to = 26;
@@ -145,9 +147,19 @@ static void move_castling_rook(int king, int s, int t, bool back) {
   else if (king == -kKing && s == 95 && t == 93) rook_from = 91, rook_to = 94;
   else return;
   if (back) std::swap(rook_from, rook_to);
-  put_piece(rook_to, S.pos.board[rook_from]);
-  put_piece(rook_from, kEmpty);
+  int8_t* board = S.pos.board;
+  board[rook_to] = board[rook_from];
+  board[rook_from] = kEmpty;
+  S.pos.occupied[king > 0 ? 0 : 1] ^= square_bit(rook_from) | square_bit(rook_to);
 }
+
+// Squares whose king or rook moves (or captures) cost castling rights.
+static constexpr struct CastlingSquares {
+  bool is[kBoardSize] = {};
+  constexpr CastlingSquares() {
+    for (int sq : {21, 25, 28, 91, 95, 98}) is[sq] = true;
+  }
+} kCastlingSquares;
 
 void make_move() {
   BoardGroup& P = S.pos;
@@ -162,12 +174,16 @@ void make_move() {
 
   // Board part.
   L.ply = n;
-  for (int r = 0; r < 4; r++) L.castle[n][r] = L.castle[p][r];
+  std::memcpy(L.castle[n], L.castle[p], sizeof L.castle[n]);
   L.mating_track[n] = L.mating_track[p];
   L.mating_allowance[n] = L.mating_allowance[p];
   L.mated_track[n] = L.mated_track[p];
   L.mated_allowance[n] = L.mated_allowance[p];
   L.legal_reply[n] = 0;
+  L.occupied_before[p][0] = P.occupied[0];
+  L.occupied_before[p][1] = P.occupied[1];
+  uint64_t& mine = P.occupied[side > 0 ? 0 : 1];
+  uint64_t& theirs = P.occupied[side > 0 ? 1 : 0];
 
   const int index = L.move_index[p];
   const int s = L.from[p][index];
@@ -184,20 +200,25 @@ void make_move() {
     } else if (t - s == 20 * side) {
       L.ep_square[n] = static_cast<uint8_t>(s + 10 * side);
     } else if (t - s != 10 * side && board[t] == kEmpty) {
-      put_piece(t - 10 * side, kEmpty);  // en passant
+      board[t - 10 * side] = kEmpty;  // en passant
+      theirs &= ~square_bit(t - 10 * side);
     }
   }
   L.captured_piece[p] = board[t];
   L.white_king[n] = m == kKing ? static_cast<uint8_t>(t) : L.white_king[p];
   L.black_king[n] = m == -kKing ? static_cast<uint8_t>(t) : L.black_king[p];
-  uint8_t* rights = L.castle[n];
-  if (s == 28 || t == 28 || s == 25) rights[kWhiteKingSide] = 0;
-  if (s == 21 || t == 21 || s == 25) rights[kWhiteQueenSide] = 0;
-  if (s == 98 || t == 98 || s == 95) rights[kBlackKingSide] = 0;
-  if (s == 91 || t == 91 || s == 95) rights[kBlackQueenSide] = 0;
-  put_piece(t, placed);
-  put_piece(s, kEmpty);
-  move_castling_rook(m, s, t, false);
+  if (kCastlingSquares.is[s] || kCastlingSquares.is[t]) {
+    uint8_t* rights = L.castle[n];
+    if (s == 28 || t == 28 || s == 25) rights[kWhiteKingSide] = 0;
+    if (s == 21 || t == 21 || s == 25) rights[kWhiteQueenSide] = 0;
+    if (s == 98 || t == 98 || s == 95) rights[kBlackKingSide] = 0;
+    if (s == 91 || t == 91 || s == 95) rights[kBlackQueenSide] = 0;
+  }
+  board[t] = static_cast<int8_t>(placed);
+  board[s] = kEmpty;
+  mine ^= square_bit(s) | square_bit(t);
+  theirs &= ~square_bit(t);
+  if (m * side == kKing && (t - s == 2 || s - t == 2)) move_castling_rook(m, s, t, false);
 
   // Tests of the helpmate search.
   int cont = 1;
@@ -244,6 +265,7 @@ void make_move() {
 void take_back() {
   BoardGroup& P = S.pos;
   PlyGroup& L = S.plies;
+  int8_t* board = P.board;
   const int p = --L.ply;
   toggle_side();
   const int side = P.side;
@@ -252,11 +274,13 @@ void take_back() {
   const int code = L.to[p][index];
   const int m = L.moved_piece[p];
   const int t = real_to_square(s, code, side);
-  put_piece(s, m);
-  put_piece(t, L.captured_piece[p]);
-  move_castling_rook(m, s, t, true);
+  board[s] = static_cast<int8_t>(m);
+  board[t] = L.captured_piece[p];
+  if (m * side == kKing && (t - s == 2 || s - t == 2)) move_castling_rook(m, s, t, true);
   if (m == kPawn * side && t - s != 10 * side && t - s != 20 * side && L.captured_piece[p] == kEmpty)
-    put_piece(t - 10 * side, -m);  // the pawn taken en passant
+    board[t - 10 * side] = static_cast<int8_t>(-m);  // the pawn taken en passant
+  P.occupied[0] = L.occupied_before[p][0];
+  P.occupied[1] = L.occupied_before[p][1];
   L.move_index[p]++;
 }
 
