@@ -85,6 +85,18 @@ AfterEnd end_of_game(int game_over) {
 
 bool root_list_empty() { return eng.gen.MoveFrom[0][0] == MOVE_LIST_END; }
 
+// The move to play must be one of the root list; should a computation leave
+// none of them as its best move, the first legal move is played instead of
+// making something that is no move at all.
+void ensure_best_move_is_legal() {
+  SearchState& s = eng.search;
+  const MoveGenState& g = eng.gen;
+  for (int i = 0; i < MOVE_LIST_SLOTS && g.MoveFrom[0][i] != MOVE_LIST_END; ++i)
+    if (g.MoveFrom[0][i] == s.best_from[0] && g.MoveTo[0][i] == s.best_to[0]) return;
+  s.best_from[0] = g.MoveFrom[0][0];
+  s.best_to[0] = g.MoveTo[0][0];
+}
+
 }  // namespace
 
 void announce_move(int final_flag) {
@@ -184,6 +196,7 @@ LoopNext engine_moves() {
     }
     ended_without_move = false;
 
+    ensure_best_move_is_legal();
     eng.search.horizon = 1;
     FollowStoredLine(0);
     descend(eng.search.best_from[0], eng.search.best_to[0], 1);
