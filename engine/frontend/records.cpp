@@ -51,9 +51,10 @@ void close_game_record() {
 
 void open_gameinfo_trace() {
   RecordState& r = eng.records;
-  if (r.gameinfo != nullptr) return;
-  r.gameinfo = fopen("gameinfo.trc", "w");
-  r.gameinfo_open = r.gameinfo != nullptr;
+  if (r.gameinfo == nullptr) r.gameinfo = fopen("gameinfo.trc", "w");
+  // Marked open even when the file could not be created (its writes are then
+  // skipped): the mark also tells the reports that a game is being played.
+  r.gameinfo_open = 1;
 }
 
 void close_gameinfo_trace() {
