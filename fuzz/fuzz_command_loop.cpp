@@ -61,6 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::SessionEnd end = fuzz::run_engine_session(data, size, command_loop);
   if (end == fuzz::SessionEnd::Returned) close_game_record();
   close_record_files();
-  if (eng.pos.Ply != 0 && end == fuzz::SessionEnd::Returned) fuzz::fail("ply not 0 after the loop returned");
+  if (end == fuzz::SessionEnd::Returned) {
+    // At the end of input the loop waits between moves: the game's position
+    // must be whole, whatever the session did to it.
+    if (eng.pos.Ply != 0) fuzz::fail("ply not 0 after the loop returned");
+    fuzz::check_position(false);
+  }
   return 0;
 }

@@ -26,48 +26,7 @@ constexpr uint8_t kPerft = 0x20;       // perft to depth 2
 constexpr uint8_t kSearch = 0x40;      // compute a move at depth 2
 constexpr uint8_t kExchange = 0x80;    // exchange values of every occupied square
 
-bool on_board(int sq) { return sq >= 21 && sq <= 98 && sq % 10 >= 1 && sq % 10 <= 8; }
-
-// The board is valid; after a search the lists may be in any order.
-void check_board(bool lists_ascending) {
-  const PositionState& pos = eng.pos;
-  int pieces_on_board[PIECE_LIST_COUNT] = {};
-  int material[2] = {};
-  for (int sq = 0; sq < BOARD_SIZE; ++sq) {
-    int code = pos.Board[sq];
-    if (!on_board(sq)) {
-      if (code != OffBoard) fuzz::fail("border square overwritten");
-      continue;
-    }
-    if (code == Empty) continue;
-    if (code < -King || code > King || (code > -Pawn && code < Pawn)) fuzz::fail("bad piece code on the board");
-    int abs_code = code > 0 ? code : -code;
-    material[ColourIndex(code)] += pos.PieceValue[abs_code];
-    if (abs_code != King) ++pieces_on_board[ListIndexOf(code)];
-  }
-  for (int i = 0; i < PIECE_LIST_COUNT; ++i) {
-    const PieceList& list = pos.PieceLists[i];
-    if (list.count > PIECE_LIST_CAPACITY) fuzz::fail("piece list count beyond capacity");
-    if (list.count != pieces_on_board[i]) fuzz::fail("piece list count differs from the board");
-    for (int k = 0; k < PIECE_LIST_SLOTS; ++k) {
-      int sq = list.square[k];
-      if (k >= list.count) {
-        if (sq != 0) fuzz::fail("piece list slot after the count not 0");
-        continue;
-      }
-      if (!on_board(sq) || pos.Board[sq] != list.code) fuzz::fail("piece list square does not hold its piece");
-      if (lists_ascending && k > 0 && sq <= list.square[k - 1]) fuzz::fail("piece list not ascending after set-up");
-    }
-  }
-  for (int c = 0; c < 2; ++c) {
-    int ks = pos.KingSquare[c];
-    if (ks != 0 && (!on_board(ks) || pos.Board[ks] != (c == 0 ? King : -King))) fuzz::fail("king square wrong");
-    if (pos.MaterialSum[c][0] != material[c]) fuzz::fail("material sum differs from the board");
-  }
-  if (pos.SideToMove != White && pos.SideToMove != Black) fuzz::fail("side to move not +-1");
-  const SolutionMoveRecord& sol = pos.SolutionMove;
-  if (sol.from >= BOARD_SIZE || sol.to >= BOARD_SIZE) fuzz::fail("solution square outside the board array");
-}
+using fuzz::on_board;
 
 // The piece lists as sorted sets (making and taking back may reorder them).
 struct Snapshot {
@@ -143,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::load_position_buffer(data + 1, size - 1);
 
   const int well_formed = SetUpPosition();
-  check_board(true);
+  fuzz::check_position(true);
   ShowBoard();
   for (int sq = 0; sq < BOARD_SIZE; ++sq) KeyIndexOf(on_board(sq) ? eng.pos.Board[sq] : Pawn);
   if (!well_formed) return 0;
@@ -158,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng.search.selective_plies = 2;
     compute_move();
     if (eng.pos.Ply != 0) fuzz::fail("ply not 0 after a computation");
-    check_board(false);
+    fuzz::check_position(false);
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 // from the current position) is skipped in crowded positions. Depths above
 // the lists' limit must never be accepted by the menus.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -97,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run_main_menu();
   wait_for_return();
   capture_output(nullptr);
+  static const bool show = std::getenv("ZB_FUZZ_SHOW_OUTPUT") != nullptr;
+  if (show) std::fwrite(sink.data(), 1, sink.size(), stdout);
   check_board();
   S.console.in = nullptr;
   std::fclose(in);

@@ -150,4 +150,50 @@ inline void load_position_buffer(const uint8_t* data, size_t size) {
   std::abort();
 }
 
+inline bool on_board(int sq) { return sq >= 21 && sq <= 98 && sq % 10 >= 1 && sq % 10 <= 8; }
+
+// Stops with a message unless the position at ply 0 is valid: border intact,
+// piece codes known, piece lists packed and in step with the board, king
+// squares and material sums right. After a search or moves the lists may be
+// in any order.
+inline void check_position(bool lists_ascending) {
+  const PositionState& pos = eng.pos;
+  int pieces_on_board[PIECE_LIST_COUNT] = {};
+  int material[2] = {};
+  for (int sq = 0; sq < BOARD_SIZE; ++sq) {
+    int code = pos.Board[sq];
+    if (!on_board(sq)) {
+      if (code != OffBoard) fail("border square overwritten");
+      continue;
+    }
+    if (code == Empty) continue;
+    if (code < -King || code > King || (code > -Pawn && code < Pawn)) fail("bad piece code on the board");
+    int abs_code = code > 0 ? code : -code;
+    material[ColourIndex(code)] += pos.PieceValue[abs_code];
+    if (abs_code != King) ++pieces_on_board[ListIndexOf(code)];
+  }
+  for (int i = 0; i < PIECE_LIST_COUNT; ++i) {
+    const PieceList& list = pos.PieceLists[i];
+    if (list.count > PIECE_LIST_CAPACITY) fail("piece list count beyond capacity");
+    if (list.count != pieces_on_board[i]) fail("piece list count differs from the board");
+    for (int k = 0; k < PIECE_LIST_SLOTS; ++k) {
+      int sq = list.square[k];
+      if (k >= list.count) {
+        if (sq != 0) fail("piece list slot after the count not 0");
+        continue;
+      }
+      if (!on_board(sq) || pos.Board[sq] != list.code) fail("piece list square does not hold its piece");
+      if (lists_ascending && k > 0 && sq <= list.square[k - 1]) fail("piece list not ascending after set-up");
+    }
+  }
+  for (int c = 0; c < 2; ++c) {
+    int ks = pos.KingSquare[c];
+    if (ks != 0 && (!on_board(ks) || pos.Board[ks] != (c == 0 ? King : -King))) fail("king square wrong");
+    if (pos.MaterialSum[c][0] != material[c]) fail("material sum differs from the board");
+  }
+  if (pos.SideToMove != White && pos.SideToMove != Black) fail("side to move not +-1");
+  const SolutionMoveRecord& sol = pos.SolutionMove;
+  if (sol.from >= BOARD_SIZE || sol.to >= BOARD_SIZE) fail("solution square outside the board array");
+}
+
 }  // namespace fuzz

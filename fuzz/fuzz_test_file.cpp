@@ -51,5 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   close_record_files();
   if (eng.menus.test_run != 0) fuzz::fail("test_run still set after the run");
   if (eng.pos.Ply != 0) fuzz::fail("ply not 0 after the run");
+  fuzz::check_position(false);
   return 0;
 }
