@@ -16,6 +16,9 @@ constexpr int kBishopDirections[4] = {1, 3, 5, 7};
 constexpr int kKnightDirections[8] = {8, 9, 10, 11, 12, 13, 14, 15};
 
 constexpr bool on_board(int sq) { return sq >= 21 && sq <= 98 && sq % 10 >= 1 && sq % 10 <= 8; }
+constexpr uint64_t bit_of_square(int sq) {
+  return on_board(sq) ? uint64_t{1} << (8 * ((sq - 21) / 10) + (sq - 21) % 10) : 0;
+}
 
 struct AttackTables {
   uint64_t ray[kDirections][64];  // squares along a line up to the edge
@@ -28,36 +31,36 @@ struct AttackTables {
     for (int i = 0; i < 64; i++) {
       const int sq = 21 + 10 * (i / 8) + i % 8;
       for (int d = 0; d < kDirections; d++)
-        for (int t = sq + kStep[d]; on_board(t); t += kStep[d])
-          ray[d][i] |= uint64_t{1} << (8 * ((t - 21) / 10) + (t - 21) % 10);
+        for (int t = sq + kStep[d]; on_board(t); t += kStep[d]) ray[d][i] |= bit_of_square(t);
       for (int d = 0; d < 8; d++) {
-        king[i] |= first_step(sq, kStep[d]);
-        knight[i] |= first_step(sq, kStep[d + 8]);
+        king[i] |= bit_of_square(sq + kStep[d]);
+        knight[i] |= bit_of_square(sq + kStep[d + 8]);
       }
-      for (int c = 0; c < 2; c++)
-        for (int step : {9, 11}) pawn[c][i] |= first_step(sq, c == 0 ? step : -step);
+      for (int step : {9, 11}) {
+        pawn[0][i] |= bit_of_square(sq + step);
+        pawn[1][i] |= bit_of_square(sq - step);
+      }
       for (int d : kBishopDirections) bishop_lines[i] |= ray[d][i];
       for (int d : kRookDirections) rook_lines[i] |= ray[d][i];
       for (int d : kKnightDirections) rider_lines[i] |= ray[d][i];
     }
   }
-  static constexpr uint64_t first_step(int sq, int step) {
-    const int t = sq + step;
-    return on_board(t) ? uint64_t{1} << (8 * ((t - 21) / 10) + (t - 21) % 10) : 0;
-  }
 };
 constexpr AttackTables kTables{};
 
+constexpr uint64_t kFileA = 0x0101010101010101ULL, kFileH = kFileA << 7;
+constexpr uint64_t kRank1 = 0xFFULL, kRank2 = kRank1 << 8, kRank3 = kRank1 << 16;
+constexpr uint64_t kRank6 = kRank1 << 40, kRank7 = kRank1 << 48, kRank8 = kRank1 << 56;
+
 // The squares a slider reaches along one line: the ray cut behind the first
-// occupied square. Lines with positive steps run towards higher bits.
+// occupied square. Lines with positive steps run towards higher bits; the
+// extra bit stands for "no blocker" and cuts nothing, as the ray from the
+// far corner square is empty.
 inline uint64_t slide(int d, int i, uint64_t occupied) {
-  uint64_t reach = kTables.ray[d][i];
-  const uint64_t blockers = reach & occupied;
-  if (blockers) {
-    const int first = kStep[d] > 0 ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
-    reach ^= kTables.ray[d][first];
-  }
-  return reach;
+  const uint64_t reach = kTables.ray[d][i];
+  const int first = kStep[d] > 0 ? __builtin_ctzll((reach & occupied) | (uint64_t{1} << 63))
+                                 : 63 - __builtin_clzll((reach & occupied) | 1);
+  return reach ^ kTables.ray[d][first];
 }
 
 template <int N>
@@ -67,37 +70,37 @@ inline uint64_t slide_all(const int (&directions)[N], int i, uint64_t occupied) 
   return reach;
 }
 
-// Attacks of a piece of kind 3-7 (a code outside them moves as a queen, as
-// in generation).
-inline uint64_t piece_attacks(int kind, int i, uint64_t occupied) {
-  switch (kind) {
-    case kKnight:
-      return S.pos.knight_kind == 1 ? kTables.knight[i] : slide_all(kKnightDirections, i, occupied);
-    case kBishop: return slide_all(kBishopDirections, i, occupied);
-    case kRook: return slide_all(kRookDirections, i, occupied);
-    case kKing: return kTables.king[i];
-    default:
-      return slide_all(kBishopDirections, i, occupied) | slide_all(kRookDirections, i, occupied);
-  }
+inline uint64_t rook_reach(int i, uint64_t occupied) { return slide_all(kRookDirections, i, occupied); }
+inline uint64_t bishop_reach(int i, uint64_t occupied) { return slide_all(kBishopDirections, i, occupied); }
+inline uint64_t knight_reach(int i, uint64_t occupied) {
+  return S.pos.knight_kind == 1 ? kTables.knight[i] : slide_all(kKnightDirections, i, occupied);
 }
 
-// Pawn moves as generation lists them: pushes (four on promotion), the
-// double step, and captures of a piece or onto the e.p. square.
-inline int count_pawn_moves(int s, int side, int ep) {
-  const int8_t* board = S.pos.board;
-  const int f = 10 * side;
-  const bool on_seventh = side > 0 ? s >= 81 : s <= 38;
-  const int per_move = on_seventh ? 4 : 1;
-  int n = 0;
-  if (board[s + f] == kEmpty) {
-    n += per_move;
-    const bool on_second = side > 0 ? s <= 38 : s >= 81;
-    if (!on_seventh && on_second && board[s + 2 * f] == kEmpty) n++;
+// Squares the pawns of one colour attack.
+inline uint64_t pawn_attacks(uint64_t pawns, int side) {
+  return side > 0 ? ((pawns & ~kFileA) << 7) | ((pawns & ~kFileH) << 9)
+                  : ((pawns & ~kFileH) >> 7) | ((pawns & ~kFileA) >> 9);
+}
+
+// Pawn moves as generation lists them: single pushes (four onto the last
+// rank), double steps from the first two ranks, and captures of a piece or
+// onto the e.p. square (four onto the last rank).
+inline int count_pawn_moves(uint64_t pawns, int side, uint64_t empty, uint64_t targets) {
+  uint64_t single, twice, last_rank;
+  if (side > 0) {
+    single = (pawns << 8) & empty;
+    twice = ((single & (kRank2 | kRank3)) << 8) & empty;
+    last_rank = kRank8;
+  } else {
+    single = (pawns >> 8) & empty;
+    twice = ((single & (kRank7 | kRank6)) >> 8) & empty;
+    last_rank = kRank1;
   }
-  for (int step : {9, 11}) {
-    const int t = s + step * side;
-    if (board[t] * side <= -kPawn || t == ep) n += per_move;
-  }
+  const uint64_t captures_left = side > 0 ? ((pawns & ~kFileA) << 7) & targets : ((pawns & ~kFileH) >> 7) & targets;
+  const uint64_t captures_right = side > 0 ? ((pawns & ~kFileH) << 9) & targets : ((pawns & ~kFileA) >> 9) & targets;
+  int n = __builtin_popcountll(twice);
+  for (uint64_t to : {single, captures_left, captures_right})
+    n += __builtin_popcountll(to & ~last_rank) + 4 * __builtin_popcountll(to & last_rank);
   return n;
 }
 
@@ -123,86 +126,66 @@ int count_castlings(int side, uint64_t enemy_attacks) {
   return n;
 }
 
-}  // namespace
-
-uint64_t attacked_squares(int side) {
-  const int8_t* board = S.pos.board;
-  const uint64_t occupied = S.pos.occupied[0] | S.pos.occupied[1];
-  uint64_t attacks = 0;
-  for (uint64_t pieces = S.pos.occupied[side > 0 ? 0 : 1]; pieces; pieces &= pieces - 1) {
-    const int i = __builtin_ctzll(pieces);
-    const int kind = board[kSquareIndex.square_of[i]] * side;
-    attacks |= kind == kPawn ? kTables.pawn[side > 0 ? 0 : 1][i] : piece_attacks(kind, i, occupied);
-  }
-  return attacks;
-}
-
-namespace {
-
 // Counts the moves of `side`; with `kings_free` its kings and castling
 // ignore the enemy's attacks, which can only add moves. Built twice, and
 // the processor's bit count instruction is used where it has one.
 __attribute__((target_clones("popcnt", "default")))
-MoveCount count(int side, uint64_t enemy_attacks, bool kings_free) {
-  const int8_t* board = S.pos.board;
-  const uint64_t own = S.pos.occupied[side > 0 ? 0 : 1];
+int count(int side, uint64_t enemy_attacks, bool kings_free) {
+  const int c = side > 0 ? 0 : 1;
+  const uint64_t* kinds = S.pos.pieces[c];
+  const uint64_t own = S.pos.occupied[c];
   const uint64_t occupied = S.pos.occupied[0] | S.pos.occupied[1];
   const int ep = S.plies.ep_square[S.plies.ply];
-  MoveCount result = {0, 0};
-  for (uint64_t pieces = own; pieces; pieces &= pieces - 1) {
-    const int i = __builtin_ctzll(pieces);
-    const int s = kSquareIndex.square_of[i];
-    const int kind = board[s] * side;
-    if (kind == kPawn) {
-      result.attacks |= kTables.pawn[side > 0 ? 0 : 1][i];
-      result.moves += count_pawn_moves(s, side, ep);
-      continue;
-    }
-    const uint64_t attacks = piece_attacks(kind, i, occupied);
-    result.attacks |= attacks;
-    const uint64_t barred = kind == kKing && !kings_free ? own | enemy_attacks : own;
-    result.moves += __builtin_popcountll(attacks & ~barred);
-  }
-  result.moves += count_castlings(side, kings_free ? 0 : enemy_attacks);
-  return result;
+  const uint64_t ep_bit = ep ? square_bit(ep) : 0;
+  int n = count_pawn_moves(kinds[kPawn], side, ~occupied, S.pos.occupied[1 - c] | ep_bit);
+  for (uint64_t b = kinds[kRook] | kinds[kQueen]; b; b &= b - 1)
+    n += __builtin_popcountll(rook_reach(__builtin_ctzll(b), occupied) & ~own);
+  for (uint64_t b = kinds[kBishop] | kinds[kQueen]; b; b &= b - 1)
+    n += __builtin_popcountll(bishop_reach(__builtin_ctzll(b), occupied) & ~own);
+  for (uint64_t b = kinds[kKnight]; b; b &= b - 1)
+    n += __builtin_popcountll(knight_reach(__builtin_ctzll(b), occupied) & ~own);
+  const uint64_t barred = kings_free ? own : own | enemy_attacks;
+  for (uint64_t b = kinds[kKing]; b; b &= b - 1)
+    n += __builtin_popcountll(kTables.king[__builtin_ctzll(b)] & ~barred);
+  return n + count_castlings(side, kings_free ? 0 : enemy_attacks);
 }
 
 }  // namespace
 
-MoveCount count_moves(int side, uint64_t enemy_attacks) { return count(side, enemy_attacks, false); }
-
-MoveCount count_moves_bound(int side) { return count(side, 0, true); }
-
-bool attacks_square(int side, int sq) {
-  const int8_t* board = S.pos.board;
+uint64_t attacked_squares(int side) {
+  const uint64_t* kinds = S.pos.pieces[side > 0 ? 0 : 1];
   const uint64_t occupied = S.pos.occupied[0] | S.pos.occupied[1];
-  const uint64_t target = square_bit(sq);
-  for (uint64_t pieces = S.pos.occupied[side > 0 ? 0 : 1]; pieces; pieces &= pieces - 1) {
-    const int i = __builtin_ctzll(pieces);
-    const int kind = board[kSquareIndex.square_of[i]] * side;
-    uint64_t reach;
-    switch (kind) {
-      case kPawn: reach = kTables.pawn[side > 0 ? 0 : 1][i]; break;
-      case kKing: reach = kTables.king[i]; break;
-      case kKnight:
-        if (S.pos.knight_kind == 1) reach = kTables.knight[i];
-        else reach = kTables.rider_lines[i] & target ? slide_all(kKnightDirections, i, occupied) : 0;
-        break;
-      case kBishop:
-        reach = kTables.bishop_lines[i] & target ? slide_all(kBishopDirections, i, occupied) : 0;
-        break;
-      case kRook:
-        reach = kTables.rook_lines[i] & target ? slide_all(kRookDirections, i, occupied) : 0;
-        break;
-      default:
-        reach = kTables.bishop_lines[i] & target ? slide_all(kBishopDirections, i, occupied)
-                : kTables.rook_lines[i] & target ? slide_all(kRookDirections, i, occupied)
-                                                 : 0;
-        break;
-    }
-    if (reach & target) return true;
-  }
-  return false;
+  uint64_t attacks = pawn_attacks(kinds[kPawn], side);
+  for (uint64_t b = kinds[kRook] | kinds[kQueen]; b; b &= b - 1)
+    attacks |= rook_reach(__builtin_ctzll(b), occupied);
+  for (uint64_t b = kinds[kBishop] | kinds[kQueen]; b; b &= b - 1)
+    attacks |= bishop_reach(__builtin_ctzll(b), occupied);
+  for (uint64_t b = kinds[kKnight]; b; b &= b - 1) attacks |= knight_reach(__builtin_ctzll(b), occupied);
+  for (uint64_t b = kinds[kKing]; b; b &= b - 1) attacks |= kTables.king[__builtin_ctzll(b)];
+  return attacks;
+}
+
+int count_moves(int side, uint64_t enemy_attacks) { return count(side, enemy_attacks, false); }
+
+int count_moves_bound(int side) { return count(side, 0, true); }
+
+// Looks from the square outwards: every attack is symmetric, so a piece of
+// `side` attacks `sq` when the same kind of piece on `sq` would reach it.
+bool attacks_square(int side, int sq) {
+  const int c = side > 0 ? 0 : 1;
+  const uint64_t* kinds = S.pos.pieces[c];
+  const int i = kSquareIndex.bit_of[sq];
+  const uint64_t occupied = S.pos.occupied[0] | S.pos.occupied[1];
+  if (kTables.pawn[1 - c][i] & kinds[kPawn]) return true;
+  if (kTables.king[i] & kinds[kKing]) return true;
+  const uint64_t knights = kinds[kKnight];
+  if (S.pos.knight_kind == 1 ? kTables.knight[i] & knights
+                             : (kTables.rider_lines[i] & knights) && (knight_reach(i, occupied) & knights))
+    return true;
+  const uint64_t rooks = kinds[kRook] | kinds[kQueen];
+  if ((kTables.rook_lines[i] & rooks) && (rook_reach(i, occupied) & rooks)) return true;
+  const uint64_t bishops = kinds[kBishop] | kinds[kQueen];
+  return (kTables.bishop_lines[i] & bishops) && (bishop_reach(i, occupied) & bishops);
 }
 
 }  // namespace plaxtrum

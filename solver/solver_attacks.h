@@ -1,4 +1,4 @@
-// Attack sets and move counts from the occupancy bit sets (bit 0 = a1,
+// Attack sets and move counts from the piece bit sets (bit 0 = a1,
 // bit 63 = h8). The search needs, at every node, only yes/no answers (is a
 // king attacked?) and the number of replies; these come from a few table
 // look-ups per piece instead of walking the mailbox and storing a list.
@@ -15,18 +15,13 @@ inline uint64_t square_bit(int sq) { return uint64_t{1} << kSquareIndex.bit_of[s
 // generation marks in that side's attack map).
 uint64_t attacked_squares(int side);
 
-struct MoveCount {
-  int moves;          // the moves generate_moves() would list
-  uint64_t attacks;   // attacked_squares() of the same side
-};
-
 // Counts the moves of `side` at the current ply without listing them; its
 // king keeps off `enemy_attacks`.
-MoveCount count_moves(int side, uint64_t enemy_attacks);
+int count_moves(int side, uint64_t enemy_attacks);
 
 // The same count with the king free to go to attacked squares and to castle
 // through them: never below count_moves(), and it needs no enemy attacks.
-MoveCount count_moves_bound(int side);
+int count_moves_bound(int side);
 
 // Whether a piece of `side` attacks board square `sq`.
 bool attacks_square(int side, int sq);

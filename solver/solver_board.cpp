@@ -109,11 +109,15 @@ const char* set_up_solver_position() {
 }
 
 void rebuild_occupancy() {
-  S.pos.occupied[0] = S.pos.occupied[1] = 0;
+  BoardGroup& P = S.pos;
+  std::memset(P.occupied, 0, sizeof P.occupied);
+  std::memset(P.pieces, 0, sizeof P.pieces);
   for (int i = 0; i < 64; i++) {
-    const int sq = kSquareIndex.square_of[i];
-    if (S.pos.board[sq] > 0) S.pos.occupied[0] |= uint64_t{1} << i;
-    if (S.pos.board[sq] < 0) S.pos.occupied[1] |= uint64_t{1} << i;
+    const int code = P.board[kSquareIndex.square_of[i]];
+    if (code == kEmpty) continue;
+    const int colour = code > 0 ? 0 : 1;
+    P.occupied[colour] |= uint64_t{1} << i;
+    P.pieces[colour][code > 0 ? code : -code] |= uint64_t{1} << i;
   }
 }
 

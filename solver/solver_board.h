@@ -28,8 +28,10 @@ struct BoardGroup {
   int8_t board[kBoardSize];
   // Occupied board squares of White [0] and Black [1], one bit per square in
   // a1..h8 order, so that generation visits only the pieces, still in
-  // ascending square order. make_move keeps them in step with `board`.
+  // ascending square order; and the same split by piece kind (index 2-7).
+  // make_move and take_back keep them in step with `board`.
   uint64_t occupied[2];
+  uint64_t pieces[2][8];
   int8_t side;                       // +1 White, -1 Black to move
   const char* letters;               // "P  NBRQK" or "B  SLTDK"
   int8_t knight_kind;                // 1 knight, 7 nightrider
@@ -48,7 +50,6 @@ struct PlyGroup {
   int8_t moved_piece[kPlies];
   int8_t captured_piece[kPlies];
   int32_t legal_reply[kPlies];
-  uint64_t occupied_before[kPlies][2];  // occupancy sets before the move at p
   // Filter state carried along the line (see the helpmate search).
   uint8_t mating_track[kPlies];
   int8_t mating_allowance[kPlies];
@@ -94,7 +95,7 @@ inline int real_to_square(int from, int code, int side) {
   return is_promotion_code(code) ? from + promotion_step(code) * side : code;
 }
 
-// Recomputes the occupancy sets from the board.
+// Recomputes the occupancy and piece sets from the board.
 void rebuild_occupancy();
 
 // Parses the position text buffer; on success sets up ply 0 and generates

@@ -137,8 +137,15 @@ void generate_moves(uint64_t enemy_attacks) {
   if (n > L.max_moves) L.max_moves = n;
 }
 
-// Moves the castling rook along with a king going from e1/e8 two files over
-// (board only; make_move keeps the occupancy sets, take_back restores them).
+// Places or removes a piece in the bit sets (the board is written apart).
+static inline void flip_piece(int code, int sq) {
+  const uint64_t bit = square_bit(sq);
+  const int colour = code > 0 ? 0 : 1;
+  S.pos.occupied[colour] ^= bit;
+  S.pos.pieces[colour][code > 0 ? code : -code] ^= bit;
+}
+
+// Moves the castling rook along with a king going from e1/e8 two files over.
 static void move_castling_rook(int king, int s, int t, bool back) {
   int rook_from = 0, rook_to = 0;
   if (king == kKing && s == 25 && t == 27) rook_from = 28, rook_to = 26;
@@ -148,9 +155,11 @@ static void move_castling_rook(int king, int s, int t, bool back) {
   else return;
   if (back) std::swap(rook_from, rook_to);
   int8_t* board = S.pos.board;
-  board[rook_to] = board[rook_from];
+  const int rook = board[rook_from];
+  flip_piece(rook, rook_from);
+  flip_piece(rook, rook_to);
+  board[rook_to] = static_cast<int8_t>(rook);
   board[rook_from] = kEmpty;
-  S.pos.occupied[king > 0 ? 0 : 1] ^= square_bit(rook_from) | square_bit(rook_to);
 }
 
 // Squares whose king or rook moves (or captures) cost castling rights.
@@ -180,10 +189,6 @@ void make_move() {
   L.mated_track[n] = L.mated_track[p];
   L.mated_allowance[n] = L.mated_allowance[p];
   L.legal_reply[n] = 0;
-  L.occupied_before[p][0] = P.occupied[0];
-  L.occupied_before[p][1] = P.occupied[1];
-  uint64_t& mine = P.occupied[side > 0 ? 0 : 1];
-  uint64_t& theirs = P.occupied[side > 0 ? 1 : 0];
 
   const int index = L.move_index[p];
   const int s = L.from[p][index];
@@ -200,8 +205,8 @@ void make_move() {
     } else if (t - s == 20 * side) {
       L.ep_square[n] = static_cast<uint8_t>(s + 10 * side);
     } else if (t - s != 10 * side && board[t] == kEmpty) {
-      board[t - 10 * side] = kEmpty;  // en passant
-      theirs &= ~square_bit(t - 10 * side);
+      flip_piece(-m, t - 10 * side);  // en passant
+      board[t - 10 * side] = kEmpty;
     }
   }
   L.captured_piece[p] = board[t];
@@ -214,10 +219,11 @@ void make_move() {
     if (s == 98 || t == 98 || s == 95) rights[kBlackKingSide] = 0;
     if (s == 91 || t == 91 || s == 95) rights[kBlackQueenSide] = 0;
   }
+  if (board[t] != kEmpty) flip_piece(board[t], t);
+  flip_piece(m, s);
+  flip_piece(placed, t);
   board[t] = static_cast<int8_t>(placed);
   board[s] = kEmpty;
-  mine ^= square_bit(s) | square_bit(t);
-  theirs &= ~square_bit(t);
   if (m * side == kKing && (t - s == 2 || s - t == 2)) move_castling_rook(m, s, t, false);
 
   // Tests of the helpmate search.
@@ -237,12 +243,10 @@ void make_move() {
   }
   if (cont && n <= depth && (L.mating_allowance[n] < 0 || L.mated_allowance[n] < 0)) cont = 0;
   if (cont) {
-    // The replies are counted, and listed only where the line may go on;
-    // their attacks tell whether the mover's king was left in check.
-    const MoveCount replies = count_moves_bound(-side);
+    // The replies are counted, and listed only where the line may go on.
     const int own_king = side > 0 ? L.white_king[n] : L.black_king[n];
     const int their_king = side > 0 ? L.black_king[n] : L.white_king[n];
-    if (replies.attacks & square_bit(own_king)) {
+    if (attacks_square(-side, own_king)) {
       cont = 0;  // own king left in check
     } else {
       L.legal_reply[p] = 1;
@@ -252,9 +256,9 @@ void make_move() {
       toggle_side();
       generate_moves(attacked_squares(side));
       toggle_side();
-    } else if (replies.moves > L.max_moves) {
+    } else if (count_moves_bound(-side) > L.max_moves) {
       // The bound counted the king's moves into check; count them exactly.
-      const int exact = count_moves(-side, attacked_squares(side)).moves;
+      const int exact = count_moves(-side, attacked_squares(side));
       if (exact > L.max_moves) L.max_moves = exact;
     }
   }
@@ -274,13 +278,17 @@ void take_back() {
   const int code = L.to[p][index];
   const int m = L.moved_piece[p];
   const int t = real_to_square(s, code, side);
+  const int captured = L.captured_piece[p];
+  flip_piece(board[t], t);
+  flip_piece(m, s);
+  if (captured != kEmpty) flip_piece(captured, t);
   board[s] = static_cast<int8_t>(m);
-  board[t] = L.captured_piece[p];
+  board[t] = static_cast<int8_t>(captured);
   if (m * side == kKing && (t - s == 2 || s - t == 2)) move_castling_rook(m, s, t, true);
-  if (m == kPawn * side && t - s != 10 * side && t - s != 20 * side && L.captured_piece[p] == kEmpty)
+  if (m == kPawn * side && t - s != 10 * side && t - s != 20 * side && captured == kEmpty) {
     board[t - 10 * side] = static_cast<int8_t>(-m);  // the pawn taken en passant
-  P.occupied[0] = L.occupied_before[p][0];
-  P.occupied[1] = L.occupied_before[p][1];
+    flip_piece(-m, t - 10 * side);
+  }
   L.move_index[p]++;
 }
 

@@ -208,18 +208,18 @@ TEST_F(SolverTest, PerftMatchesPublishedCounts) {
 }
 
 // Walks every line of the given length and checks at each position that the
-// counters and the attack queries agree with the listed moves and with each
-// other.
+// piece sets match the board, and that the counters and the attack queries
+// agree with the listed moves and with each other.
 void expect_counts_agree(int depth) {
   PlyGroup& L = S.plies;
   const int p = L.ply;
+  BoardGroup kept = S.pos;
+  rebuild_occupancy();
+  ASSERT_EQ(std::memcmp(kept.occupied, S.pos.occupied, sizeof kept.occupied), 0);
+  ASSERT_EQ(std::memcmp(kept.pieces, S.pos.pieces, sizeof kept.pieces), 0);
   const uint64_t enemy_attacks = attacked_squares(-S.pos.side);
-  const MoveCount counted = count_moves(S.pos.side, enemy_attacks);
-  ASSERT_EQ(counted.moves, L.move_count[p]);
-  ASSERT_EQ(counted.attacks, attacked_squares(S.pos.side));
-  const MoveCount bound = count_moves_bound(S.pos.side);
-  ASSERT_GE(bound.moves, counted.moves);
-  ASSERT_EQ(bound.attacks, counted.attacks);
+  ASSERT_EQ(count_moves(S.pos.side, enemy_attacks), L.move_count[p]);
+  ASSERT_GE(count_moves_bound(S.pos.side), L.move_count[p]);
   for (int i = 0; i < 64; i++) {
     const int sq = kSquareIndex.square_of[i];
     ASSERT_EQ(attacks_square(-S.pos.side, sq), (enemy_attacks & square_bit(sq)) != 0) << sq;
@@ -240,6 +240,9 @@ TEST_F(SolverTest, MoveCounterAgreesWithTheListedMoves) {
       {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R/w", 2, false},
       {"8/2n3n1/4N3/4N3/4K3/8/4p3/4k3/b", 3, true},
       {"r3k2r/8/2n5/8/4N3/8/8/R3K2R/w", 2, true},
+      // Pawns on their first and last ranks (set-up accepts them).
+      {"Pp2k3/7p/8/8/8/8/1P6/P3K2p/w", 3, false},
+      {"Pp2k3/7p/8/8/8/8/1P6/P3K2p/b", 3, false},
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.text);
