@@ -165,6 +165,30 @@ uint64_t attacked_squares(int side) {
   return attacks;
 }
 
+uint64_t lines_through(int sq) {
+  const int i = kSquareIndex.bit_of[sq];
+  const uint64_t lines = kTables.rook_lines[i] | kTables.bishop_lines[i];
+  return S.pos.knight_kind == 1 ? lines : lines | kTables.rider_lines[i];
+}
+
+bool piece_attacks_square(int code, int from, int sq) {
+  const int i = kSquareIndex.bit_of[from];
+  const uint64_t target = square_bit(sq);
+  const uint64_t occupied = S.pos.occupied[0] | S.pos.occupied[1];
+  switch (code > 0 ? code : -code) {
+    case kPawn: return kTables.pawn[code > 0 ? 0 : 1][i] & target;
+    case kKing: return kTables.king[i] & target;
+    case kKnight:
+      if (S.pos.knight_kind == 1) return kTables.knight[i] & target;
+      return (kTables.rider_lines[i] & target) && (knight_reach(i, occupied) & target);
+    case kBishop: return (kTables.bishop_lines[i] & target) && (bishop_reach(i, occupied) & target);
+    case kRook: return (kTables.rook_lines[i] & target) && (rook_reach(i, occupied) & target);
+    default:
+      return ((kTables.bishop_lines[i] & target) && (bishop_reach(i, occupied) & target)) ||
+             ((kTables.rook_lines[i] & target) && (rook_reach(i, occupied) & target));
+  }
+}
+
 int count_moves(int side, uint64_t enemy_attacks) { return count(side, enemy_attacks, false); }
 
 int count_moves_bound(int side) { return count(side, 0, true); }

@@ -26,4 +26,12 @@ int count_moves_bound(int side);
 // Whether a piece of `side` attacks board square `sq`.
 bool attacks_square(int side, int sq);
 
+// Whether the piece `code` standing on `from` attacks `sq`.
+bool piece_attacks_square(int code, int from, int sq);
+
+// Squares from which a slider (or a nightrider, when knights ride) could
+// reach `sq` across an empty board: only a piece leaving one of them can
+// open a line onto `sq`.
+uint64_t lines_through(int sq);
+
 }  // namespace plaxtrum

@@ -131,6 +131,8 @@ void generate_moves(uint64_t enemy_attacks) {
         clear(95, 94, 93))
       add_move(from, to, n, 95, 93);
   }
+  const int king = side > 0 ? L.white_king[p] : L.black_king[p];
+  L.in_check[p] = attacked(enemy_attacks, king);
   from[n] = kListEnd;
   L.move_count[p] = n;
   L.move_index[p] = 0;
@@ -170,6 +172,15 @@ static constexpr struct CastlingSquares {
   }
 } kCastlingSquares;
 
+// Whether the move just made from ply p attacks the opponent's king. After
+// the first ply the opponent's king was safe before the move (its last move
+// was legal), so only the moved piece, or a line it opened, can attack it.
+static bool gives_check(int p, int s, int t, int placed, int their_king, bool special) {
+  if (p == 0 || special || (lines_through(their_king) & square_bit(s)))
+    return attacks_square(S.pos.side, their_king);
+  return piece_attacks_square(placed, t, their_king);
+}
+
 void make_move() {
   BoardGroup& P = S.pos;
   PlyGroup& L = S.plies;
@@ -197,6 +208,7 @@ void make_move() {
   L.moved_piece[p] = static_cast<int8_t>(m);
   int t = code;
   int placed = m;
+  bool en_passant = false;
   L.ep_square[n] = 0;
   if (m == kPawn * side) {
     if (is_promotion_code(code)) {
@@ -205,7 +217,8 @@ void make_move() {
     } else if (t - s == 20 * side) {
       L.ep_square[n] = static_cast<uint8_t>(s + 10 * side);
     } else if (t - s != 10 * side && board[t] == kEmpty) {
-      flip_piece(-m, t - 10 * side);  // en passant
+      en_passant = true;
+      flip_piece(-m, t - 10 * side);
       board[t - 10 * side] = kEmpty;
     }
   }
@@ -224,7 +237,8 @@ void make_move() {
   flip_piece(placed, t);
   board[t] = static_cast<int8_t>(placed);
   board[s] = kEmpty;
-  if (m * side == kKing && (t - s == 2 || s - t == 2)) move_castling_rook(m, s, t, false);
+  const bool castling = m * side == kKing && (t - s == 2 || s - t == 2);
+  if (castling) move_castling_rook(m, s, t, false);
 
   // Tests of the helpmate search.
   int cont = 1;
@@ -246,11 +260,15 @@ void make_move() {
     // The replies are counted, and listed only where the line may go on.
     const int own_king = side > 0 ? L.white_king[n] : L.black_king[n];
     const int their_king = side > 0 ? L.black_king[n] : L.white_king[n];
-    if (attacks_square(-side, own_king)) {
+    // A king not attacked before stays safe unless it moved, or a line onto
+    // it opened: the moving piece left it, or an e.p. capture.
+    const bool own_king_safe = !L.in_check[p] && m * side != kKing && !en_passant &&
+                               !(lines_through(own_king) & square_bit(s));
+    if (!own_king_safe && attacks_square(-side, own_king)) {
       cont = 0;  // own king left in check
     } else {
       L.legal_reply[p] = 1;
-      if (n == depth && !attacks_square(side, their_king)) cont = 0;
+      if (n == depth && !gives_check(p, s, t, placed, their_king, castling || en_passant)) cont = 0;
     }
     if (cont && n <= Q.listed_plies) {
       toggle_side();

@@ -252,6 +252,51 @@ TEST_F(SolverTest, MoveCounterAgreesWithTheListedMoves) {
   }
 }
 
+// Plays every move of every line of the given length twice: as a last move
+// (legal and giving check to go on) and as an inner move (legal to go on);
+// make_move's shortcuts must agree with plain attack queries.
+void expect_legality_and_check_agree(int depth) {
+  PlyGroup& L = S.plies;
+  const int p = L.ply;
+  while (L.move_index[p] < L.move_count[p]) {
+    const int mover = S.pos.side;
+    for (int last : {1, 0}) {
+      S.search.depth = last ? p + 1 : kMaxDepth;
+      make_move();
+      const int own_king = mover > 0 ? L.white_king[p + 1] : L.black_king[p + 1];
+      const int their_king = mover > 0 ? L.black_king[p + 1] : L.white_king[p + 1];
+      const bool legal = !attacks_square(-mover, own_king);
+      const bool check = attacks_square(mover, their_king);
+      ASSERT_EQ(S.search.cont, legal && (check || !last)) << "ply " << p << " move " << L.move_index[p];
+      if (!last && S.search.cont && depth > 1) expect_legality_and_check_agree(depth - 1);
+      take_back();
+      L.move_index[p]--;
+    }
+    L.move_index[p]++;
+  }
+}
+
+TEST_F(SolverTest, LegalityAndCheckAgreeWithFullAttackQueries) {
+  struct { const char* text; int depth; bool nightrider; } cases[] = {
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R/w", 2, false},
+      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8/w", 3, false},   // e.p. along a rank
+      {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1/w", 2, false},
+      {"4k3/8/8/8/8/8/8/R3K2R/b", 3, false},              // castling gives check
+      {"8/2n3n1/4N3/4N3/4K3/8/4p3/4k3/b", 3, true},
+      {"4k3/8/2n5/8/4N3/8/8/4K3/w", 3, true},
+      {"4k3/8/8/8/8/8/8/R3K2r/w", 2, false},              // the side not to move is in check
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.text);
+    S.pos.knight_kind = c.nightrider ? 7 : 1;
+    set_position(c.text);
+    PlyGroup& L = S.plies;
+    L.mating_track[0] = L.mated_track[0] = kNone;  // no allowance can run out
+    L.mating_allowance[0] = L.mated_allowance[0] = kAnyAllowance;
+    expect_legality_and_check_agree(c.depth);
+  }
+}
+
 TEST_F(SolverTest, BoardPictureShowsRightsSideAndPieces) {
   show_solver_position();
   const std::string row = "\n" + std::string(29, ' ');
