@@ -193,6 +193,36 @@ int count_moves(int side, uint64_t enemy_attacks) { return count(side, enemy_att
 
 int count_moves_bound(int side) { return count(side, 0, true); }
 
+// After the other side's move each slider of `side` reaches at most what it
+// reaches with only its own pieces in the way (the mover only adds blockers,
+// and a captured piece leaves a mover's piece behind), and its own squares
+// are counted as if they could be taken; leapers and kings count their whole
+// pattern; each pawn counts every push and capture its rank allows; and each
+// castling right still held.
+__attribute__((target_clones("popcnt", "default")))
+int count_moves_ceiling(int side) {
+  const int c = side > 0 ? 0 : 1;
+  const uint64_t* kinds = S.pos.pieces[c];
+  const uint64_t own = S.pos.occupied[c];
+  const uint8_t* rights = S.plies.castle[S.plies.ply] + (side > 0 ? kWhiteKingSide : kBlackKingSide);
+  int n = rights[0] + rights[1];
+  for (uint64_t b = kinds[kRook] | kinds[kQueen]; b; b &= b - 1)
+    n += __builtin_popcountll(rook_reach(__builtin_ctzll(b), own));
+  for (uint64_t b = kinds[kBishop] | kinds[kQueen]; b; b &= b - 1)
+    n += __builtin_popcountll(bishop_reach(__builtin_ctzll(b), own));
+  for (uint64_t b = kinds[kKnight]; b; b &= b - 1)
+    n += __builtin_popcountll(knight_reach(__builtin_ctzll(b), own));
+  for (uint64_t b = kinds[kKing]; b; b &= b - 1) n += __builtin_popcountll(kTables.king[__builtin_ctzll(b)]);
+  const uint64_t pawns = kinds[kPawn];
+  const uint64_t seventh = side > 0 ? kRank7 | kRank8 : kRank1 | kRank2;
+  const uint64_t second = side > 0 ? kRank1 | kRank2 : kRank7 | kRank8;
+  // Four promotions ahead and on each side; or a push, a double step and
+  // two captures; or a push and two captures.
+  n += 12 * __builtin_popcountll(pawns & seventh) + 4 * __builtin_popcountll(pawns & second) +
+       3 * __builtin_popcountll(pawns & ~second & ~seventh);
+  return n;
+}
+
 // Looks from the square outwards: every attack is symmetric, so a piece of
 // `side` attacks `sq` when the same kind of piece on `sq` would reach it.
 bool attacks_square(int side, int sq) {

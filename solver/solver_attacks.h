@@ -23,6 +23,10 @@ int count_moves(int side, uint64_t enemy_attacks);
 // through them: never below count_moves(), and it needs no enemy attacks.
 int count_moves_bound(int side);
 
+// At least count_moves_bound(side) after any move of the other side from
+// the current position that is no e.p. capture.
+int count_moves_ceiling(int side);
+
 // Whether a piece of `side` attacks board square `sq`.
 bool attacks_square(int side, int sq);
 

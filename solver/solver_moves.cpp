@@ -133,6 +133,7 @@ void generate_moves(uint64_t enemy_attacks) {
   }
   const int king = side > 0 ? L.white_king[p] : L.black_king[p];
   L.in_check[p] = attacked(enemy_attacks, king);
+  L.reply_ceiling[p] = count_moves_ceiling(-side);
   from[n] = kListEnd;
   L.move_count[p] = n;
   L.move_index[p] = 0;
@@ -257,7 +258,8 @@ void make_move() {
   }
   if (cont && n <= depth && (L.mating_allowance[n] < 0 || L.mated_allowance[n] < 0)) cont = 0;
   if (cont) {
-    // The replies are counted, and listed only where the line may go on.
+    // The replies are listed where the line may go on, else only counted
+    // when they might exceed max_moves.
     const int own_king = side > 0 ? L.white_king[n] : L.black_king[n];
     const int their_king = side > 0 ? L.black_king[n] : L.white_king[n];
     // A king not attacked before stays safe unless it moved, or a line onto
@@ -274,8 +276,9 @@ void make_move() {
       toggle_side();
       generate_moves(attacked_squares(side));
       toggle_side();
-    } else if (count_moves_bound(-side) > L.max_moves) {
-      // The bound counted the king's moves into check; count them exactly.
+    } else if ((en_passant || L.reply_ceiling[p] > L.max_moves) && count_moves_bound(-side) > L.max_moves) {
+      // Only a count above the maximum matters. The ceiling of ply p and the
+      // bound counted the king's moves into check; count them exactly.
       const int exact = count_moves(-side, attacked_squares(side));
       if (exact > L.max_moves) L.max_moves = exact;
     }

@@ -225,8 +225,15 @@ void expect_counts_agree(int depth) {
     ASSERT_EQ(attacks_square(-S.pos.side, sq), (enemy_attacks & square_bit(sq)) != 0) << sq;
   }
   if (depth == 0) return;
+  const int ceiling = count_moves_ceiling(-S.pos.side);
   while (L.move_index[p] < L.move_count[p]) {
     make_move();
+    const int m = L.moved_piece[p], from = L.from[p][L.move_index[p]], to = L.to[p][L.move_index[p]];
+    const bool en_passant = (m == kPawn || m == -kPawn) && to <= kLastSquare && (to - from) % 10 != 0 &&
+                            L.captured_piece[p] == kEmpty;
+    if (!en_passant) {
+      ASSERT_LE(count_moves_bound(S.pos.side), ceiling);
+    }
     if (S.search.cont) expect_counts_agree(depth - 1);
     take_back();
   }
@@ -243,6 +250,8 @@ TEST_F(SolverTest, MoveCounterAgreesWithTheListedMoves) {
       // Pawns on their first and last ranks (set-up accepts them).
       {"Pp2k3/7p/8/8/8/8/1P6/P3K2p/w", 3, false},
       {"Pp2k3/7p/8/8/8/8/1P6/P3K2p/b", 3, false},
+      // The ceiling is reached: a free king and a pawn with two captures.
+      {"8/8/1k6/4p3/3N1N2/8/8/7K/w", 1, false},
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.text);
