@@ -26,12 +26,17 @@ struct AttackTables {
   uint64_t pawn[2][64];           // diagonals forward: White [0], Black [1]
   // Every square a bishop, rook or nightrider could reach on an empty board.
   uint64_t bishop_lines[64], rook_lines[64], rider_lines[64];
+  int8_t direction[64][64];       // the line from one square to another, or -1
   constexpr AttackTables()
-      : ray(), king(), knight(), pawn(), bishop_lines(), rook_lines(), rider_lines() {
+      : ray(), king(), knight(), pawn(), bishop_lines(), rook_lines(), rider_lines(), direction() {
     for (int i = 0; i < 64; i++) {
       const int sq = 21 + 10 * (i / 8) + i % 8;
+      for (int j = 0; j < 64; j++) direction[i][j] = -1;
       for (int d = 0; d < kDirections; d++)
-        for (int t = sq + kStep[d]; on_board(t); t += kStep[d]) ray[d][i] |= bit_of_square(t);
+        for (int t = sq + kStep[d]; on_board(t); t += kStep[d]) {
+          ray[d][i] |= bit_of_square(t);
+          direction[i][__builtin_ctzll(bit_of_square(t))] = static_cast<int8_t>(d);
+        }
       for (int d = 0; d < 8; d++) {
         king[i] |= bit_of_square(sq + kStep[d]);
         knight[i] |= bit_of_square(sq + kStep[d + 8]);
@@ -165,12 +170,6 @@ uint64_t attacked_squares(int side) {
   return attacks;
 }
 
-uint64_t lines_through(int sq) {
-  const int i = kSquareIndex.bit_of[sq];
-  const uint64_t lines = kTables.rook_lines[i] | kTables.bishop_lines[i];
-  return S.pos.knight_kind == 1 ? lines : lines | kTables.rider_lines[i];
-}
-
 bool piece_attacks_square(int code, int from, int sq) {
   const int i = kSquareIndex.bit_of[from];
   const uint64_t target = square_bit(sq);
@@ -221,6 +220,39 @@ int count_moves_ceiling(int side) {
   n += 12 * __builtin_popcountll(pawns & seventh) + 4 * __builtin_popcountll(pawns & second) +
        3 * __builtin_popcountll(pawns & ~second & ~seventh);
   return n;
+}
+
+// The pieces of `side` that move along line d (rooks and queens, bishops
+// and queens, or riding knights).
+inline uint64_t line_movers(int side, int d) {
+  const uint64_t* kinds = S.pos.pieces[side > 0 ? 0 : 1];
+  if (d >= 8) return S.pos.knight_kind == 1 ? 0 : kinds[kKnight];
+  return kinds[d % 2 == 0 ? kRook : kBishop] | kinds[kQueen];
+}
+
+bool attacks_along_line(int side, int sq, int through) {
+  const int i = kSquareIndex.bit_of[sq];
+  const int d = kTables.direction[i][kSquareIndex.bit_of[through]];
+  if (d < 0) return false;
+  const uint64_t movers = line_movers(side, d);
+  return movers && (slide(d, i, S.pos.occupied[0] | S.pos.occupied[1]) & movers);
+}
+
+uint64_t squares_between(int a, int b) {
+  const int i = kSquareIndex.bit_of[a], j = kSquareIndex.bit_of[b];
+  const int d = kTables.direction[i][j];
+  return d < 0 ? 0 : kTables.ray[d][i] & ~kTables.ray[d][j] & ~(uint64_t{1} << j);
+}
+
+uint64_t attackers_of(int side, int sq) {
+  const int c = side > 0 ? 0 : 1;
+  const uint64_t* kinds = S.pos.pieces[c];
+  const int i = kSquareIndex.bit_of[sq];
+  const uint64_t occupied = S.pos.occupied[0] | S.pos.occupied[1];
+  return (kTables.pawn[1 - c][i] & kinds[kPawn]) | (kTables.king[i] & kinds[kKing]) |
+         (knight_reach(i, occupied) & kinds[kKnight]) |
+         (rook_reach(i, occupied) & (kinds[kRook] | kinds[kQueen])) |
+         (bishop_reach(i, occupied) & (kinds[kBishop] | kinds[kQueen]));
 }
 
 // Looks from the square outwards: every attack is symmetric, so a piece of

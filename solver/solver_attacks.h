@@ -30,12 +30,18 @@ int count_moves_ceiling(int side);
 // Whether a piece of `side` attacks board square `sq`.
 bool attacks_square(int side, int sq);
 
+// Whether a slider of `side` attacks `sq` along the line from `sq` through
+// `through` (false when the two squares share no line).
+bool attacks_along_line(int side, int sq, int through);
+
+// The pieces of `side` that attack `sq`.
+uint64_t attackers_of(int side, int sq);
+
+// The squares strictly between two squares on one line (none if the two
+// squares share no line or are neighbours on it).
+uint64_t squares_between(int a, int b);
+
 // Whether the piece `code` standing on `from` attacks `sq`.
 bool piece_attacks_square(int code, int from, int sq);
-
-// Squares from which a slider (or a nightrider, when knights ride) could
-// reach `sq` across an empty board: only a piece leaving one of them can
-// open a line onto `sq`.
-uint64_t lines_through(int sq);
 
 }  // namespace plaxtrum

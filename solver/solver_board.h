@@ -50,7 +50,7 @@ struct PlyGroup {
   int8_t moved_piece[kPlies];
   int8_t captured_piece[kPlies];
   int32_t legal_reply[kPlies];
-  bool in_check[kPlies];             // the king of the side to move is attacked
+  uint64_t checkers[kPlies];         // pieces attacking the king of the side to move
   int reply_ceiling[kPlies];         // count_moves_ceiling() of the side not to move
   // Filter state carried along the line (see the helpmate search).
   uint8_t mating_track[kPlies];

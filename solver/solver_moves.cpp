@@ -132,7 +132,7 @@ void generate_moves(uint64_t enemy_attacks) {
       add_move(from, to, n, 95, 93);
   }
   const int king = side > 0 ? L.white_king[p] : L.black_king[p];
-  L.in_check[p] = attacked(enemy_attacks, king);
+  L.checkers[p] = attacked(enemy_attacks, king) ? attackers_of(-side, king) : 0;
   L.reply_ceiling[p] = count_moves_ceiling(-side);
   from[n] = kListEnd;
   L.move_count[p] = n;
@@ -177,9 +177,25 @@ static constexpr struct CastlingSquares {
 // the first ply the opponent's king was safe before the move (its last move
 // was legal), so only the moved piece, or a line it opened, can attack it.
 static bool gives_check(int p, int s, int t, int placed, int their_king, bool special) {
-  if (p == 0 || special || (lines_through(their_king) & square_bit(s)))
-    return attacks_square(S.pos.side, their_king);
-  return piece_attacks_square(placed, t, their_king);
+  const int side = S.pos.side;
+  if (p == 0 || special) return attacks_square(side, their_king);
+  return piece_attacks_square(placed, t, their_king) || attacks_along_line(side, their_king, s);
+}
+
+// Whether the move just made from ply p left the mover's king attacked. The
+// list of ply p kept the king off attacked squares, so a king move can only
+// have stepped onto a line it was itself blocking; any other move can only
+// have opened a line onto the king, or failed to answer a check.
+static bool king_left_in_check(int p, int s, int t, bool king_moved, bool special, int king) {
+  const int side = S.pos.side;
+  if (special) return attacks_square(-side, king);
+  if (king_moved) return attacks_along_line(-side, t, s);
+  const uint64_t checkers = S.plies.checkers[p];
+  if (checkers == 0) return attacks_along_line(-side, king, s);
+  if (checkers & (checkers - 1)) return attacks_square(-side, king);  // double check
+  const int checker = kSquareIndex.square_of[__builtin_ctzll(checkers)];
+  const bool answered = t == checker || (squares_between(king, checker) & square_bit(t));
+  return !answered || attacks_along_line(-side, king, s);
 }
 
 void make_move() {
@@ -262,11 +278,8 @@ void make_move() {
     // when they might exceed max_moves.
     const int own_king = side > 0 ? L.white_king[n] : L.black_king[n];
     const int their_king = side > 0 ? L.black_king[n] : L.white_king[n];
-    // A king not attacked before stays safe unless it moved, or a line onto
-    // it opened: the moving piece left it, or an e.p. capture.
-    const bool own_king_safe = !L.in_check[p] && m * side != kKing && !en_passant &&
-                               !(lines_through(own_king) & square_bit(s));
-    if (!own_king_safe && attacks_square(-side, own_king)) {
+    const bool exposed = king_left_in_check(p, s, t, m * side == kKing, castling || en_passant, own_king);
+    if (exposed) {
       cont = 0;  // own king left in check
     } else {
       L.legal_reply[p] = 1;

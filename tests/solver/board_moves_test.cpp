@@ -294,6 +294,11 @@ TEST_F(SolverTest, LegalityAndCheckAgreeWithFullAttackQueries) {
       {"8/2n3n1/4N3/4N3/4K3/8/4p3/4k3/b", 3, true},
       {"4k3/8/2n5/8/4N3/8/8/4K3/w", 3, true},
       {"4k3/8/8/8/8/8/8/R3K2r/w", 2, false},              // the side not to move is in check
+      {"4k3/8/8/8/8/8/3B4/r3K3/w", 3, false},             // block, or step along the checking line
+      {"4r2k/8/8/8/8/8/4R3/4K3/w", 3, false},             // a pinned rook
+      {"4k3/8/8/8/8/5n2/3B4/r3K3/w", 2, false},           // double check
+      {"4k3/8/1n6/8/2N5/8/3K4/8/w", 3, true},             // pinned by a nightrider
+      {"4k3/8/8/8/8/8/8/r3K1N1/w", 3, true},              // a nightrider checks from afar
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.text);
