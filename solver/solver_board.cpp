@@ -10,8 +10,6 @@ namespace plaxtrum {
 const char kEnglishLetters[] = "P  NBRQK";
 const char kDanishLetters[] = "B  SLTDK";
 
-void toggle_side() { S.pos.side = static_cast<int8_t>(-S.pos.side); }
-
 namespace {
 
 // A position read from text, committed only when the whole text is sound.

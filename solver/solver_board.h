@@ -112,7 +112,6 @@ void regenerate_current_ply();
 // Board picture followed by the RETURN pause.
 void show_solver_position();
 
-void toggle_side();
 // Fills the list of the current ply with the moves of the side to move; its
 // king keeps off `enemy_attacks` (see attacked_squares()).
 void generate_moves(uint64_t enemy_attacks);

@@ -17,6 +17,8 @@ struct SolverState {
 
 extern SolverState S;
 
+inline void toggle_side() { S.pos.side = static_cast<int8_t>(-S.pos.side); }
+
 // Start-up state: English letters, knight, default settings, the start
 // position set up, standard input and output.
 void reset_solver();
