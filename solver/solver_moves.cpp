@@ -1,26 +1,30 @@
 // Pseudo-legal move generation, and making and taking back moves. make_move
 // also applies the helpmate search's tests so that a line is cut as soon as
 // it cannot lead to a wanted solution.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "solver_attacks.h"
+#include "solver_lines.h"
 #include "solver_state.h"
 
 namespace plaxtrum {
 
 namespace {
 
+// Lines of each piece kind in the order its moves are listed (see
+// solver_lines.h for the steps).
 struct Pattern {
-  int8_t kind;  // 1 leaper, 7 slider
-  int8_t offsets[9];
+  int8_t count;
+  int8_t directions[8];
 };
 
-const Pattern kKingPattern = {1, {-1, 9, 10, 11, 1, -9, -10, -11, kListEnd}};
-const Pattern kQueenPattern = {7, {-1, 9, 10, 11, 1, -9, -10, -11, kListEnd}};
-const Pattern kRookPattern = {7, {-1, 10, 1, -10, kListEnd}};
-const Pattern kBishopPattern = {7, {9, 11, -9, -11, kListEnd}};
-const Pattern kKnightPattern = {1, {8, 19, 21, 12, -8, -19, -21, -12, kListEnd}};
+const Pattern kKingPattern = {8, {0, 1, 2, 3, 4, 5, 6, 7}};
+const Pattern kQueenPattern = {8, {0, 1, 2, 3, 4, 5, 6, 7}};
+const Pattern kRookPattern = {4, {0, 2, 4, 6}};
+const Pattern kBishopPattern = {4, {1, 3, 5, 7}};
+const Pattern kKnightPattern = {8, {8, 9, 10, 11, 12, 13, 14, 15}};
 
 const Pattern& pattern_of(int kind) {
   switch (kind) {
@@ -48,11 +52,25 @@ inline void add_promotions(uint8_t* from, uint8_t* to, int& n, int s, int first_
 
 inline bool attacked(uint64_t attacks, int sq) { return attacks & square_bit(sq); }
 
+// The bit of each mailbox square, 0 off the board.
+constexpr struct OnBoardBits {
+  uint64_t bit[kBoardSize] = {};
+  constexpr OnBoardBits() {
+    for (int sq = 0; sq < kBoardSize; sq++) bit[sq] = bit_of_square(sq);
+  }
+} kOnBoardBits;
+inline constexpr const uint64_t* kOnBoardBit = kOnBoardBits.bit;
+
 }  // namespace
 
 // Lists the moves of the side to move at the current ply in the fixed
 // order: pieces by ascending square, each piece's lines in pattern order,
-// near squares first; castling last, king-side first.
+// near squares first; castling last, king-side first. Pieces other than
+// pawns are listed without a branch per square: every step of a line is
+// written and the list grows by the number that are moves. Like
+// add_move(), a full list takes no more moves (set-up keeps every position
+// below the capacity).
+__attribute__((target_clones("popcnt", "default")))
 void generate_moves(uint64_t enemy_attacks) {
   BoardGroup& P = S.pos;
   PlyGroup& L = S.plies;
@@ -62,11 +80,14 @@ void generate_moves(uint64_t enemy_attacks) {
   uint8_t* from = L.from[p];
   uint8_t* to = L.to[p];
   int n = 0;
-  const int knight_kind = P.knight_kind;
+  const bool knights_ride = P.knight_kind != 1;
   const int ep = L.ep_square[p];
+  const uint64_t own = P.occupied[side > 0 ? 0 : 1];
+  const uint64_t occupied = P.occupied[0] | P.occupied[1];
 
-  for (uint64_t pieces = P.occupied[side > 0 ? 0 : 1]; pieces; pieces &= pieces - 1) {
-    const int s = kSquareIndex.square_of[__builtin_ctzll(pieces)];
+  for (uint64_t pieces = own; pieces; pieces &= pieces - 1) {
+    const int i = __builtin_ctzll(pieces);
+    const int s = kSquareIndex.square_of[i];
     const int kind = board[s] * side;
     if (kind == kPawn) {
       const int f = 10 * side;
@@ -92,25 +113,27 @@ void generate_moves(uint64_t enemy_attacks) {
       continue;
     }
     const Pattern& pattern = pattern_of(kind);
-    const int slide = kind == kKnight ? knight_kind : pattern.kind;
-    if (slide == 1) {
-      // King or knight: one step per offset; a king avoids attacked squares.
-      const bool king = kind == kKing;
-      for (const int8_t* d = pattern.offsets; *d != kListEnd; d++) {
-        const int t = s + *d;
-        const int target = board[t];
-        if (target == kBorder || target * side >= kPawn) continue;  // edge or own piece
-        if (!(king && attacked(enemy_attacks, t))) add_move(from, to, n, s, t);
+    if (kind == kKing || (kind == kKnight && !knights_ride)) {
+      // One step per line, onto a square that is on the board and holds no
+      // own piece; a king also keeps off attacked squares.
+      const uint64_t barred = kind == kKing ? own | enemy_attacks : own;
+      for (int k = 0; k < pattern.count; k++) {
+        const int t = s + kStep[pattern.directions[k]];
+        from[n] = static_cast<uint8_t>(s);
+        to[n] = static_cast<uint8_t>(t);
+        n = std::min(n + (kOnBoardBit[t] && !(kOnBoardBit[t] & barred)), kListCapacity);
       }
       continue;
     }
-    for (const int8_t* d = pattern.offsets; *d != kListEnd; d++) {
-      for (int t = s + *d;; t += *d) {
-        const int target = board[t];
-        if (target == kBorder || target * side >= kPawn) break;  // edge or own piece
-        add_move(from, to, n, s, t);
-        if (target != kEmpty) break;
+    for (int k = 0; k < pattern.count; k++) {
+      // The squares of a line up to the first piece, unless it is an own one.
+      const int d = pattern.directions[k];
+      const int length = __builtin_popcountll(slide(d, i, occupied) & ~own);
+      for (int j = 0; j < 7; j++) {
+        from[n + j] = static_cast<uint8_t>(s);
+        to[n + j] = static_cast<uint8_t>(s + (j + 1) * kStep[d]);
       }
+      n = std::min(n + length, kListCapacity);
     }
   }
 
