@@ -106,10 +106,9 @@ uint64_t attacked_squares(int side) {
   return attacks;
 }
 
-bool piece_attacks_square(int code, int from, int sq) {
+bool piece_attacks_square(int code, int from, int sq, uint64_t occupied) {
   const int i = kSquareIndex.bit_of[from];
   const uint64_t target = square_bit(sq);
-  const uint64_t occupied = S.pos.occupied[0] | S.pos.occupied[1];
   switch (code > 0 ? code : -code) {
     case kPawn: return kTables.pawn[code > 0 ? 0 : 1][i] & target;
     case kKing: return kTables.king[i] & target;
@@ -166,12 +165,12 @@ inline uint64_t line_movers(int side, int d) {
   return kinds[d % 2 == 0 ? kRook : kBishop] | kinds[kQueen];
 }
 
-bool attacks_along_line(int side, int sq, int through) {
+bool attacks_along_line(int side, int sq, int through, uint64_t occupied, uint64_t gone) {
   const int i = kSquareIndex.bit_of[sq];
   const int d = kTables.direction[i][kSquareIndex.bit_of[through]];
   if (d < 0) return false;
-  const uint64_t movers = line_movers(side, d);
-  return movers && (slide(d, i, S.pos.occupied[0] | S.pos.occupied[1]) & movers);
+  const uint64_t movers = line_movers(side, d) & ~gone;
+  return movers && (slide(d, i, occupied) & movers);
 }
 
 uint64_t squares_between(int a, int b) {

@@ -31,8 +31,10 @@ int count_moves_ceiling(int side);
 bool attacks_square(int side, int sq);
 
 // Whether a slider of `side` attacks `sq` along the line from `sq` through
-// `through` (false when the two squares share no line).
-bool attacks_along_line(int side, int sq, int through);
+// `through` (false when the two squares share no line), with the given
+// squares occupied and the pieces on `gone` left out: a position a move is
+// about to make.
+bool attacks_along_line(int side, int sq, int through, uint64_t occupied, uint64_t gone);
 
 // The pieces of `side` that attack `sq`.
 uint64_t attackers_of(int side, int sq);
@@ -41,7 +43,8 @@ uint64_t attackers_of(int side, int sq);
 // squares share no line or are neighbours on it).
 uint64_t squares_between(int a, int b);
 
-// Whether the piece `code` standing on `from` attacks `sq`.
-bool piece_attacks_square(int code, int from, int sq);
+// Whether the piece `code` standing on `from` attacks `sq`, with the given
+// squares occupied.
+bool piece_attacks_square(int code, int from, int sq, uint64_t occupied);
 
 }  // namespace plaxtrum

@@ -55,6 +55,7 @@ struct PlyGroup {
   int32_t legal_reply[kPlies];
   uint64_t checkers[kPlies];         // pieces attacking the king of the side to move
   int reply_ceiling[kPlies];         // count_moves_ceiling() of the side not to move
+  bool made[kPlies];                 // the move tried at p was made on the board
   // Filter state carried along the line (see the helpmate search).
   uint8_t mating_track[kPlies];
   int8_t mating_allowance[kPlies];

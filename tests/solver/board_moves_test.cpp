@@ -227,6 +227,7 @@ void expect_counts_agree(int depth) {
   if (depth == 0) return;
   const int ceiling = count_moves_ceiling(-S.pos.side);
   while (L.move_index[p] < L.move_count[p]) {
+    L.max_moves = -1;  // any count may raise it: every move is made on the board
     make_move();
     const int m = L.moved_piece[p], from = L.from[p][L.move_index[p]], to = L.to[p][L.move_index[p]];
     const bool en_passant = (m == kPawn || m == -kPawn) && to <= kLastSquare && (to - from) % 10 != 0 &&
@@ -271,6 +272,7 @@ void expect_legality_and_check_agree(int depth) {
     const int mover = S.pos.side;
     for (int last : {1, 0}) {
       S.search.depth = last ? p + 1 : kMaxDepth;
+      L.max_moves = -1;  // any count may raise it: every move is made on the board
       make_move();
       const int own_king = mover > 0 ? L.white_king[p + 1] : L.black_king[p + 1];
       const int their_king = mover > 0 ? L.black_king[p + 1] : L.white_king[p + 1];

@@ -112,6 +112,37 @@ TEST_F(SolverTest, FiltersSelectTheMate) {
   }
 }
 
+TEST_F(SolverTest, SquareContentAfterCastlingAndEnPassantMates) {
+  const std::string long_castling = "Kf3-g2  Nd1-e3  Kg2xh1  Ke1-c1  #";
+  const std::string short_castling = "Bd4xa1  Nd1-c3  Ba1-b2  Ke1-g1  #";
+  const std::string en_passant = " d7-d5   e5-d6  #", pawn_takes = " d7-d6   e5xd6  #";
+  struct {
+    const char* text;
+    int depth;
+    const char* square;
+    int code;
+    std::vector<std::string> expected;
+  } cases[] = {
+      // Built-in problem 3: the castling rook lands on d1 or f1.
+      {"8/8/8/8/3b1Bp1/p4k2/r7/R2NK2R/b", 4, "d1", kRook, {long_castling}},
+      {"8/8/8/8/3b1Bp1/p4k2/r7/R2NK2R/b", 4, "f1", kRook, {short_castling}},
+      {"8/8/8/8/3b1Bp1/p4k2/r7/R2NK2R/b", 4, "h1", kEmpty, {short_castling}},
+      // The pawn taken en passant is gone from d5.
+      {"1N6/B2p4/8/k3P2R/8/1K6/8/8/b", 2, "d5", -kPawn, {}},
+      {"1N6/B2p4/8/k3P2R/8/1K6/8/8/b", 2, "d5", kEmpty, {en_passant, pawn_takes}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + c.square);
+    restart();
+    set_position(c.text);
+    set_depths(c.depth, c.depth);
+    S.settings.content_square = static_cast<int8_t>(square(c.square));
+    S.settings.content_code = static_cast<int8_t>(c.code);
+    solve();
+    EXPECT_EQ(sorted(solutions()), sorted(c.expected));
+  }
+}
+
 TEST_F(SolverTest, TrackingFollowsThePieceAsItMoves) {
   set_position("k7/8/1K6/8/8/8/8/7R/w");
   set_depths(3, 3);
