@@ -32,7 +32,7 @@ enum class Then {
   EngineMoves,  // the engine-turn routine takes over
 };
 
-// The command word, kept (as the design wants) in the position buffer.
+// The command word, kept in the position buffer (the set-up commands read it from there).
 char* word() { return eng.pos.PositionBuffer; }
 
 bool word_is(const char* w) { return std::strcmp(word(), w) == 0; }

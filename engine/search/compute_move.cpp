@@ -53,24 +53,6 @@ bool clock_level() {
   return lv.game_minutes > 0 || lv.control_moves > 0 || lv.increment_minutes > 0;
 }
 
-// The root list in the mate search's form (forcing moves only).
-void generate_mate_root_list() {
-  auto& s = eng.search;
-  auto& g = eng.gen;
-  s.in_check[0] = (int8_t)AttackPass();
-  MovePass();
-  int n = g.MoveCount[0];
-  if (g.KingCapture) {
-    g.KingCapture = 0;
-    n = 0;
-    g.MoveCount[0] = 0;
-  }
-  FinishNode();
-  s.move_count[0] = n;
-  s.legal_count[0] = n;
-  s.move_index[0] = 0;
-  if (n > 0) OrderMoves();
-}
 
 }  // namespace
 
@@ -189,7 +171,7 @@ void compute_move() {
     st.selektiv_search_initiative = 0;
     st.use_hashtables = 0;
     st.full_evaluation = 0;
-    generate_mate_root_list();
+    generate_ply_zero_list();  // in the mate search's form: forcing moves only
     eng.gen.QuiescenceMode = 0;
     if (s.move_count[0] == 0) {
       st.use_hashtables = s.saved_use_hashtables;

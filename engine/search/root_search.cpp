@@ -16,6 +16,26 @@
 
 namespace search_detail {
 
+// Generates and orders the moves of ply 0 (both passes). An illegal set-up,
+// where the side not to move stands in check, leaves an empty list.
+void generate_ply_zero_list() {
+  auto& s = eng.search;
+  auto& g = eng.gen;
+  s.in_check[0] = (int8_t)AttackPass();
+  MovePass();
+  int n = g.MoveCount[0];
+  if (g.KingCapture) {
+    g.KingCapture = 0;
+    n = 0;
+    g.MoveCount[0] = 0;
+  }
+  FinishNode();
+  s.move_count[0] = n;
+  s.legal_count[0] = n;
+  s.move_index[0] = 0;
+  if (n > 0) OrderMoves();
+}
+
 namespace {
 
 constexpr int kAllMoves = 1 << 20;  // width "125": every move of the node
@@ -43,24 +63,8 @@ bool analysis_input() {
 
 // The root list of ply 0 generated anew and ordered.
 void generate_root_list() {
-  auto& s = eng.search;
-  auto& g = eng.gen;
-  s.in_check[0] = (int8_t)AttackPass();
-  MovePass();
-  int n = g.MoveCount[0];
-  if (g.KingCapture) {
-    // The side not to move stands in check: the set-up is illegal and there
-    // is nothing to search.
-    g.KingCapture = 0;
-    n = 0;
-    g.MoveCount[0] = 0;
-  }
-  FinishNode();
-  s.move_count[0] = n;
-  s.legal_count[0] = n;
-  s.move_index[0] = 0;
-  for (int i = 0; i < SEARCH_LIST_SIZE; ++i) s.root_move_flag[i] = 0;
-  if (n > 0) OrderMoves();
+  generate_ply_zero_list();
+  for (int i = 0; i < SEARCH_LIST_SIZE; ++i) eng.search.root_move_flag[i] = 0;
 }
 
 // Limits of the coming pass, kept inside the 52-ply stack.

@@ -76,4 +76,7 @@ inline int side_at(int p) {
   return (p & 1) ? -eng.search.root_side : eng.search.root_side;
 }
 
+// Generates and orders the moves of ply 0 (an illegal set-up gives none).
+void generate_ply_zero_list();
+
 }  // namespace search_detail
