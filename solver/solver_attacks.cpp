@@ -106,22 +106,6 @@ uint64_t attacked_squares(int side) {
   return attacks;
 }
 
-bool piece_attacks_square(int code, int from, int sq, uint64_t occupied) {
-  const int i = kSquareIndex.bit_of[from];
-  const uint64_t target = square_bit(sq);
-  switch (code > 0 ? code : -code) {
-    case kPawn: return kTables.pawn[code > 0 ? 0 : 1][i] & target;
-    case kKing: return kTables.king[i] & target;
-    case kKnight:
-      if (S.pos.knight_kind == 1) return kTables.knight[i] & target;
-      return (kTables.rider_lines[i] & target) && (knight_reach(i, occupied) & target);
-    case kBishop: return (kTables.bishop_lines[i] & target) && (bishop_reach(i, occupied) & target);
-    case kRook: return (kTables.rook_lines[i] & target) && (rook_reach(i, occupied) & target);
-    default:
-      return ((kTables.bishop_lines[i] & target) && (bishop_reach(i, occupied) & target)) ||
-             ((kTables.rook_lines[i] & target) && (rook_reach(i, occupied) & target));
-  }
-}
 
 int count_moves(int side, uint64_t enemy_attacks) { return count(side, enemy_attacks, false); }
 
@@ -157,27 +141,8 @@ int count_moves_ceiling(int side) {
   return n;
 }
 
-// The pieces of `side` that move along line d (rooks and queens, bishops
-// and queens, or riding knights).
-inline uint64_t line_movers(int side, int d) {
-  const uint64_t* kinds = S.pos.pieces[side > 0 ? 0 : 1];
-  if (d >= 8) return S.pos.knight_kind == 1 ? 0 : kinds[kKnight];
-  return kinds[d % 2 == 0 ? kRook : kBishop] | kinds[kQueen];
-}
 
-bool attacks_along_line(int side, int sq, int through, uint64_t occupied, uint64_t gone) {
-  const int i = kSquareIndex.bit_of[sq];
-  const int d = kTables.direction[i][kSquareIndex.bit_of[through]];
-  if (d < 0) return false;
-  const uint64_t movers = line_movers(side, d) & ~gone;
-  return movers && (slide(d, i, occupied) & movers);
-}
 
-uint64_t squares_between(int a, int b) {
-  const int i = kSquareIndex.bit_of[a], j = kSquareIndex.bit_of[b];
-  const int d = kTables.direction[i][j];
-  return d < 0 ? 0 : kTables.ray[d][i] & ~kTables.ray[d][j] & ~(uint64_t{1} << j);
-}
 
 uint64_t attackers_of(int side, int sq) {
   const int c = side > 0 ? 0 : 1;
