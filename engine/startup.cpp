@@ -68,6 +68,17 @@ void apply_settings_piece_values() {
   }
 }
 
+void prepare_engine_in_memory() {
+  eng.core.random_state = GenerateKeyTables();
+  next_random();
+  fill_line_step();
+  SetUpNormalChess();
+  eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
+  apply_settings_piece_values();
+  eng.menus.screen_info = 0;
+  eng.menus.ztrace_depth = 0;
+}
+
 int run_zembrit() {
   eng.search.null_state[0] = NULL_STATE_NORMAL;
 

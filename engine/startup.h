@@ -44,6 +44,12 @@ void print_banner();
 // PieceValue and its restore copy; values outside that range are ignored.
 void apply_settings_piece_values();
 
+// The in-memory part of start-up, for tools and tests that run the engine
+// without settings file, table block, records or console: key tables and the
+// generator state, LineStep, normal chess, both_kings_value, the piece values
+// of the settings in force. The search's screen output is switched off.
+void prepare_engine_in_memory();
+
 // The whole program run: start-up, command loop, shutdown. Returns the exit
 // status at end of input (1); "exit"/"quit" end the process with 0 directly.
 int run_zembrit();

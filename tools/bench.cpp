@@ -50,14 +50,7 @@ int usage() {
 // The engine as the start-up leaves it, without settings file, records or table.
 void prepare_engine() {
   reset_engine_state();
-  eng.core.random_state = GenerateKeyTables();
-  next_random();
-  fill_line_step();
-  SetUpNormalChess();
-  eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
-  apply_settings_piece_values();
-  eng.menus.screen_info = 0;
-  eng.menus.ztrace_depth = 0;
+  prepare_engine_in_memory();
 }
 
 }  // namespace

@@ -21,12 +21,7 @@ class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_engine_state();
-    eng.core.random_state = GenerateKeyTables();
-    next_random();
-    fill_line_step();
-    SetUpNormalChess();
-    eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
-    apply_settings_piece_values();
+    prepare_engine_in_memory();
     eng.settings.brute_force_depth = 2;
     eng.settings.mate_search_depth = 0;
     eng.search.selective_plies = 0;

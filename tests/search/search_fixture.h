@@ -31,14 +31,7 @@ class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_engine_state();
-    eng.core.random_state = GenerateKeyTables();
-    next_random();
-    fill_line_step();
-    SetUpNormalChess();
-    eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
-    apply_settings_piece_values();
-    eng.menus.screen_info = 0;
-    eng.menus.ztrace_depth = 0;
+    prepare_engine_in_memory();
   }
 
   // Sets up a position text; false when the text was rejected.
