@@ -39,10 +39,15 @@ static double now_seconds() {
   return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-ProcessResult run_program(const std::string& program, const std::string& dir,
-                          const std::string& input, int timeout_seconds) {
-  int in_pipe[2], out_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return {"pipe failed", -1};
+// Starts `program` in folder `dir` with its stdin and stdout/stderr on two
+// new pipes; the parent keeps in_pipe[1] and out_pipe[0]. -1 on failure.
+static pid_t spawn_child(const std::string& program, const std::string& dir,
+                         int in_pipe[2], int out_pipe[2]) {
+  if (pipe(in_pipe) != 0) return -1;
+  if (pipe(out_pipe) != 0) {
+    close(in_pipe[0]); close(in_pipe[1]);
+    return -1;
+  }
   signal(SIGPIPE, SIG_IGN);
   pid_t pid = fork();
   if (pid == 0) {
@@ -56,6 +61,14 @@ ProcessResult run_program(const std::string& program, const std::string& dir,
   }
   close(in_pipe[0]);
   close(out_pipe[1]);
+  return pid;
+}
+
+ProcessResult run_program(const std::string& program, const std::string& dir,
+                          const std::string& input, int timeout_seconds) {
+  int in_pipe[2], out_pipe[2];
+  pid_t pid = spawn_child(program, dir, in_pipe, out_pipe);
+  if (pid < 0) return {"pipe failed", -1};
   fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
   std::string output;
   size_t written = 0;
@@ -115,20 +128,8 @@ ProcessResult run_program_interrupted(const std::string& program, const std::str
                                       const std::vector<std::string>& chunks, double pause_seconds,
                                       int timeout_seconds) {
   int in_pipe[2], out_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return {"pipe failed", -1};
-  signal(SIGPIPE, SIG_IGN);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    dup2(out_pipe[1], 2);
-    close(in_pipe[0]); close(in_pipe[1]); close(out_pipe[0]); close(out_pipe[1]);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    execl(program.c_str(), program.c_str(), (char*)nullptr);
-    _exit(127);
-  }
-  close(in_pipe[0]);
-  close(out_pipe[1]);
+  pid_t pid = spawn_child(program, dir, in_pipe, out_pipe);
+  if (pid < 0) return {"pipe failed", -1};
   std::string output;
   bool output_open = true;
   for (size_t i = 0; i < chunks.size(); ++i) {
