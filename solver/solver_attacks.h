@@ -13,8 +13,8 @@ namespace plaxtrum {
 
 inline uint64_t square_bit(int sq) { return uint64_t{1} << kSquareIndex.bit_of[sq]; }
 
-// Every board square a piece of `side` attacks or defends (the squares
-// generation marks in that side's attack map).
+// Every board square a piece of `side` attacks or defends: its attack map,
+// where the other side's king may not go.
 uint64_t attacked_squares(int side);
 
 // Counts the moves of `side` at the current ply without listing them; its

@@ -1,7 +1,7 @@
 // The solver's own chess board: a 10x12 mailbox (a1 = 21, h8 = 98) with
-// 0 for an empty square and 1 for the border, plain attack maps, per-ply move
-// lists and per-ply state for a search of up to kMaxDepth plies. Attacks
-// are bit sets over a1..h8 (see solver_attacks.h).
+// 0 for an empty square and 1 for the border, piece bit sets beside it,
+// per-ply move lists and per-ply state for a search of up to kMaxDepth
+// plies. Attacks are bit sets over a1..h8 (see solver_attacks.h).
 #pragma once
 #include <cstdint>
 
@@ -121,7 +121,9 @@ void show_solver_position();
 void generate_moves(uint64_t enemy_attacks);
 // Plays the move at move_index of the current ply into the next ply, then
 // applies the helpmate search's tests; S.search.cont tells whether the line
-// may go on. Counts a node.
+// may go on. Counts a node. A move the line cannot go on with (or, beyond
+// S.search.listed_plies, any move) is usually judged without being made on
+// the board; the ply and the side to move advance all the same.
 void make_move();
 // Returns to the previous ply and advances its move_index.
 void take_back();
