@@ -48,11 +48,11 @@ int main() {
     double nodes = S.search.node_count;
     total_nodes += nodes;
     total_seconds += best;
-    std::printf("problem %c depth %d%s: %d solutions, %.0f nodes %.3f s %.0f nps\n", c.choice,
+    std::printf("problem %c depth %d%s: %d solutions, %.0f nodes %.4f s %.0f nps\n", c.choice,
                 S.settings.first_depth, c.nightrider ? " nightrider" : "",
                 S.search.last_solve_solutions, nodes, best, nodes / best);
   }
-  std::printf("total: %.0f nodes %.3f s %.0f nps (fastest of %d runs each)\n", total_nodes,
+  std::printf("total: %.0f nodes %.4f s %.0f nps (fastest of %d runs each)\n", total_nodes,
               total_seconds, total_nodes / total_seconds, kRuns);
   if (no_input) std::fclose(no_input);
   return 0;
