@@ -18,8 +18,8 @@ constexpr int kMaxPiecesPerSide = 16;     // set-up refuses more
 // With at most 16 pieces a side no position has more moves than this:
 // a king's 8, fifteen queens' 27 each and two castlings.
 constexpr int kListCapacity = 8 + 15 * 27 + 2;
-// The generator writes a whole line of up to seven moves at once and keeps
-// as many as are legal to make, so a list has room for seven more.
+// The generator writes a whole line of eight squares at once and keeps as
+// many as are moves, so a list has room for seven more (and the end mark).
 constexpr int kListSlack = 7;
 constexpr int kListEnd = 111;             // from-square marking the end of a list
 constexpr int kLastSquare = 98;           // to-squares above it code promotions

@@ -1,5 +1,6 @@
 // Pseudo-legal move lists in the fixed order the search walks them.
 #include <algorithm>
+#include <cstring>
 
 #include "solver_attacks.h"
 #include "solver_lines.h"
@@ -56,6 +57,27 @@ constexpr struct OnBoardBits {
   }
 } kOnBoardBits;
 inline constexpr const uint64_t* kOnBoardBit = kOnBoardBits.bit;
+
+// Byte j of the word is (j + 1) times the size of the step of line d.
+constexpr struct LineSteps {
+  uint64_t word[kDirections] = {};
+  constexpr LineSteps() {
+    for (int d = 0; d < kDirections; d++)
+      for (int j = 0; j < 8; j++)
+        word[d] |= uint64_t((j + 1) * (kStep[d] > 0 ? kStep[d] : -kStep[d])) << (8 * j);
+  }
+} kLineSteps;
+
+// Writes the eight squares s + step, s + 2 step, ... of line d as moves from
+// s, one byte each, in two word stores. Only the squares on the board are
+// kept, and their bytes neither carry nor borrow (they stay within 21..98);
+// what spills from the bytes beyond runs only into bytes further beyond.
+inline void write_line(uint8_t* from, uint8_t* to, int s, int d) {
+  const uint64_t repeated = uint64_t(s) * 0x0101010101010101ULL;
+  const uint64_t squares = kStep[d] > 0 ? repeated + kLineSteps.word[d] : repeated - kLineSteps.word[d];
+  std::memcpy(from, &repeated, 8);
+  std::memcpy(to, &squares, 8);
+}
 
 }  // namespace
 
@@ -125,10 +147,7 @@ void generate_moves(uint64_t enemy_attacks) {
       // The squares of a line up to the first piece, unless it is an own one.
       const int d = pattern.directions[k];
       const int length = __builtin_popcountll(slide(d, i, occupied) & ~own);
-      for (int j = 0; j < 7; j++) {
-        from[n + j] = static_cast<uint8_t>(s);
-        to[n + j] = static_cast<uint8_t>(s + (j + 1) * kStep[d]);
-      }
+      write_line(from + n, to + n, s, d);
       n = std::min(n + length, kListCapacity);
     }
   }
