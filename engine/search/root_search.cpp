@@ -398,11 +398,16 @@ void iterate() {
   auto& st = eng.settings;
   // iteration_depth is the loop's iteration number: after the loop it is the
   // first iteration that did not run (the final report shows it minus one).
+  const bool mate_search_first = s.iteration_depth == 0;
   for (int d = s.iteration_depth;; ++d) {
     s.iteration_depth = (int8_t)d;
     if (d > last_iteration()) break;
-    // 1. A mate for the engine ends the loop one iteration after its report.
-    if (mate_for_engine() && s.mate_stop_iteration != -1 && s.mate_stop_iteration < d) break;
+    // 1. A mate for the engine ends the loop one iteration after its report;
+    //    a mate found by the mate search, whose passes set no stop iteration,
+    //    ends it at once. (Before any report bound[0] holds the root side's
+    //    mated value, which is no mate found for the engine.)
+    if (mate_for_engine() && s.mate_stop_iteration < d && (s.mate_stop_iteration != -1 || mate_search_first))
+      break;
     // 2.
     if (s.time_stopped || s.solution_found) break;
     // 3. A single legal move needs no deeper search.

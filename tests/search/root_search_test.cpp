@@ -58,6 +58,23 @@ TEST_F(SearchTest, MateUnderADepthLevelRunsAllIterations) {
   EXPECT_EQ(BestMove(), "e4-b1");
 }
 
+TEST_F(SearchTest, MateFoundByTheMateSearchEndsTheLoopAtOnce) {
+  // Re8 mates: the mate search sees it, and no normal iteration follows.
+  ASSERT_TRUE(SetUpText("6k1/5ppp/8/8/8/8/8/R3R1K1/w"));
+  eng.pos.XboardMode = 1;
+  eng.level.speed_factor = 500;
+  eng.level.seconds_per_move = 4;
+  eng.settings.mate_search_depth = 3;
+  const std::string text = Compute(8, 0);
+  EXPECT_NE(text.find("End of mate-search"), std::string::npos);
+  EXPECT_EQ(BestMove(), "e1-e8");
+  EXPECT_EQ(eng.search.bound[0], 29999);
+  EXPECT_EQ(eng.search.last_root_depth, 0);  // only the mate search ran
+  EXPECT_EQ(eng.search.iteration_depth, 1);
+  EXPECT_EQ(eng.settings.full_evaluation, 1);
+  EXPECT_EQ(eng.gen.QuiescenceMode, 0);
+}
+
 TEST_F(SearchTest, DepthLevelIgnoresEveryTimeRule) {
   // A seconds-per-move field beside a depth level gives no budget.
   ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
