@@ -11,7 +11,7 @@ namespace {
 
 // Computations allowed between two reads of input: more than a test file's
 // 50 positions, far fewer than an endless "everplay" series plays.
-constexpr int kComputationsPerRead = 64;
+constexpr int kComputationsPerRead = 52;
 constexpr int64_t kClockStepNs = 1000000000;  // one second per reading
 
 struct SessionState {
