@@ -88,4 +88,15 @@ TEST(FuzzRegressions, WeightsBeyondTheLimitActAsTheLimit) {
   }
 }
 
+// Open finding: the settings file kept in fuzz/findings/settings-search-never-ends
+// (variant and search settings with huge values) makes a depth-2 computation
+// from the start position run for minutes without end, inside the tree search
+// (descend -> MovePass). Enable once the search bounds its selective region
+// under such settings; the file then moves into fuzz/corpus/settings/.
+TEST(FuzzRegressions, DISABLED_HostileSearchSettingsStillEndTheComputation) {
+  start_with_settings(read_file(std::string(ZB_SOURCE_DIR) + "/fuzz/findings/settings-search-never-ends"));
+  set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w");
+  compute_at_depth_two();
+}
+
 }  // namespace
