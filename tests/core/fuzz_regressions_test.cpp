@@ -88,11 +88,13 @@ TEST(FuzzRegressions, WeightsBeyondTheLimitActAsTheLimit) {
   }
 }
 
-// Open finding: the settings file kept in fuzz/findings/settings-search-never-ends
-// (variant and search settings with huge values) makes a depth-2 computation
-// from the start position run for minutes without end, inside the tree search
-// (descend -> MovePass). Enable once the search bounds its selective region
-// under such settings; the file then moves into fuzz/corpus/settings/.
+// Open finding: the eight entries kept in fuzz/findings/settings-search-never-ends
+// (nightrider, selektiv_search_dynamic 0, magic_number 4, simple_killers 0,
+// pawn value 999, rook value 2147483647, mobility 3, mate_search_depth 2) make
+// a depth-2 computation from the start position run for more than a minute,
+// inside the tree search (descend -> MovePass); without any one of them it ends
+// at once. Enable once the search is bounded under such settings; the file then
+// moves into fuzz/corpus/settings/.
 TEST(FuzzRegressions, DISABLED_HostileSearchSettingsStillEndTheComputation) {
   start_with_settings(read_file(std::string(ZB_SOURCE_DIR) + "/fuzz/findings/settings-search-never-ends"));
   set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w");
