@@ -59,7 +59,7 @@ run_target() {
   local t=$1
   local corpus="$build/fuzz-corpus/$t" artifacts="$build/fuzz-artifacts/$t/"
   mkdir -p "$corpus" "$artifacts"
-  ls "$artifacts" | grep -v '^slow-unit' | wc -l >"$build/fuzz-logs/$t.artifacts-before"
+  ls "$artifacts" | { grep -v '^slow-unit' || true; } | wc -l >"$build/fuzz-logs/$t.artifacts-before"
   # Each target runs in its own folder: the engine writes its record files
   # into a scratch folder, but libFuzzer itself may leave files behind.
   mkdir -p "$build/fuzz-work/$t"
@@ -94,7 +94,7 @@ for t in "${targets[@]}"; do
     speed=$(sed -n 's/^#[0-9]*: .* exec\/s \([0-9]*\) .*/\1/p' "$log" | tail -1)
   fi
   before=$(cat "$build/fuzz-logs/$t.artifacts-before" 2>/dev/null || echo 0)
-  after=$(ls "$build/fuzz-artifacts/$t/" | grep -v '^slow-unit' | wc -l)  # slow inputs are no finding
+  after=$(ls "$build/fuzz-artifacts/$t/" | { grep -v '^slow-unit' || true; } | wc -l)  # slow inputs are no finding
   if [ "$after" -gt "$before" ] ||
      grep -qE '^==[0-9]+==ERROR|ERROR: libFuzzer|runtime error:|fuzz invariant broken|Test unit written to' "$log"; then
     result="FINDING: see $log and $build/fuzz-artifacts/$t/"
