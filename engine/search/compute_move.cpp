@@ -100,6 +100,7 @@ void compute_move() {
   }
   s.lazy_margin = std::abs(pawn_structure()) + 20;
   s.next_time_check = 625;
+  s.next_deep_check = kDeepCheckInterval;
   s.time_used_at_start = 0;
   s.opening_factor = opening_factor();
 

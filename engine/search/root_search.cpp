@@ -4,6 +4,7 @@
 // illegal root moves, root move scores, the ztrace line).
 #include <cstdlib>
 
+#include "board/makemove.h"
 #include "board/movegen.h"
 #include "frontend/command_loop.h"
 #include "frontend/console_input.h"
@@ -139,9 +140,38 @@ bool root_check_ply1() {
   return true;
 }
 
+// The ply-1 check cannot see a single subtree that outgrows the whole move
+// budget (long check sequences under odd settings), and the first two
+// iterations ignore the clock there. So every few thousand nodes, at any
+// ply, a search that has used up all of its time, or analysis with a
+// waiting line, is abandoned: the moves below ply 1 are taken back without
+// backing up their partial values, the root keeps its best move so far, and
+// the root check ends the pass.
+bool overrun_check() {
+  auto& s = eng.search;
+  if (s.node_count <= s.next_deep_check) return false;
+  s.next_deep_check = s.node_count + kDeepCheckInterval;
+  const bool budget = eng.level.move_time > 0;
+  if (!(budget && percent_used() > 100) && !analysis_input()) return false;
+  while (eng.pos.Ply > 1) {
+    TakeBackMove();
+    const int e = eng.pos.Ply;
+    s.full_width_limit = s.saved_full_width_limit[e];
+    s.horizon = s.saved_horizon[e];
+    s.null_state[e] = NULL_STATE_NORMAL;
+  }
+  s.parent_ply = 0;
+  s.descent_status = DESCENT_NORMAL;
+  s.time_stopped = 1;
+  s.bound[0] = s.best_root_value;
+  ascend();  // the root check then ends the pass
+  return true;
+}
+
 bool root_check_ply0() {
   auto& s = eng.search;
   const auto& lv = eng.level;
+  if (s.time_stopped) return stop_pass();
   if (analysis_input()) return stop_pass();
   if (lv.move_time <= 0 || s.iteration_depth <= 2) return true;
   const int32_t u = percent_used();

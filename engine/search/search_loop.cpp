@@ -513,6 +513,7 @@ void search_loop() {
       s.move_index[p] = MOVE_INDEX_CLOSED;
       continue;
     }
+    if (p >= 1 && overrun_check()) continue;
     if (p == 1 && root_check_ply1()) continue;
 
     // 2. Select.

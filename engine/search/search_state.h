@@ -8,6 +8,8 @@
 constexpr int SEARCH_PLIES = 52;       // plies 0..51
 constexpr int SEARCH_LIST_SIZE = 256;  // move-list entries per ply
 constexpr int HORIZON_CAP = 48;        // the horizon is never raised above this ply
+constexpr int FULL_WIDTH_SLACK = 2;
+constexpr double kDeepCheckInterval = 50000;  // nodes between overrun checks at any ply    // full-width plies beyond twice the iteration depth
 
 // Values (White's point of view).
 constexpr int32_t MATE_VALUE = 30000;        // 30000 - p: White mates at ply p
@@ -92,6 +94,7 @@ struct SearchState {
   int32_t solution_found = 0;       // 1 when a test position's solution was found
   int32_t time_used_at_start = 0;   // percent of the move time used when iteration 1 began
   double next_time_check = 625;     // node count of the next time check at ply 1
+  double next_deep_check = 0;       // node count of the next overrun check below ply 1
   double mate_horizon = 8;          // horizon of the current mate-search pass (8, 16, 24 ...)
   double mate_budget = 0;           // node budget of the mate search
   int8_t sel_depth_shown = 0;       // "sel.depth" shown by the statistics

@@ -153,13 +153,24 @@ void move_count_credit(int p, int n) {
   if (p > free_plies) s.credit[p] -= p - free_plies;
 }
 
+// Full-width plies grow the tree exponentially, so extensions may at most
+// double the plies the iteration asked for. Credits come from move ordering
+// scores, and with a small credit unit (selektiv_search_dynamic near 0) and
+// inflated piece values every capture would otherwise widen the tree up to
+// the horizon cap: a depth-2 search then never ends.
+static int full_width_ceiling() {
+  const auto& s = eng.search;
+  const int nominal = s.iteration_depth > 0 ? s.iteration_depth : s.mate_horizon;
+  return 2 * nominal + FULL_WIDTH_SLACK;
+}
+
 void full_width_extension(int p) {
   auto& s = eng.search;
   if (s.credit_unit <= 0) return;  // a non-positive unit would never use the credit up
   const auto& m = eng.pos.MaterialSum;
   while (s.credit[p] >= s.credit_unit + 8 && std::abs(m[0][p] - m[1][p]) < 1300) {
     s.credit[p] -= s.credit_unit;
-    if (s.horizon < HORIZON_CAP) {
+    if (s.horizon < HORIZON_CAP && s.full_width_limit < full_width_ceiling()) {
       s.full_width_limit += 1;
       s.horizon += 1;
       s.saved_full_width_limit[p] = s.full_width_limit;

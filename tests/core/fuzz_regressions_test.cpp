@@ -88,17 +88,41 @@ TEST(FuzzRegressions, WeightsBeyondTheLimitActAsTheLimit) {
   }
 }
 
-// Open finding: the eight entries kept in fuzz/findings/settings-search-never-ends
-// (nightrider, selektiv_search_dynamic 0, magic_number 4, simple_killers 0,
-// pawn value 999, rook value 2147483647, mobility 3, mate_search_depth 2) make
-// a depth-2 computation from the start position run for more than a minute,
-// inside the tree search (descend -> MovePass); without any one of them it ends
-// at once. Enable once the search is bounded under such settings; the file then
-// moves into fuzz/corpus/settings/.
-TEST(FuzzRegressions, DISABLED_HostileSearchSettingsStillEndTheComputation) {
-  start_with_settings(read_file(std::string(ZB_SOURCE_DIR) + "/fuzz/findings/settings-search-never-ends"));
+// Nightrider, selektiv_search_dynamic 0 and a pawn worth 999 (with five
+// bystander entries as the fuzzer found them): every capture earned enough
+// credit for another full-width ply, so a depth-2 computation widened its
+// tree towards ply 48 and never ended. Full-width extensions now stop at
+// twice the iteration depth (plus two).
+const std::string kSearchNeverEnds = "/fuzz/corpus/settings/regression-search-never-ends";
+
+TEST(FuzzRegressions, HostileSearchSettingsStillEndTheComputation) {
+  start_with_settings(read_file(std::string(ZB_SOURCE_DIR) + kSearchNeverEnds));
+  set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w");
+  SetUpVariant(VARIANT_NIGHTRIDER);
   set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w");
   compute_at_depth_two();
+}
+
+// Under a clock the same settings grow endless check sequences below one
+// ply-1 move in the nightrider game, where the clock was looked at only
+// between ply-1 moves and not at all in the first two iterations. A search
+// that has used its whole budget is now abandoned at any ply, keeping the
+// best root move found so far.
+TEST(FuzzRegressions, HostileSearchSettingsUnderAClockStillMove) {
+  start_with_settings(read_file(std::string(ZB_SOURCE_DIR) + kSearchNeverEnds));
+  SetUpVariant(VARIANT_NIGHTRIDER);
+  set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w");
+  eng.level.seconds_per_move = 1;
+  out_capture_begin();
+  compute_move();
+  const std::string report = out_capture_end();
+  EXPECT_EQ(eng.pos.Ply, 0);
+  EXPECT_EQ(eng.search.time_stopped, 1) << report;
+  // The move chosen is one of the root moves.
+  bool found = false;
+  for (int i = 0; i < eng.gen.MoveCount[0]; ++i)
+    found = found || (eng.gen.MoveFrom[0][i] == eng.search.best_from[0] && eng.gen.MoveTo[0][i] == eng.search.best_to[0]);
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ TEST_F(SearchTest, ExtensionsNeverRaiseTheHorizonAbove48) {
   ASSERT_TRUE(SetUpText("4k3/8/8/8/8/8/8/4K3/w"));
   auto& s = eng.search;
   s.credit_unit = 10;
+  s.iteration_depth = 24;
   s.full_width_limit = 40;
   s.horizon = 46;
   s.credit[5] = 1000;
@@ -63,6 +64,22 @@ TEST_F(SearchTest, ExtensionsNeverRaiseTheHorizonAbove48) {
   selective_extension(6);
   EXPECT_EQ(s.horizon, HORIZON_CAP);
   EXPECT_LT(s.credit[6], 10);
+}
+
+// Full-width plies may at most double the iteration's depth (plus two), or a
+// small credit unit widens a shallow search towards ply 48.
+TEST_F(SearchTest, FullWidthExtensionsStopAtTwiceTheIterationDepth) {
+  ASSERT_TRUE(SetUpText("4k3/8/8/8/8/8/8/4K3/w"));
+  auto& s = eng.search;
+  s.credit_unit = 8;
+  s.iteration_depth = 2;
+  s.full_width_limit = 2;
+  s.horizon = 6;
+  s.credit[1] = 1000;
+  full_width_extension(1);
+  EXPECT_EQ(s.full_width_limit, 2 * 2 + 2);
+  EXPECT_EQ(s.horizon, 6 + 4);
+  EXPECT_LT(s.credit[1], 16);  // the credit is spent all the same
 }
 
 TEST_F(SearchTest, NoSelectiveExtensionInCheckOrBelowANullMove) {
