@@ -264,10 +264,32 @@ Then cmd_time() {
   return Then::NextLine;
 }
 
+// "level MOVES BASE INC": interfaces write a base under an hour as minutes
+// or minutes:seconds ("0:30" for half a minute). The level keeps whole
+// minutes; a base of seconds only counts as one minute, so that the level
+// stays a timed one (the interface's "time" reports govern the budget).
+// Words that are missing keep the values given.
+void read_level_words(const char* line, int values[3]) {
+  int consumed = 0;
+  if (std::sscanf(line, "level %d %d%n", &values[0], &values[1], &consumed) < 2) {
+    std::sscanf(line, "level %d", &values[0]);
+    return;
+  }
+  const char* rest = line + consumed;
+  if (*rest == ':') {
+    int seconds = 0, used = 0;
+    if (std::sscanf(rest + 1, "%d%n", &seconds, &used) == 1) {
+      rest += 1 + used;
+      if (values[1] == 0 && seconds > 0) values[1] = 1;
+    }
+  }
+  std::sscanf(rest, "%d", &values[2]);
+}
+
 Then cmd_level() {
   LoopState& loop = eng.loop;
   int values[3] = {loop.level_moves, eng.level.clock, loop.level_increment};
-  std::sscanf(loop.line, "level %d%d%d", &values[0], &values[1], &values[2]);
+  read_level_words(loop.line, values);
   loop.level_moves = values[0];
   loop.level_increment = values[2];
   level_reset();

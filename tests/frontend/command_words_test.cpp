@@ -92,6 +92,10 @@ TEST_F(CommandWords, LevelFormsSetTheirTimeControl) {
       {"level 0 2 12\n", 0, 0, 2, 12, 0, 2},
       {"level 0 5 0\n", 0, 0, 0, 0, 5, 5},
       {"level 0 7\n", 0, 0, 0, 0, 7, 7},  // the missing increment keeps the last one (0)
+      // Minutes:seconds bases: whole minutes, seconds alone count as a minute.
+      {"level 40 0:30 0\n", 40, 1, 0, 0, 0, 1},
+      {"level 0 0:45 2\n", 0, 0, 1, 2, 0, 1},
+      {"level 0 1:30 0\n", 0, 0, 0, 0, 1, 1},
   };
   for (const Case& c : cases) {
     eng.level.depth_level = 3;  // any earlier level is cleared
