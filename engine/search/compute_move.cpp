@@ -105,6 +105,7 @@ void compute_move() {
   s.opening_factor = opening_factor();
 
   // 6. Level and time.
+  lv.share_limit_cs = 0;
   if (lv.depth_level > 0) {
     lv.move_time = 0;
   } else if (timed_level()) {

@@ -140,6 +140,12 @@ bool root_check_ply1() {
   return true;
 }
 
+// A move held to the clock's share (time control) has used it up.
+bool past_share_limit() {
+  const auto& lv = eng.level;
+  return lv.share_limit_cs > 0 && lv.move_time > 0 && now_cs() - lv.start_time > lv.share_limit_cs;
+}
+
 // The ply-1 check cannot see a single subtree that outgrows the whole move
 // budget (long check sequences under odd settings), and the first two
 // iterations ignore the clock there. So every few thousand nodes, at any
@@ -152,7 +158,7 @@ bool overrun_check() {
   if (s.node_count <= s.next_deep_check) return false;
   s.next_deep_check = s.node_count + kDeepCheckInterval;
   const bool budget = eng.level.move_time > 0;
-  if (!(budget && percent_used() > 100) && !analysis_input()) return false;
+  if (!(budget && (percent_used() > 100 || past_share_limit())) && !analysis_input()) return false;
   while (eng.pos.Ply > 1) {
     TakeBackMove();
     const int e = eng.pos.Ply;
@@ -171,7 +177,7 @@ bool overrun_check() {
 bool root_check_ply0() {
   auto& s = eng.search;
   const auto& lv = eng.level;
-  if (s.time_stopped) return stop_pass();
+  if (s.time_stopped || past_share_limit()) return stop_pass();
   if (analysis_input()) return stop_pass();
   if (lv.move_time <= 0 || s.iteration_depth <= 2) return true;
   const int32_t u = percent_used();

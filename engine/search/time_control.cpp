@@ -1,6 +1,7 @@
 // Time measurement, the time budget of one move and the machine speed test.
 #include "search/time_control.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -31,6 +32,9 @@ namespace {
 // Longest budget of one move (a day); keeps every product of the time rules
 // inside 32 bits whatever the level says.
 constexpr int64_t kMaxMoveSeconds = 86400;
+
+// Least time a move held to the clock's share gets, centiseconds.
+constexpr int64_t kLeastShareCs = 5;
 
 // Phase of the root position without the cap at 10.
 int32_t allocation_phase() {
@@ -116,7 +120,15 @@ void allocate() {
   // A clock level with little time left would give T = 0, which means "no
   // budget" and a search to iteration 48; one second (with the clock rules of
   // the root search) is the least a timed move gets.
-  if (lv.seconds_per_move == 0 && timed_clock_level() && T < 1) T = 1;
+  // Whole seconds cannot express a share under one second, and one second a
+  // move (more with the time rules' margins) loses on time at, say, 40
+  // moves in 30 seconds; so the move is also held to the clock's share.
+  lv.share_limit_cs = 0;
+  if (lv.seconds_per_move == 0 && timed_clock_level() && T < 1) {
+    T = 1;
+    const int64_t share = D > 0 ? search_detail::engine_clock_cs() / D : 0;
+    lv.share_limit_cs = (int32_t)std::clamp<int64_t>(share, kLeastShareCs, 100);
+  }
   if (T > kMaxMoveSeconds) T = kMaxMoveSeconds;
   lv.disp_allotted = (int32_t)T;
 

@@ -23,6 +23,8 @@ struct LevelState : SearchLimits {
   double start_time = 0;          // clock reading at the start of the computation, centiseconds
   double elapsed = 0;             // now - start_time at the last clock reading, centiseconds
   double time_since_last = 0;     // centiseconds between the starts of the last two computations
+  int32_t share_limit_cs = 0;     // when the clock's share per move is under a second: that share,
+                                  // centiseconds, which the move must not exceed; 0 = none
 
   // Display values of the last allocation (only printed by the statistics),
   // in the order the diagnostic line prints them.

@@ -12,6 +12,7 @@ struct AllocationCase {
   int adjust_time;          // percent
   int32_t divisor;          // expected D (0 when seconds_per_move decides)
   int32_t move_time;        // expected T
+  int32_t share_cs = 0;     // expected hold to the clock's share (0: none)
 };
 
 SearchLimits Level(int spm, int game, int moves, int minutes, int inc_min, int inc_sec, int clock_cs) {
@@ -48,11 +49,14 @@ const AllocationCase kCases[] = {
     {"adjust time", Level(10, 0, 0, 0, 0, 0, 0), 0, 0, 150, 0, 15},
     // Nearly no time left on a clock level still gives a one-second budget
     // (0 would mean no budget at all).
-    {"clock almost out", Level(0, 5, 0, 0, 0, 0, 300), 80, 0, 100, 27, 1},
+    // The move is then also held to the clock's share: 300 cs / 27.
+    {"clock almost out", Level(0, 5, 0, 0, 0, 0, 300), 80, 0, 100, 27, 1, 11},
+    // 40 moves in 30 seconds: 3000 cs / 42 a move, not a whole second.
+    {"moves in seconds", Level(0, 0, 40, 1, 0, 0, 3000), 0, 0, 100, 42, 1, 71},
     // Hostile levels stay inside the arithmetic: a day at most.
     {"huge increment", Level(0, 0, 0, 0, 1, 2000000000, 1000000), 0, 0, 100, 4, 2500},
     {"huge seconds per move", Level(2000000000, 0, 0, 0, 0, 0, 0), 0, 0, 300, 0, 86400},
-    {"negative clock", Level(0, 5, 0, 0, 0, 0, -5000), 0, 0, 100, 27, 1},
+    {"negative clock", Level(0, 5, 0, 0, 0, 0, -5000), 0, 0, 100, 27, 1, 5},
 };
 
 TEST_F(SearchTest, AllocationFollowsTheLevelTable) {
@@ -70,6 +74,7 @@ TEST_F(SearchTest, AllocationFollowsTheLevelTable) {
       EXPECT_EQ(eng.level.disp_divisor, c.divisor);
     }
     EXPECT_EQ(eng.level.move_time, c.move_time);
+    EXPECT_EQ(eng.level.share_limit_cs, c.share_cs);
   }
 }
 
