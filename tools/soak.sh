@@ -38,6 +38,7 @@ WORK=${SOAK_WORK:-$(mktemp -d /tmp/zembrit-soak.XXXXXX)}
 
 [ -x "$ZEMBRIT" ] || { echo "no engine at $ZEMBRIT (build it first: make build)"; exit 1; }
 ZEMBRIT=$(cd "$(dirname "$ZEMBRIT")" && pwd)/$(basename "$ZEMBRIT")
+. "$(dirname "$0")/../tests/xboard/xboard_common.sh"
 mkdir -p "$WORK"
 WORK=$(cd "$WORK" && pwd)
 
@@ -122,100 +123,26 @@ soak_everplay() {
 # ---------------------------------------------------------------------------
 # 2. xboard match against fairymax
 # ---------------------------------------------------------------------------
-find_program() { command -v "$1" 2>/dev/null || { [ -x "/usr/games/$1" ] && echo "/usr/games/$1"; }; }
-
 soak_match() {
   local folder="$WORK/match"
-  local xboard xvfb fairymax
-  xboard=$(find_program xboard)
-  xvfb=$(find_program Xvfb)
-  fairymax=$(find_program fairymax)
-  if [ -z "$xboard" ] || [ -z "$xvfb" ] || [ -z "$fairymax" ]; then
+  if ! find_xboard_programs; then
     echo "match: SKIP: needs xboard, Xvfb and fairymax (apt-get install -y xboard xvfb fairymax)"
     return 0
   fi
   rm -rf "$folder"
   mkdir -p "$folder/home" "$folder/engine" "$folder/opponent"
   echo "match: $MATCH_GAMES games against fairymax at $TC, logs in $folder"
+  start_display "$folder" || { echo "match: FAIL: Xvfb did not start"; return 1; }
 
-  "$xvfb" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.log" &
-  STARTED_PIDS+=($!)
-  local i
-  for i in $(seq 50); do
-    [ -s "$folder/display" ] && break
-    sleep 0.2
-  done
-  [ -s "$folder/display" ] || { echo "match: FAIL: Xvfb did not start"; return 1; }
-  export DISPLAY=":$(head -n1 "$folder/display")"
-
-  # The engine runs under a wrapper that records its id, its resident size
-  # every second (the first sample once the engine has started up, three
-  # seconds in, and the last one) and its exit status.
-  cat >"$folder/engine/engine.sh" <<EOF
-#!/bin/bash
-cd "$folder/engine"
-trap '' INT
-exec 3<&0
-"$ZEMBRIT" <&3 3<&- &
-child=\$!
-echo "\$child" >>"$folder/engine/engine.pids"
-(
-  first=""
-  seconds=0
-  while [ -r /proc/\$child/status ]; do
-    kib=\$(awk '/^VmRSS:/ { print \$2 }' /proc/\$child/status 2>/dev/null)
-    seconds=\$((seconds + 1))
-    if [ -n "\$kib" ] && [ "\$seconds" -ge 3 ]; then
-      [ -z "\$first" ] && first=\$kib
-      last=\$kib
-    fi
-    sleep 1
-  done
-  echo "\$child \${first:-?} \${last:-?}" >>"$folder/engine/engine.rss"
-) &
-wait "\$child"
-status=\$?
-echo "\$child \$status" >>"$folder/engine/engine.status"
-exit \$status
-EOF
-  chmod +x "$folder/engine/engine.sh"
-
-  (
-    cd "$folder" && HOME="$folder/home" exec "$xboard" \
-      -fcp "$folder/engine/engine.sh" -fd "$folder/engine" \
-      -scp "$fairymax" -sd "$folder/opponent" \
-      -mg "$MATCH_GAMES" $TC \
-      -sgf "$folder/games.pgn" \
-      -debug -nameOfDebugFile "$folder/debug.log" -engineDebugOutput 1 \
-      -popupExitMessage false -popupMoveErrors false \
-      -autoCallFlag true -testLegality true -testClaims true \
-      -xponder -matchPause 1000 -soundProgram "" -saveSettingsOnExit false \
-      >"$folder/xboard.out" 2>"$folder/xboard.err"
-  ) &
-  local xboard_pid=$!
-  STARTED_PIDS+=("$xboard_pid")
-  local start=$SECONDS verdict=""
-  while kill -0 "$xboard_pid" 2>/dev/null; do
-    # A clean engine end is 0 ("quit"), 1 (end of input) or 143 (xboard's SIGTERM).
-    if [ -f "$folder/engine/engine.status" ] &&
-       awk '$2 != 0 && $2 != 1 && $2 != 143 { f = 1 } END { exit f ? 0 : 1 }' "$folder/engine/engine.status"; then
-      verdict="engine crashed: $(tr '\n' ' ' <"$folder/engine/engine.status")"
-      break
-    fi
-    if [ $((SECONDS - start)) -ge "$MATCH_TIMEOUT" ]; then
-      verdict="no end after $MATCH_TIMEOUT s"
-      break
-    fi
-    sleep 2
-  done
-  if [ -n "$verdict" ]; then
-    kill "$xboard_pid" 2>/dev/null
-    local pid
-    for pid in $(cat "$folder/engine/engine.pids" 2>/dev/null); do kill "$pid" 2>/dev/null; done
-    echo "match: FAIL: $verdict; see $folder"
+  # xboard starts the engine anew for each game; the wrapper records each
+  # process's resident size once started up and at its end.
+  write_engine_wrapper "$folder/engine" "$ZEMBRIT" rss
+  local start=$SECONDS
+  start_xboard "$folder" "$MATCH_GAMES" "$TC"
+  if ! watch_xboard "$folder" "$MATCH_TIMEOUT"; then
+    echo "match: FAIL: $XBOARD_VERDICT; see $folder"
     return 1
   fi
-  wait "$xboard_pid"
   sleep 2  # the last sampler writes its line
 
   local played abnormal
@@ -234,10 +161,9 @@ EOF
   [ "$played" -eq "$MATCH_GAMES" ] || { echo "match: FAIL: games missing"; status=1; }
   grep -q '^\[Result "\*"\]' "$folder/games.pgn" && { echo "match: FAIL: unfinished game"; status=1; }
   [ -n "$abnormal" ] && { echo "match: FAIL: abnormal ends: $abnormal"; status=1; }
-  if grep -Eqi 'illegal move|protocol error' "$folder/xboard.err"; then
-    echo "match: FAIL: xboard: $(grep -Ei 'illegal move|protocol error' "$folder/xboard.err" | head -n 3 | tr '\n' ' ')"
-    status=1
-  fi
+  local complaints
+  complaints=$(xboard_complaints "$folder")
+  [ -n "$complaints" ] && { echo "match: FAIL: xboard: $complaints"; status=1; }
   [ "$status" -eq 0 ] && echo "match: PASS"
   return $status
 }

@@ -1,0 +1,140 @@
+# Shared by tests/xboard/run_match.sh and tools/soak.sh (sourced, not run):
+# a headless display, a wrapper that records what the engine process did,
+# xboard in match mode against fairymax, and a watcher that stops a match
+# whose engine crashed or that does not end.
+#
+# The sourcing script keeps STARTED_PIDS (every process it starts, stopped
+# by id on exit) and calls find_xboard_programs first.
+
+# The path of a program, also where Debian puts games (/usr/games).
+find_program() {
+  command -v "$1" 2>/dev/null || { [ -x "/usr/games/$1" ] && echo "/usr/games/$1"; }
+}
+
+# Sets XBOARD, XVFB and FAIRYMAX; returns 1 when one of them is missing.
+find_xboard_programs() {
+  XBOARD=$(find_program xboard)
+  XVFB=$(find_program Xvfb)
+  FAIRYMAX=$(find_program fairymax)
+  [ -n "$XBOARD" ] && [ -n "$XVFB" ] && [ -n "$FAIRYMAX" ]
+}
+
+# start_display FOLDER: Xvfb on a free display number (written to
+# FOLDER/display); exports DISPLAY. Returns 1 when Xvfb did not start.
+start_display() {
+  local folder=$1 i
+  "$XVFB" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.log" &
+  STARTED_PIDS+=($!)
+  for i in $(seq 50); do
+    [ -s "$folder/display" ] && break
+    sleep 0.2
+  done
+  [ -s "$folder/display" ] || return 1
+  export DISPLAY=":$(head -n1 "$folder/display")"
+}
+
+# write_engine_wrapper FOLDER ENGINE [rss]: FOLDER/engine.sh starts ENGINE in
+# FOLDER and records its process id (engine.pids) and exit status
+# (engine.status), so that a watcher sees a crash at once. With "rss" it
+# also records the resident size (KiB) of each engine process when it has
+# started up (three seconds in) and at its end (engine.rss: id first last).
+write_engine_wrapper() {
+  local folder=$1 engine=$2 sampler=""
+  if [ "${3:-}" = rss ]; then
+    sampler="(
+  first=\"\"
+  seconds=0
+  while [ -r /proc/\$child/status ]; do
+    kib=\$(awk '/^VmRSS:/ { print \$2 }' /proc/\$child/status 2>/dev/null)
+    seconds=\$((seconds + 1))
+    if [ -n \"\$kib\" ] && [ \"\$seconds\" -ge 3 ]; then
+      [ -z \"\$first\" ] && first=\$kib
+      last=\$kib
+    fi
+    sleep 1
+  done
+  echo \"\$child \${first:-?} \${last:-?}\" >>\"$folder/engine.rss\"
+) &"
+  fi
+  cat >"$folder/engine.sh" <<EOF
+#!/bin/bash
+cd "$folder"
+trap '' INT
+exec 3<&0
+"$engine" <&3 3<&- &
+child=\$!
+echo "\$child" >>"$folder/engine.pids"
+$sampler
+wait "\$child"
+status=\$?
+echo "\$child \$status" >>"$folder/engine.status"
+exit \$status
+EOF
+  chmod +x "$folder/engine.sh"
+}
+
+# True when an engine process in FOLDER ended abnormally. A clean end is 0
+# ("quit") or 1 (end of input); xboard ends an engine that lingers with
+# SIGTERM (143). Anything else is a crash.
+crashed_engine() {
+  local folder=$1
+  [ -f "$folder/engine.status" ] || return 1
+  awk '$2 != 0 && $2 != 1 && $2 != 143 { found = 1 } END { exit found ? 0 : 1 }' "$folder/engine.status"
+}
+
+# start_xboard FOLDER GAMES TIME_CONTROL [XBOARD_OPTION...]: a match of GAMES
+# games between the engine wrapper in FOLDER/engine and fairymax, the games
+# saved in FOLDER/games.pgn; sets XBOARD_PID. TIME_CONTROL is a string of
+# xboard options, split into words on purpose.
+start_xboard() {
+  local folder=$1 games=$2 time_control=$3
+  shift 3
+  (
+    cd "$folder" && HOME="$folder/home" exec "$XBOARD" \
+      -fcp "$folder/engine/engine.sh" -fd "$folder/engine" \
+      -scp "$FAIRYMAX" -sd "$folder/opponent" \
+      -mg "$games" $time_control "$@" \
+      -sgf "$folder/games.pgn" \
+      -debug -nameOfDebugFile "$folder/debug.log" -engineDebugOutput 1 \
+      -popupExitMessage false -popupMoveErrors false \
+      -autoCallFlag true -testLegality true -testClaims true \
+      -xponder -matchPause 1000 -soundProgram "" -saveSettingsOnExit false \
+      >"$folder/xboard.out" 2>"$folder/xboard.err"
+  ) &
+  XBOARD_PID=$!
+  STARTED_PIDS+=("$XBOARD_PID")
+}
+
+# watch_xboard FOLDER LIMIT: waits until xboard ends. When the engine
+# crashed or the match has not ended after LIMIT seconds, stops xboard and
+# the engines it started, sets XBOARD_VERDICT to the reason and returns 1.
+# (Not to be called in a subshell: xboard must be reaped by its parent.)
+watch_xboard() {
+  local folder=$1 limit=$2 start=$SECONDS verdict="" pid
+  XBOARD_VERDICT=""
+  while kill -0 "$XBOARD_PID" 2>/dev/null; do
+    if crashed_engine "$folder/engine"; then
+      verdict="engine crashed: $(tr '\n' ' ' <"$folder/engine/engine.status")"
+      break
+    fi
+    if [ $((SECONDS - start)) -ge "$limit" ]; then
+      verdict="no end after $limit seconds (stall)"
+      break
+    fi
+    sleep 1
+  done
+  if [ -n "$verdict" ]; then
+    kill "$XBOARD_PID" 2>/dev/null
+    for pid in $(cat "$folder/engine/engine.pids" 2>/dev/null); do kill "$pid" 2>/dev/null; done
+    XBOARD_VERDICT=$verdict
+    return 1
+  fi
+  wait "$XBOARD_PID"
+  return 0
+}
+
+# The first lines in which xboard reported an illegal move or a protocol
+# error (empty when there are none).
+xboard_complaints() {
+  grep -Ei 'illegal move|protocol error' "$1/xboard.err" 2>/dev/null | head -n 3 | tr '\n' ' '
+}
