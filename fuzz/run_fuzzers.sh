@@ -95,8 +95,11 @@ for t in "${targets[@]}"; do
   fi
   before=$(cat "$build/fuzz-logs/$t.artifacts-before" 2>/dev/null || echo 0)
   after=$(ls "$build/fuzz-artifacts/$t/" | { grep -v '^slow-unit' || true; } | wc -l)  # slow inputs are no finding
+  # libFuzzer also writes slow inputs with "Test unit written to"; those
+  # lines name a slow-unit file and are no finding.
   if [ "$after" -gt "$before" ] ||
-     grep -qE '^==[0-9]+==ERROR|ERROR: libFuzzer|runtime error:|fuzz invariant broken|Test unit written to' "$log"; then
+     grep -E '^==[0-9]+==ERROR|ERROR: libFuzzer|runtime error:|fuzz invariant broken|Test unit written to' "$log" |
+       grep -qv 'slow-unit-'; then
     result="FINDING: see $log and $build/fuzz-artifacts/$t/"
     status=1
   elif [ -z "$runs" ]; then

@@ -147,8 +147,7 @@ soak_match() {
 
   local played abnormal
   played=$(grep -c '^\[Result ' "$folder/games.pgn" 2>/dev/null)
-  abnormal=$(grep -o '{[^}]*}' "$folder/games.pgn" 2>/dev/null | grep -Eiv '^\{[-+]?[0-9.#M]+/[0-9]+' |
-    grep -Ei 'on time|forfeit|illegal|invalid|crash|disconnect|stall|resign.*engine|unfinished' || true)
+  abnormal=$(abnormal_ends "$folder/games.pgn")
   echo "match: $played of $MATCH_GAMES games recorded in $((SECONDS - start)) s"
   echo "match: results: $(grep -E '^\[Result ' "$folder/games.pgn" | tr -d '[]"' | awk '{ print $2 }' | sort | uniq -c | tr '\n' ' ')"
   echo "match: reasons:"

@@ -3,7 +3,7 @@
 # match mode: two games of normal chess with colours reversed, then one game
 # of knightmate, all at 40 moves in 2 minutes. Fails unless every game ends
 # with a normal result: no illegal move, no engine crash or stall, no
-# protocol error, no loss on time.
+# protocol error, no loss on time by zembrit (the opponent's is its own affair).
 #
 #   run_match.sh ZEMBRIT_BINARY [WORK_FOLDER]
 #
@@ -74,8 +74,9 @@ check_games() {
     played=$(grep -c '^\[Result ' "$folder/games.pgn")
     [ "$played" -eq "$games" ] || problems+=" $played of $games games recorded;"
     grep -q '^\[Result "\*"\]' "$folder/games.pgn" && problems+=" unfinished game;"
-    grep -Eiq 'on time|time forfeit|forfeit|illegal|invalid|crash|disconnect|stall' "$folder/games.pgn" &&
-      problems+=" abnormal result: $(grep -Eio '\{[^}]*(on time|forfeit|illegal|invalid|crash|disconnect|stall)[^}]*\}' "$folder/games.pgn" | head -n 3 | tr '\n' ' ');"
+    local abnormal
+    abnormal=$(abnormal_ends "$folder/games.pgn")
+    [ -n "$abnormal" ] && problems+=" abnormal result: $(echo "$abnormal" | head -n 3 | tr '\n' ' ');"
   fi
   local complaints
   complaints=$(xboard_complaints "$folder")

@@ -138,3 +138,29 @@ watch_xboard() {
 xboard_complaints() {
   grep -Ei 'illegal move|protocol error' "$1/xboard.err" 2>/dev/null | head -n 3 | tr '\n' ' '
 }
+
+# abnormal_ends PGN: the result comments of the games that did not end
+# normally for zembrit, one a line (nothing when all did): an illegal or
+# invalid move, a forfeit, crash, disconnection or stall, an unfinished game,
+# or zembrit's own loss on time. The opponent's loss on time is its own
+# affair (fairymax can overrun its clock in a long endgame on a busy
+# machine) and counts as a normal end.
+abnormal_ends() {
+  awk '
+    /^\[White "/ { white = $0 }
+    /^\[Black "/ { black = $0 }
+    {
+      line = $0
+      while (match(line, /\{[^}]*\}/)) {
+        c = substr(line, RSTART, RLENGTH)
+        line = substr(line, RSTART + RLENGTH)
+        if (c ~ /^\{[-+]?[0-9.#M]+\/[0-9]+/) continue  # a move comment: score/depth
+        if (c ~ /(White|Black) wins on time/) {
+          loser = (c ~ /White wins on time/) ? black : white
+          if (loser ~ /Zembrit/) print c
+        } else if (c ~ /[Oo]n time|[Ff]orfeit|[Ii]llegal|[Ii]nvalid|[Cc]rash|[Dd]isconnect|[Ss]tall|[Uu]nfinished/) {
+          print c
+        }
+      }
+    }' "$1" 2>/dev/null
+}
