@@ -8,7 +8,7 @@
 #    number of games. Resident memory is sampled when the first game starts
 #    and after every game; it must not grow from the first game to the last.
 # 2. A long xboard match against fairymax (headless, under Xvfb): every game
-#    must end normally (no illegal move, no loss on time, no crash or stall).
+#    must end normally (no illegal move, no loss on time by zembrit, no crash or stall).
 #    xboard starts the engine anew for each game (reuse=0), so the resident
 #    size of each game's engine process is sampled at its start and end.
 #
