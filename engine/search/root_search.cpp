@@ -148,7 +148,7 @@ bool past_share_limit() {
 
 // The ply-1 check cannot see a single subtree that outgrows the whole move
 // budget (long check sequences under odd settings), and the first two
-// iterations ignore the clock there. So every few thousand nodes, at any
+// iterations ignore the clock there. So every 50,000 nodes, at any
 // ply, a search that has used up all of its time, or analysis with a
 // waiting line, is abandoned: the moves below ply 1 are taken back without
 // backing up their partial values, the root keeps its best move so far, and

@@ -8,8 +8,8 @@
 constexpr int SEARCH_PLIES = 52;       // plies 0..51
 constexpr int SEARCH_LIST_SIZE = 256;  // move-list entries per ply
 constexpr int HORIZON_CAP = 48;        // the horizon is never raised above this ply
-constexpr int FULL_WIDTH_SLACK = 2;
-constexpr double kDeepCheckInterval = 50000;  // nodes between overrun checks at any ply    // full-width plies beyond twice the iteration depth
+constexpr int FULL_WIDTH_SLACK = 2;    // full-width plies beyond twice the iteration depth
+constexpr double kDeepCheckInterval = 50000;  // nodes between overrun checks at any ply
 
 // Values (White's point of view).
 constexpr int32_t MATE_VALUE = 30000;        // 30000 - p: White mates at ply p
