@@ -29,13 +29,10 @@ inline constexpr std::array<uint8_t, 64> kSquareOf = [] {
 
 // The eight line steps; the first four run towards higher bits.
 inline constexpr int kLineSteps[8] = {1, 9, 10, 11, -1, -9, -10, -11};
-inline constexpr std::array<int8_t, 23> kLineOfStep = [] {
-  std::array<int8_t, 23> t{};
-  for (int i = 0; i < 8; ++i) t[kLineSteps[i] + 11] = (int8_t)i;
-  return t;
-}();
-// Line number of one of the eight steps.
-inline int line_index(int step) { return kLineOfStep[(unsigned)(step + 11) % 23u]; }
+// The lines of normal chess's queen, rook and bishop (DirectionList rows
+// DIR_QUEEN, DIR_ROOK, DIR_BISHOP), each ended by -1.
+inline constexpr int8_t kLinesOfRow[4][9] = {
+    {-1}, {0, 1, 2, 3, 4, 5, 6, 7, -1}, {0, 2, 4, 6, -1}, {1, 3, 5, 7, -1}};
 
 // Squares from (not including) a square to the board's edge along each step.
 inline constexpr std::array<std::array<SquareSet, 64>, 8> kRay = [] {
@@ -44,6 +41,27 @@ inline constexpr std::array<std::array<SquareSet, 64>, 8> kRay = [] {
     for (int b = 0; b < 64; ++b)
       for (int sq = kSquareOf[b] + kLineSteps[i]; sq > 0 && sq < BOARD_SIZE && kBitOf[sq] >= 0; sq += kLineSteps[i])
         t[i][b] |= SquareSet{1} << kBitOf[sq];
+  return t;
+}();
+
+// Number of squares of each ray.
+inline constexpr std::array<std::array<int8_t, 64>, 8> kRayLength = [] {
+  std::array<std::array<int8_t, 64>, 8> t{};
+  for (int i = 0; i < 8; ++i)
+    for (int b = 0; b < 64; ++b)
+      for (SquareSet r = kRay[i][b]; r; r &= r - 1) ++t[i][b];
+  return t;
+}();
+
+// Chebyshev distance between two squares.
+inline constexpr std::array<std::array<int8_t, 64>, 64> kDistance = [] {
+  std::array<std::array<int8_t, 64>, 64> t{};
+  for (int a = 0; a < 64; ++a)
+    for (int b = 0; b < 64; ++b) {
+      const int df = a % 8 - b % 8, dr = a / 8 - b / 8;
+      const int f = df < 0 ? -df : df, r = dr < 0 ? -dr : dr;
+      t[a][b] = (int8_t)(f > r ? f : r);
+    }
   return t;
 }();
 
