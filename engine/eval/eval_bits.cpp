@@ -1,27 +1,9 @@
 #include "eval/eval_bits.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace eval_detail {
 
 #if defined(__SSE2__)
 
-namespace {
-
-// Ranks 2k+1 and 2k+2 of a mailbox table as sixteen bytes.
-inline __m128i two_ranks(const int8_t* table, int k) {
-  const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + 21 + 20 * k));
-  const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + 31 + 20 * k));
-  return _mm_unpacklo_epi64(low, high);
-}
-
-inline SquareSet bits(__m128i lanes, int k) {
-  return (SquareSet)(uint16_t)_mm_movemask_epi8(lanes) << (16 * k);
-}
-
-}  // namespace
 
 BoardSets read_board_sets() {
   const int8_t* board = eng.pos.Board;
@@ -37,26 +19,26 @@ BoardSets read_board_sets() {
   SquareSet b_att = 0, b_pawn = 0, b_rook = 0, b_queen = 0;
   for (int k = 0; k < 4; ++k) {
     const __m128i cells = two_ranks(board, k);
-    white |= bits(_mm_cmpgt_epi8(cells, one), k);
-    black |= bits(_mm_cmplt_epi8(cells, minus_one), k);
-    white_pawns |= bits(_mm_cmpeq_epi8(cells, pawn), k);
-    black_pawns |= bits(_mm_cmpeq_epi8(cells, black_pawn), k);
+    white |= lane_bits(_mm_cmpgt_epi8(cells, one), k);
+    black |= lane_bits(_mm_cmplt_epi8(cells, minus_one), k);
+    white_pawns |= lane_bits(_mm_cmpeq_epi8(cells, pawn), k);
+    black_pawns |= lane_bits(_mm_cmpeq_epi8(cells, black_pawn), k);
 
     // White's map: 2..7 a white attacker, 8 none.
     const __m128i w = two_ranks(white_map, k);
     const __m128i w_some = _mm_cmplt_epi8(w, white_none);
-    w_att |= bits(w_some, k);
-    w_pawn |= bits(_mm_cmpeq_epi8(w, pawn), k);
-    w_rook |= bits(_mm_and_si128(w_some, _mm_cmpgt_epi8(w, below_rook)), k);
-    w_queen |= bits(_mm_and_si128(w_some, _mm_cmpgt_epi8(w, below_queen)), k);
+    w_att |= lane_bits(w_some, k);
+    w_pawn |= lane_bits(_mm_cmpeq_epi8(w, pawn), k);
+    w_rook |= lane_bits(_mm_and_si128(w_some, _mm_cmpgt_epi8(w, below_rook)), k);
+    w_queen |= lane_bits(_mm_and_si128(w_some, _mm_cmpgt_epi8(w, below_queen)), k);
 
     // Black's map: -2..-7 a black attacker, -8 none.
     const __m128i bl = two_ranks(black_map, k);
     const __m128i b_some = _mm_cmpgt_epi8(bl, black_none);
-    b_att |= bits(b_some, k);
-    b_pawn |= bits(_mm_cmpeq_epi8(bl, black_pawn), k);
-    b_rook |= bits(_mm_and_si128(b_some, _mm_cmplt_epi8(bl, above_black_rook)), k);
-    b_queen |= bits(_mm_and_si128(b_some, _mm_cmplt_epi8(bl, above_black_queen)), k);
+    b_att |= lane_bits(b_some, k);
+    b_pawn |= lane_bits(_mm_cmpeq_epi8(bl, black_pawn), k);
+    b_rook |= lane_bits(_mm_and_si128(b_some, _mm_cmplt_epi8(bl, above_black_rook)), k);
+    b_queen |= lane_bits(_mm_and_si128(b_some, _mm_cmplt_epi8(bl, above_black_queen)), k);
   }
   BoardSets b;
   b.pieces[0] = white;

@@ -47,16 +47,17 @@ struct PawnView {
 PawnView view_for(int side) {
   EvalState& ev = eng.eval;
   const int us = side > 0 ? 0 : 1, them = 1 - us;
-  PawnView v{side,
-             10 * side,
-             eng.gen.AttackMap[us],
-             eng.gen.AttackMap[them],
-             side > 0 ? NO_WHITE_ATTACKER : NO_BLACK_ATTACKER,
-             side > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER,
-             side > 0 ? ev.pawns_on_file_white : ev.pawns_on_file_black,
-             side > 0 ? ev.pawns_on_file_black : ev.pawns_on_file_white,
-             eng.pos.KingSquare[us],
-             eng.pos.KingSquare[them]};
+  PawnView v{};
+  v.side = side;
+  v.fwd = 10 * side;
+  v.own = eng.gen.AttackMap[us];
+  v.enemy = eng.gen.AttackMap[them];
+  v.own_none = side > 0 ? NO_WHITE_ATTACKER : NO_BLACK_ATTACKER;
+  v.enemy_none = side > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER;
+  v.own_files = side > 0 ? ev.pawns_on_file_white : ev.pawns_on_file_black;
+  v.enemy_files = side > 0 ? ev.pawns_on_file_black : ev.pawns_on_file_white;
+  v.own_king = eng.pos.KingSquare[us];
+  v.enemy_king = eng.pos.KingSquare[them];
   v.P = ev.phase;
   v.M = 10 - ev.phase;
   const int ek = file_of(v.enemy_king), ok = file_of(v.own_king);

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 
+#include "board/square_sets.h"
 #include "engine_state.h"
 #include "output.h"
 
@@ -25,6 +26,8 @@ constexpr int kMaxCaptures = (kRays + 2) * kQueueSlots + 1;
 // queues 0..3 the rook steps, 4..7 the bishop steps, then the knight steps.
 constexpr int kRaySteps[kRays] = {-1, 10, 1, -10, 9, 11, -9, -11};
 constexpr int kKnightSteps[8] = {8, 19, 21, 12, -8, -19, -21, -12};
+// The line of square_sets::kLineSteps each queue's step runs along.
+constexpr int kLineOfRay[kRays] = {4, 2, 0, 6, 1, 3, 5, 7};
 
 // One queue: signed piece values (White positive) from the target outwards.
 struct Queue {
@@ -45,6 +48,7 @@ struct Queues {
 };
 
 void GatherQueues(int s, Queues& q) {
+  using namespace square_sets;
   const int8_t* board = eng.pos.Board;
   const int32_t* piece_value = eng.pos.PieceValue;
   const auto value_of = [&](int code) { return code > 0 ? piece_value[code] : -piece_value[-code]; };
@@ -56,30 +60,48 @@ void GatherQueues(int s, Queues& q) {
     else if (code == -Knight) q.knights[1].append(-piece_value[Knight]);
   }
 
-  // Rays: the border stops every walk before it leaves the table.
+  // Rays: the pieces along each line, nearest first, read from the sets.
+  const SquareSet occupied = occupied_squares(board);
+  const int from = kBitOf[s];
   for (int dir = 0; dir < kRays; ++dir) {
     const bool rook_ray = dir < 4;
     const int step = kRaySteps[dir];
+    const int line = kLineOfRay[dir];
+    SquareSet pieces = kRay[line][from] & occupied;
+    if (!pieces) continue;
     Queue& queue = q.rays[dir];
-    int sq = s + step;
+    int bit = nearest(pieces, line);
+    int sq = kSquareOf[bit];
     int code = board[sq];
-    if (code == King || code == -King) {
-      queue.append(value_of(code));
-    } else {
+    if (sq == s + step) {
+      if (code == King || code == -King) {
+        queue.append(value_of(code));
+        q.used[q.used_count++] = dir;
+        continue;
+      }
       if (!rook_ray && (code == Pawn || code == -Pawn)) {
         // A pawn attacks the target only from below (White) or above (Black).
         if ((code == Pawn) != (step < 0)) continue;
         queue.append(value_of(code));
-        sq += step;
-      }
-      const int slider = rook_ray ? Rook : Bishop;
-      for (;; sq += step) {
+        pieces &= kRay[line][bit];
+        if (!pieces) {
+          q.used[q.used_count++] = dir;
+          continue;
+        }
+        bit = nearest(pieces, line);
+        sq = kSquareOf[bit];
         code = board[sq];
-        if (code == Empty) continue;
-        const int kind = code > 0 ? code : -code;
-        if (code == OffBoard || (kind != Queen && kind != slider)) break;
-        queue.append(value_of(code));
       }
+    }
+    const int slider = rook_ray ? Rook : Bishop;
+    for (;;) {
+      const int kind = code > 0 ? code : -code;
+      if (kind != Queen && kind != slider) break;
+      queue.append(value_of(code));
+      pieces &= kRay[line][bit];
+      if (!pieces) break;
+      bit = nearest(pieces, line);
+      code = board[kSquareOf[bit]];
     }
     if (queue.length) q.used[q.used_count++] = dir;
   }
