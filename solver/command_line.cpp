@@ -48,9 +48,10 @@ const char kUsage[] =
     "                      (default: the fast search, the same solutions)\n"
     "  --jobs J            worker threads, 1 to 256 (default: all cores); the\n"
     "                      output is the same for any J\n"
-    "  --part K/N          only root moves K, K+N, K+2N ... of the move list\n"
-    "                      (counted from 1); tools/plaxtrum-split runs all parts\n"
-    "                      and merges them into the output of a single run\n"
+    "  --part K/N          only the K-th of N consecutive shares of the root\n"
+    "                      moves: of R moves in list order, those numbered\n"
+    "                      (K-1)*R/N+1 to K*R/N (rounded down); tools/plaxtrum-split\n"
+    "                      runs all parts and merges them into a single run's output\n"
     "  --max-moves         also print the most moves found in one position\n"
     "                      (the exact search counts them; implies --exact)\n"
     "  --help              this text\n";

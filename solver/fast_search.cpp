@@ -175,15 +175,13 @@ bool FastSearch::try_move(int p, int rest) {
       emit_solution(solution_text(depth_));
       found = true;
     }
+  } else if (rest - 1 == 1) {
+    found = final_ply(n);
   } else {
     const PositionKey key = position_key(n, rest - 1);
     if (!table_.contains(key)) {
-      if (rest - 1 == 1) {
-        found = final_ply(n);
-      } else {
-        generate_moves(attacked_squares(side));
-        found = search(n, rest - 1);
-      }
+      generate_moves(attacked_squares(side));
+      found = search(n, rest - 1);
       if (!found) table_.insert(key, rest - 1);
     }
   }

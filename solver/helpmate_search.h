@@ -28,7 +28,7 @@ struct SolveSettings {
 struct RunOptions {
   bool fast = false;         // the fast search (same solutions, its own node counts)
   int jobs = 1;              // worker threads over the root moves
-  int part = 1, parts = 1;   // search only root moves i (from 0) with i % parts == part - 1
+  int part = 1, parts = 1;   // search only this share of the root moves (see root_in_part)
   bool batch = false;        // command line: no progress lines, no pauses, the search line
   bool show_max_moves = true;
 };

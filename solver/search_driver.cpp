@@ -135,7 +135,10 @@ void search_on_workers(int depth, bool fast, const std::vector<int>& roots) {
 
 }  // namespace
 
-bool root_in_part(int index) { return index % S.run.parts == S.run.part - 1; }
+bool root_in_part(int index) {
+  const long count = S.plies.move_count[0];
+  return index >= (S.run.part - 1) * count / S.run.parts && index < S.run.part * count / S.run.parts;
+}
 
 void search_root_moves(int depth) {
   const bool fast = S.run.fast && fast_search_applies();

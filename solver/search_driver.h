@@ -11,8 +11,10 @@ namespace plaxtrum {
 // S.plies.max_moves.
 void search_root_moves(int depth);
 
-// Whether root move i (from 0) belongs to this run's part: i % parts ==
-// part - 1, so each part gets every parts-th move of the list.
+// Whether root move i (from 0) of the R root moves belongs to this run's
+// part K of N: the parts are consecutive runs of the list, part K holding
+// moves (K - 1) * R / N to K * R / N - 1 (integer division), so that the
+// parts' outputs, one after the other, are the list's order.
 bool root_in_part(int index);
 
 }  // namespace plaxtrum
