@@ -108,7 +108,7 @@ void announce_move(int final_flag) {
   if (to > 98) {
     int step = 0, piece = 0;
     if (DecodePromotion(to, step, piece)) {
-      to = from + step * pos.SideToMove;
+      to = from + step * RootSide();  // also during the search's back-up into the root
       suffix = pos.PieceLetters[piece];
     }
   }
@@ -133,7 +133,9 @@ void announce_move(int final_flag) {
 
   int moving = pos.Board[from];
   bool from_holds_piece = moving != Empty;
-  if (!from_holds_piece) moving = pos.Board[to];  // the move has been made already
+  // The move has been made already (a report during the search): the piece
+  // it moved, which after a promotion is not the one on the to-square.
+  if (!from_holds_piece) moving = pos.Ply > 0 ? pos.moved_piece[0] : pos.Board[to];
   if (!pos.XboardMode) out("%1c", pos.PieceLetters[std::abs(moving) & 7]);
   out("%s", SquareText(from));
   if (final_flag == 1) record_write("%s", SquareText(from));
