@@ -361,7 +361,10 @@ void search_pass() {
     out("\n    plus a %d ply extended selektive search", s.selective_plies);
     if (st.selektiv_search_dynamic < 80) out(" (plus dynamic quiet move extension)");
   }
-  if (eng.loop.post_mode && !s.one_ply_running && s.root_side == eng.pos.EngineSide) {
+  // An interface takes every line of four numbers as the engine's latest
+  // evaluation; this one names no move and no score yet, so it is for the
+  // console only.
+  if (eng.loop.post_mode && !eng.pos.XboardMode && !s.one_ply_running && s.root_side == eng.pos.EngineSide) {
     now_cs();
     out("\n%d %d %d %d ", d, 0, (int)eng.level.elapsed, (int)s.node_count);
   }

@@ -61,4 +61,46 @@ TEST_F(InterfaceSession, PromotionsNameTheirRealSquareInThinkingLinesAndTheTrace
   }
 }
 
+TEST_F(InterfaceSession, EveryThinkingLineAnInterfaceReadsNamesAMove) {
+  // Under a clock: each iteration and the summary after the announcement
+  // used to send four bare numbers, which an interface keeps as the score.
+  const ProcessResult r =
+      run("xboard\nprotover 2\nnew\npost\nlevel 40 1 0\ntime 6000\notim 6000\ne2e4\nquit\n");
+  const size_t move_at = r.output.find("\nmove ");
+  ASSERT_NE(move_at, std::string::npos) << r.output;
+  const std::vector<ThinkingLine> lines = thinking_lines(r.output);
+  ASSERT_GE(lines.size(), 3u) << r.output;
+  static const std::regex starts_with_move("[a-h][1-8][a-h][1-8][QRBN ]? .*");
+  for (const ThinkingLine& line : lines)
+    EXPECT_TRUE(std::regex_match(line.rest, starts_with_move)) << line.depth << " " << line.score << " [" << line.rest << "]";
+  // At the console the iteration's first line stays.
+  EXPECT_NE(run("post\nsd 2\ngo\nquit\n").output.find("\n1 0 0 0 \n"), std::string::npos);
+}
+
+TEST_F(InterfaceSession, MateScoresUseTheProtocolsMateNumbers) {
+  struct Case {
+    const char* position;
+    int score;  // of the last thinking line before the move
+  } cases[] = {
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 100001},  // Ra8 mates
+      {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 100002},      // Kb6 or Kc7, then Rh8 mates
+      {"k7/8/1K6/8/8/8/8/7R b - - 0 1", -100001},     // any move, then Rh8 mates
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    SetUp();
+    const ProcessResult r = run(std::string("xboard\nnew\npost\nsetboard ") + c.position + "\nsd 4\ngo\nquit\n");
+    const size_t move_at = r.output.find("\nmove ");
+    ASSERT_NE(move_at, std::string::npos) << r.output;
+    const std::vector<ThinkingLine> before = thinking_lines(r.output.substr(0, move_at));
+    ASSERT_FALSE(before.empty()) << r.output;
+    EXPECT_EQ(before.back().score, c.score) << r.output;
+    for (const ThinkingLine& line : thinking_lines(r.output))
+      EXPECT_TRUE(line.score == c.score || (line.score > -29900 && line.score < 29900)) << line.score;
+  }
+  // The console keeps the engine's numbers.
+  const ProcessResult console = run("post\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\nsd 2\ngo\nquit\n");
+  EXPECT_NE(console.output.find(" 29999 0 "), std::string::npos) << console.output;
+}
+
 }  // namespace
