@@ -628,19 +628,30 @@ void command_loop() {
   eng.pos.EngineSide = -eng.pos.EngineSide;
 
   LoopNext next = LoopNext::NewCycle;
-  // A position that is over at once (a mated position set up by "setboard")
-  // would end the game again at every cycle; the second time the loop waits
-  // for a line instead.
-  bool ended_at_top = false;
+  // A finished position kept by the new-game routine (one set up by
+  // "setboard") would end the game again at every cycle: its end is
+  // announced once, and while it stays on the board the loop only waits for
+  // lines, without testing it (and printing its draw text) again.
+  bool end_announced = false;
+  uint32_t ended_key_a = 0, ended_key_b = 0;
   for (;;) {
     if (next == LoopNext::NewCycle) {
-      bool playable = top_of_cycle();
-      if (!playable && !ended_at_top) {
-        ended_at_top = true;
+      const PlyRecord& here = eng.pos.PlyState[0];
+      const bool same_ended_position = end_announced && here.KeyA == ended_key_a && here.KeyB == ended_key_b;
+      bool playable = false;
+      if (same_ended_position) {
+        one_ply_search();  // the root list for moves the user may still try
+      } else {
+        playable = top_of_cycle();
+      }
+      if (!playable && !same_ended_position) {
+        end_announced = true;
+        ended_key_a = here.KeyA;
+        ended_key_b = here.KeyB;
         next = game_end(1);
         continue;
       }
-      if (playable) ended_at_top = false;
+      if (playable) end_announced = false;
       loop.turn_stamp = now_cs();
       install_interrupt_handler();
       if (!eng.pos.XboardMode) out("> ");

@@ -103,4 +103,23 @@ TEST_F(InterfaceSession, MateScoresUseTheProtocolsMateNumbers) {
   EXPECT_NE(console.output.find(" 29999 0 "), std::string::npos) << console.output;
 }
 
+TEST_F(InterfaceSession, TheDrawTextOfAFinishedPositionIsPrintedOnce) {
+  const char* transcripts[] = {
+      // Set up drawn: the position stays on the board after the game's end.
+      "setboard 7k/8/8/8/8/8/8/KB6 w - - 0 1\nping 1\nping 2\nquit\n",
+      // Drawn by the engine's own capture of the last pawn.
+      "xboard\nsetboard 7k/8/8/8/8/8/2p5/KB6 w - - 0 1\nsd 2\ngo\nping 1\nquit\n",
+  };
+  for (const char* transcript : transcripts) {
+    SCOPED_TRACE(transcript);
+    SetUp();
+    const ProcessResult r = run(transcript);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(count_of(r.output, "draw by insuff. mat.\n"), 1u) << r.output;
+    EXPECT_EQ(count_of(r.output, "game is a draw\n"), 1u) << r.output;
+    EXPECT_EQ(count_of(r.output, "Oh, the game is over"), 1u) << r.output;
+    EXPECT_NE(r.output.find("\npong 1"), std::string::npos) << r.output;
+  }
+}
+
 }  // namespace
