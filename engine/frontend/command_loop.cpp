@@ -14,6 +14,7 @@
 #include "engine_state.h"
 #include "frontend/engine_turn.h"
 #include "frontend/records.h"
+#include "frontend/variant_choice.h"
 #include "output.h"
 #include "tables/keys.h"
 #include "tables/tt.h"
@@ -59,41 +60,11 @@ void charge_opponent_clock() {
 
 // ---- rows of the table ----
 
-struct VariantChoice {
-  int32_t VariantState::*flag;
-  const char* line;
-  int variant;
-};
-
-// "new" sets up the first variant selected in the settings, in this order.
-constexpr VariantChoice kVariantsForNew[] = {
-    {&VariantState::variant_nightrider, "playing nightrider\n", VARIANT_NIGHTRIDER},
-    {&VariantState::variant_chancellor, "playing chancellor\n", VARIANT_CHANCELLOR},
-    {&VariantState::variant_archbishop, "playing archbishop\n", VARIANT_ARCHBISHOP},
-    {&VariantState::variant_knight_as_wazir, "playing knightwazir\n", VARIANT_KNIGHT_AS_WAZIR},
-    {&VariantState::variant_knight_as_ferz, "playing knightferz\n", VARIANT_KNIGHT_AS_FERZ},
-    {&VariantState::variant_knight_as_zembrit, "playing knightzembrit\n", VARIANT_KNIGHT_AS_ZEMBRIT},
-    {&VariantState::variant_knight_as_alfil, "playing knightalfil\n", VARIANT_KNIGHT_AS_ALFIL},
-    {&VariantState::variant_extinct, "playing extinct\n", VARIANT_EXTINCT},
-    {&VariantState::variant_gridchess, "playing gridchess\n", VARIANT_GRIDCHESS},
-    {&VariantState::variant_rooksquare, "playing rooksquare\n", VARIANT_ROOKSQUARE},
-    {&VariantState::variant_knightmate, "playing knightmate\n", VARIANT_KNIGHTMATE},
-    {&VariantState::variant_shatranj, "playing shatranj\n", VARIANT_SHATRANJ},
-    {&VariantState::variant_fischerandom, "playing fischerandom\n", VARIANT_FISCHERANDOM},
-    {&VariantState::variant_nocastle, "playing nocastle\n", VARIANT_NOCASTLE},
-    {&VariantState::variant_wildcastle, "playing wildcastle\n", VARIANT_WILDCASTLE},
-};
-
 Then cmd_new() {
   eng.loop.PlayMode = PLAY_NORMAL;
   eng.loop.moves_announced = 0;
   eng.loop.custom_position = 0;
-  for (const VariantChoice& choice : kVariantsForNew) {
-    if (eng.variant.*choice.flag == 0) continue;
-    out("%s", choice.line);
-    SetUpVariant(choice.variant);
-    break;
-  }
+  set_up_settings_variant();
   new_game();
   eng.pos.EngineSide = -eng.pos.EngineSide;
   if (eng.loop.ics_mode) out("tellics say Thanks for playing me!\n");
@@ -198,6 +169,19 @@ Then cmd_setboard() {
   if (castling != nullptr) apply_fen_fields(castling, ep);
   eng.loop.custom_position = 1;
   new_game();
+  eng.pos.EngineSide = -eng.pos.EngineSide;
+  return Then::NewCycle;
+}
+
+// "variant NAME", sent by an interface after "new": the named variant and
+// its start position for this game.
+Then cmd_variant() {
+  char name[POSITION_BUFFER_SIZE] = {};
+  std::sscanf(line_argument(0), "%*s %255s", name);
+  if (!select_interface_variant(name)) {
+    out("\nError (unsupported variant): %s\n", name);
+    return Then::NextLine;
+  }
   eng.pos.EngineSide = -eng.pos.EngineSide;
   return Then::NewCycle;
 }
@@ -498,6 +482,7 @@ struct CommandRow {
 constexpr CommandRow kCommandTable[] = {
     {"new", cmd_new},
     {"setboard", cmd_setboard},
+    {"variant", cmd_variant},
     {"protover", cmd_protover},
     {"ping", cmd_ping},
     {"draw", cmd_draw},

@@ -122,4 +122,52 @@ TEST_F(InterfaceSession, TheDrawTextOfAFinishedPositionIsPrintedOnce) {
   }
 }
 
+TEST_F(InterfaceSession, VariantCommandSelectsTheVariantForOneGame) {
+  struct Case {
+    const char* settings;  // zembrit.ini, "" for none
+    const char* commands;  // after "xboard\nprotover 2\n"
+    std::vector<const char*> recorded;     // move words games.txt shows
+    std::vector<const char*> not_recorded;  // words refused as moves
+    const char* shown;     // a text of the output ("" for none)
+  } cases[] = {
+      // The king of knightmate leaps like a knight.
+      {"", "new\nvariant knightmate\nforce\ne1f3\n", {" e1f3 "}, {}, "playing knightmate\n"},
+      {"", "new\nforce\ne1f3\n", {}, {"e1f3"}, ""},
+      // The choice lasts one game: the next "new" brings normal chess back.
+      {"", "new\nvariant knightmate\nnew\nforce\ne1f3\ne2e4\n", {" e2e4 "}, {"e1f3"}, ""},
+      // Shatranj: no double step for pawns; the bishop leaps two squares.
+      {"", "new\nvariant shatranj\nforce\ne2e4\nc1a3\n", {" c1a3 "}, {"e2e4"}, "playing shatranj\n"},
+      {"", "new\nforce\nc1a3\n", {}, {"c1a3"}, ""},
+      {"", "new\nvariant nocastle\nforce\ne2e4\n", {" e2e4 "}, {}, "playing nocastle\n"},
+      {"", "new\nvariant normal\nforce\ne2e4\n", {" e2e4 "}, {}, ""},
+      // "fairy": the fairy-piece variant of the settings file (here the
+      // nightrider, which goes b1-c3-d5 in one move).
+      {"*variant_nightrider 1\n", "new\nvariant fairy\nforce\nb1d5\n", {" b1d5 "}, {}, "playing nightrider\n"},
+      {"", "new\nvariant fairy\nforce\ne2e4\n", {" e2e4 "}, {}, "\nError (unsupported variant): fairy\n"},
+      {"", "new\nvariant crazyhouse\nforce\ne2e4\n", {" e2e4 "}, {}, "\nError (unsupported variant): crazyhouse\n"},
+      // Without a "variant" command the settings file's choice stays.
+      {"*variant_knightmate 1\n", "new\nforce\ne1f3\n", {" e1f3 "}, {}, "playing knightmate\n"},
+      {"*variant_knightmate 1\n", "new\nvariant normal\nforce\ne1f3\nnew\nforce\ne1f3\n", {" e1f3 "}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.settings) + c.commands);
+    SetUp();
+    if (*c.settings) put_file("zembrit.ini", c.settings);
+    const ProcessResult r = run(std::string("xboard\nprotover 2\n") + c.commands + "quit\n");
+    EXPECT_EQ(r.exit_status, 0);
+    const std::string record = file("games.txt");
+    for (const char* word : c.recorded) EXPECT_NE(record.find(word), std::string::npos) << record;
+    for (const char* word : c.not_recorded) EXPECT_EQ(record.find(word), std::string::npos) << record;
+    EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
+    const bool error_expected = std::string(c.shown).find("Error") != std::string::npos;
+    EXPECT_EQ(r.output.find("Error") != std::string::npos, error_expected) << r.output;
+  }
+  // The knightmate set-up plays as knightmate: the engine's reply is a legal
+  // knightmate move, and the game record names the interface's first move.
+  const ProcessResult r = run("xboard\nprotover 2\nnew\nvariant knightmate\nforce\ne1f3\nsd 2\ngo\nquit\n");
+  ASSERT_NE(r.output.find("\nmove "), std::string::npos) << r.output;
+  const std::string reply = r.output.substr(r.output.find("\nmove ") + 6, 4);
+  EXPECT_NE(file("games.txt").find(" e1f3 " + reply), std::string::npos) << file("games.txt");
+}
+
 }  // namespace
