@@ -289,9 +289,7 @@ void print_line() {
     char marker = ' ';
     int step = 0, piece = 0;
     const bool overridden = s.override[k + 1] != NO_OVERRIDE;
-    if (from == to) {
-      marker = 'n';  // the null move
-    } else if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) {
+    if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) {
       marker = pos.PieceLetters[piece];
     } else if (s.in_check[k + 1]) {
       marker = overridden ? '$' : '+';
@@ -303,9 +301,10 @@ void print_line() {
   for (int k = p; k < SEARCH_PLIES; ++k) s.printed_from[k] = s.printed_to[k] = 0;
   s.printed_lines += 1;
   score_text(s.bound[p]);
-  // Stepping through the lines of a traced search (not the lines of the
-  // every-30000-nodes mode, which an analysing interface could never answer).
-  if (eng.loop.line_display_mode == 1 && eng.settings.magic_number != 13 && !node_column) {
+  // Stepping through the lines of a traced search, the every-30000-nodes
+  // lines included. Not under an interface: it cannot press a key, and the
+  // pause would take its next command for one.
+  if (eng.loop.line_display_mode == 1 && eng.settings.magic_number != 13 && !eng.pos.XboardMode) {
     wait_key();
     out("\n%s", eng.menus.marks);
   }

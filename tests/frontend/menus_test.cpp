@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -239,6 +240,21 @@ TEST_F(MenuSession, TestFileDialogue) {
   EXPECT_NE(trace.find("6k1/5ppp/8/8/8/8/8/R5K1/w Ra1-a8+!"), std::string::npos) << trace;
   EXPECT_NE(trace.find(" sec.   End of Disc-ztrace\n"), std::string::npos) << trace;
   EXPECT_NE(run("help\n5\nnothere.epd\n!\nquit\n").output.find("\n? Bad OPEN of file..."), std::string::npos);
+}
+
+// The trace lines of a test run with full info: the every-30000-nodes lines
+// pause for a key and show the marks line, as every traced line does, and a
+// null move shows as a move from a square to itself with no marker letter.
+TEST_F(MenuSession, TraceLinesOfAFullInfoRun) {
+  put_file("quiet.epd", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w e2-e4!\n");
+  // Fixed depth 6 for some 30,000s of nodes; one position, its pause key "k".
+  const ProcessResult r = run("help\n0\n4\n6\n0\n0\n5\nquiet.epd\n1\n0\n0\n1\nk");
+  EXPECT_EQ(r.exit_status, 1);
+  const std::regex paused("\n 30000 [^\n]* score: -?[0-9]+\n\n Press any key to continue...\n\n\\.{50}");
+  EXPECT_TRUE(std::regex_search(r.output, paused)) << r.output;
+  const std::regex null_move("[ A-Z]([a-h][1-8])-\\1 ");
+  EXPECT_TRUE(std::regex_search(r.output, null_move)) << r.output;
+  EXPECT_FALSE(std::regex_search(r.output, std::regex("([a-h][1-8])-\\1n"))) << r.output;
 }
 
 // Every menu returns at once at the end of input, and the program then ends
