@@ -115,8 +115,17 @@ bool read_number(int32_t& target) {
   return true;
 }
 
+bool ask_number(int32_t& target) {
+  if (read_number(target)) return true;
+  if (!console_input_ended()) out("not a number: %d kept\n", target);
+  return false;
+}
+
+bool read_intermediate() { return read_number(eng.menus.last_number); }
+
 int32_t read_value() {
-  read_number(eng.menus.last_number);
+  if (!read_intermediate() && !console_input_ended())
+    out("not a number: the last number read, %d, is used\n", eng.menus.last_number);
   return eng.menus.last_number;
 }
 

@@ -94,6 +94,42 @@ TEST_F(MenuSession, LevelDialogue) {
                               {"? Brute-force depth\n? selektive depth\n? check-search depth\n? "}));
 }
 
+struct WordCase {
+  const char* typed;  // keys and answers after "help"
+  const char* said;   // the line about the word
+  const char* shown;  // text of the last main menu
+};
+
+// A word where a number is expected: the menus say what they did with it.
+TEST_F(MenuSession, NonNumbersAreAnsweredWithOneLine) {
+  const WordCase cases[] = {
+      {"c\nabc\n9\n10\n11\n", "? not a number: 16 kept\n", "mobility : 16     centre : 9"},
+      {"4\n4\nqueen\nx\n", "queen value ? not a number: 1050 kept\n", ""},
+      // The level typed before stays when one of the new level's numbers is none.
+      {"0\n1\n30\n0\n1\nzz\n", "\nseconds pr. move\n? not a number: the level is unchanged\n",
+       "Level:  30 seconds pr. move"},
+      {"0\n1\n30\n0\n3\n40\nzz\n", "\nin minutes\n? not a number: the level is unchanged\n",
+       "Level:  30 seconds pr. move"},
+      {"0\n1\n30\n0\n4\n5\nx\n", "selektive depth\n? not a number: the level is unchanged\n",
+       "Level:  30 seconds pr. move\n 1  (x,x,x) Brute-force depth: 8  selektive depth: 0"},
+      // A choice that is no number is no choice: the level is cleared.
+      {"0\n1\n30\n0\nabc\n", "mate in x moves\n\n? not a number: the level is cleared\n",
+       "Level: fixed depth - see next line"},
+      // Through the intermediate value: the last number read is used again.
+      {"0\n5\n3\n4\n6\nw\nx\n", "number of halfmoves ? not a number: the last number read, 3, is used\n",
+       ""},
+  };
+  for (const WordCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const ProcessResult r = run(std::string("help\n") + c.typed + "!\nquit\n");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+    const size_t last_menu = r.output.rfind("\n\n 0  Level:");
+    ASSERT_NE(last_menu, std::string::npos);
+    EXPECT_NE(r.output.find(c.shown, last_menu), std::string::npos) << r.output.substr(last_menu, 1500);
+  }
+}
+
 struct KeyCase {
   const char* typed;     // keys and answers after "help"
   const char* expected;  // text of the last main menu
