@@ -1,10 +1,10 @@
 #include "startup.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "engine_state.h"
+#include "interrupt.h"
 #include "output.h"
 
 namespace {
@@ -12,11 +12,6 @@ namespace {
 constexpr const char* kSettingsFile = "zembrit.ini";
 constexpr const char* kVersion = "2.62 KW";
 constexpr int32_t kPieceValueLimit = 2000;  // settings piece values above this are ignored
-
-extern "C" void on_interrupt(int) {
-  // An interface sends SIGINT to stop thinking; the engine ignores it.
-  std::signal(SIGINT, on_interrupt);
-}
 
 }  // namespace
 
@@ -41,8 +36,6 @@ void fill_line_step() {
     step[11 * n] = 11;
   }
 }
-
-void install_interrupt_handler() { std::signal(SIGINT, on_interrupt); }
 
 void print_banner() {
   out("\n");

@@ -33,10 +33,6 @@ int32_t next_random();
 // Fills eng.core.LineStep.
 void fill_line_step();
 
-// Installs the interrupt handler, which ignores SIGINT and reinstalls itself.
-// The command loop calls this again before reading every command.
-void install_interrupt_handler();
-
 // Prints the welcome banner.
 void print_banner();
 

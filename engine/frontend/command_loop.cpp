@@ -15,6 +15,7 @@
 #include "frontend/engine_turn.h"
 #include "frontend/records.h"
 #include "frontend/variant_choice.h"
+#include "interrupt.h"
 #include "output.h"
 #include "tables/keys.h"
 #include "tables/tt.h"
@@ -641,7 +642,8 @@ void command_loop() {
       install_interrupt_handler();
       if (!eng.pos.XboardMode) out("> ");
     }
-    if (std::fgets(loop.line, sizeof loop.line, stdin) == nullptr) return;
+    // Two quick Ctrl-Cs at the console end the program as the end of input does.
+    if (!wait_for_input() || std::fgets(loop.line, sizeof loop.line, stdin) == nullptr) return;
     if (loop.line[0] == '\n') {
       next = LoopNext::NextLine;
       continue;

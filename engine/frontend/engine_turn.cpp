@@ -7,6 +7,7 @@
 
 #include "engine_state.h"
 #include "frontend/records.h"
+#include "interrupt.h"
 #include "output.h"
 #include "tables/tt.h"
 
@@ -172,6 +173,9 @@ LoopNext engine_moves() {
   // restart for ever, so a second such end waits for the next line instead.
   bool ended_without_move = false;
   for (;;) {
+    // A series (and a game against itself) ends when the console is left
+    // with two quick Ctrl-Cs; the command loop then ends the program.
+    if (interrupt_quit_requested()) return LoopNext::NextLine;
     AfterEnd after = AfterEnd::MoveAgain;
     bool ended = false;
     if (GameOver() == 1) {

@@ -8,6 +8,7 @@
 #include "frontend/command_loop.h"
 #include "frontend/records.h"
 #include "frontend/reports.h"
+#include "interrupt.h"
 #include "output.h"
 #include "search/search_internal.h"
 #include "tables/keys.h"
@@ -119,6 +120,7 @@ void compute_move() {
 
   // 7.
   s.time_stopped = 0;
+  interrupt_begin_computation();  // a Ctrl-C at the console from now on stops it
   s.last_leaf_value = 0;
 
   // 8.

@@ -11,6 +11,7 @@
 #include "frontend/menus.h"
 #include "frontend/records.h"
 #include "frontend/reports.h"
+#include "interrupt.h"
 #include "output.h"
 #include "search/search_internal.h"
 #include "tables/ordering.h"
@@ -148,17 +149,18 @@ bool past_share_limit() {
 
 // The ply-1 check cannot see a single subtree that outgrows the whole move
 // budget (long check sequences under odd settings), and the first two
-// iterations ignore the clock there. So every 50,000 nodes, at any
-// ply, a search that has used up all of its time, or analysis with a
-// waiting line, is abandoned: the moves below ply 1 are taken back without
-// backing up their partial values, the root keeps its best move so far, and
-// the root check ends the pass.
+// iterations ignore the clock there. So every 50,000 nodes, at any ply, a
+// search that has used up all of its time, analysis with a waiting line, or
+// a search stopped by Ctrl-C at the console is abandoned: the moves below
+// ply 1 are taken back without backing up their partial values, the root
+// keeps its best move so far, and the root check ends the pass.
 bool overrun_check() {
   auto& s = eng.search;
   if (s.node_count <= s.next_deep_check) return false;
   s.next_deep_check = s.node_count + kDeepCheckInterval;
   const bool budget = eng.level.move_time > 0;
-  if (!(budget && (percent_used() > 100 || past_share_limit())) && !analysis_input()) return false;
+  if (!(budget && (percent_used() > 100 || past_share_limit())) && !analysis_input() && !interrupt_stop_pending())
+    return false;
   while (eng.pos.Ply > 1) {
     TakeBackMove();
     const int e = eng.pos.Ply;
@@ -178,7 +180,7 @@ bool root_check_ply0() {
   auto& s = eng.search;
   const auto& lv = eng.level;
   if (s.time_stopped || past_share_limit()) return stop_pass();
-  if (analysis_input()) return stop_pass();
+  if (analysis_input() || interrupt_stop_pending()) return stop_pass();
   if (lv.move_time <= 0 || s.iteration_depth <= 2) return true;
   const int32_t u = percent_used();
   const double spent = lv.elapsed;
@@ -389,7 +391,7 @@ void run_iteration() {
     for (;;) {
       now_cs();
       const int32_t spent = (int32_t)eng.level.elapsed;  // whole centiseconds
-      if (s.horizon >= HORIZON_CAP || mate_for_engine()) break;
+      if (s.horizon >= HORIZON_CAP || mate_for_engine() || interrupt_stop_pending()) break;
       if (T > 0 ? T * 20 / (spent + 1) <= 3 : s.mate_budget / (s.node_count + 1) <= 3) break;
       if (T > 0 && (s.mate_horizon == 8 || s.mate_horizon == 16)) {
         if (spent <= 20)

@@ -418,4 +418,36 @@ TEST_F(TerminalSession, PauseTakesOneKeyWithoutEnterAndRestoresTheTerminal) {
   EXPECT_EQ(output_.find('\x1b'), std::string::npos) << output_;
 }
 
+// Ctrl-C at the terminal: the first stops a long search like a time stop,
+// one alone at the prompt changes nothing, and two within a second end the
+// program the way the end of input does, with the game record completed.
+TEST_F(TerminalSession, CtrlCStopsTheSearchAndTwoQuickOnesEndTheProgram) {
+  Start();
+  Type("post\nsd 30\ngo\n");
+  ASSERT_TRUE(WaitFor("\n3 ")) << output_;  // the third iteration is under way
+  Type("\x03");
+  ASSERT_TRUE(WaitFor("\nmove ")) << output_;
+  const size_t moved_at = output_.find("\nmove ");
+  ASSERT_TRUE(WaitFor("> ", moved_at)) << output_;
+  // More than a second after the first, a Ctrl-C alone at the prompt.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  Type("\x03");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  Type("ping 5\n");
+  ASSERT_TRUE(WaitFor("\npong 5", moved_at)) << output_;
+  ASSERT_TRUE(WaitFor("> ", output_.find("\npong 5"))) << output_;
+  Type("\x03");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Type("\x03");
+  int status = 0;
+  for (int i = 0; i < 200 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pid_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << output_;
+  const std::string record = file("games.txt");
+  const std::string move = output_.substr(moved_at + 7, 5);  // " e2-e4" without its letter
+  EXPECT_NE(record.find(move.substr(0, 2) + move.substr(3, 2)), std::string::npos) << move << "\n" << record;
+  EXPECT_EQ(record.substr(record.size() - 12), "[Event \"x\"]\n") << record;
+}
+
 }  // namespace
