@@ -9,6 +9,7 @@
 #include "frontend/records.h"
 #include "interrupt.h"
 #include "output.h"
+#include "search/stored_line.h"
 #include "tables/tt.h"
 
 namespace {
