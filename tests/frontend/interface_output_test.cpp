@@ -29,12 +29,6 @@ std::vector<ThinkingLine> thinking_lines(const std::string& output) {
   return lines;
 }
 
-size_t count_of(const std::string& text, const std::string& piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
-  return n;
-}
-
 TEST_F(InterfaceSession, PromotionsNameTheirRealSquareInThinkingLinesAndTheTrace) {
   struct Case {
     const char* position;
