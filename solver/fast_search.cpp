@@ -150,12 +150,7 @@ bool FastSearch::try_move(int p, int rest) {
   const bool last = rest == 1;
   const Move mv = read_move(p, side);
 
-  const bool mating = side == Q.mating_side;
-  int track = mating ? L.mating_track[p] : L.mated_track[p];
-  int allowance = mating ? L.mating_allowance[p] : L.mated_allowance[p];
-  const int other_allowance = mating ? L.mated_allowance[p] : L.mating_allowance[p];
-  if (mv.s == track) track = mv.t;
-  else allowance--;
+  const auto [mating, track, allowance, other_allowance] = track_move(p, mv, side);
   if (last && !passes_final_filters(mv, side)) return false;
   if (allowance < 0 || other_allowance < 0) return false;
 
