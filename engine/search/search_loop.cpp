@@ -7,8 +7,6 @@
 #include "board/history.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "frontend/records.h"
-#include "frontend/reports.h"
 #include "output.h"
 #include "search/search_internal.h"
 #include "tables/ordering.h"
@@ -75,7 +73,7 @@ void back_up(int p) {
     set_trace_mark(1, '1');
     StoreEntry(q, s.best_from[q], s.best_to[q], v, STORE_NORMAL);
   }
-  if (q == 0) report_new_best();
+  if (q == 0) report_new_best_move();
 }
 
 // Cut test at p >= 2 after the back-up (loop step 9).
@@ -244,9 +242,9 @@ void descend(int from, int to, int mode) {
   //    written before the first descend reaches the trace file.
   s.credit[p] = s.credit[parent];
   const bool traced_move = eng.settings.magic_number == 45 && magic45_traced(p);
-  if (eng.settings.magic_number != 45) eng.records.search_trace_depth = 0;
+  if (eng.settings.magic_number != 45) eng.trace.search_trace_depth = 0;
   if (traced_move) {
-    eng.records.search_trace_depth = 32;
+    eng.trace.search_trace_depth = 32;
     trace_move_45(p, from, to);
   }
   s.descent_status = DESCENT_NORMAL;

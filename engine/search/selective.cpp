@@ -7,7 +7,6 @@
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "frontend/command_loop.h"
-#include "frontend/records.h"
 #include "output.h"
 #include "search/search_internal.h"
 
