@@ -163,6 +163,11 @@ play_one() {
   [ "$VARIANT" != normal ] && options+=(-variant "$VARIANT")
   local first=first second=second  # xboard's names of zembrit's and the opponent's seat
   [ "$side" = black ] && first=second second=first
+  # Zembrit measures the machine's speed before it answers "protover"; on a
+  # busy machine xboard may stop waiting for its features and send a loaded
+  # opening with "edit", which zembrit does not take. Its features are known.
+  options+=("-${first}Features" "setboard=1")
+  [ -n "$BASE" ] && options+=("-${second}Features" "setboard=1")
   [ "$UCI" = 1 ] && options+=("-${second:0:1}UCI")
   [ -n "$OPPONENT_OPTIONS" ] && options+=("-${second}Options" "$OPPONENT_OPTIONS")
   for ((attempt = 0; attempt <= MAX_REPLAYS; attempt++)); do
@@ -231,8 +236,13 @@ game_note() {
   fi
   reason=$(grep -o '{[^}]*}' "$folder/games.pgn" | grep -Ev '^\{[-+]?[0-9.#M]+/[0-9]+' | tail -n 1)
   complaints=$(xboard_complaints "$folder")
+  local seats=first
+  [ "$side" = black ] && seats=second
+  [ -n "$BASE" ] && seats="first|second"
   if [ -n "$complaints" ]; then
     echo "ABNORMAL: $result $reason xboard: $complaints"
+  elif grep -Eq "^[0-9]+ >($seats) *: edit$" "$folder/debug.log" 2>/dev/null; then
+    echo "ABNORMAL: $result $reason (the opening reached zembrit by \"edit\", which it does not take)"
   elif [[ "$reason" =~ (White|Black)\ wins\ on\ time ]]; then
     local loser=white
     [ "${BASH_REMATCH[1]}" = White ] && loser=black
