@@ -42,6 +42,8 @@ void fill_line_step() {
   }
 }
 
+const char* zembrit_version() { return kVersion; }
+
 void install_interrupt_handler() { std::signal(SIGINT, on_interrupt); }
 
 void print_banner() {

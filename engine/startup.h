@@ -37,6 +37,9 @@ void fill_line_step();
 // The command loop calls this again before reading every command.
 void install_interrupt_handler();
 
+// The version text shown by the banner and by --version ("2.62 KW").
+const char* zembrit_version();
+
 // Prints the welcome banner.
 void print_banner();
 
