@@ -2,10 +2,12 @@
 #   make run   - configure, build, start zembrit in the run/ folder
 #   make test  - configure, build, run every test
 #   make asan  - the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
+#   make install [PREFIX=/usr/local] [DESTDIR=...] - build, then install the programs and data
+#   make package - build, then the Debian package (build/zembrit_*.deb)
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run plaxtrum test asan deps clean
+.PHONY: all build run plaxtrum test asan deps clean install package
 
 all: build
 
@@ -32,6 +34,12 @@ asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZB_SANITIZE=ON
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ctest --output-on-failure -j$(JOBS) -LE xboard
+
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-asan
