@@ -1,10 +1,9 @@
 #include "startup.h"
 
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 
 #include "engine_state.h"
+#include "frontend/reports.h"
 #include "output.h"
 
 namespace {
@@ -13,38 +12,9 @@ constexpr const char* kSettingsFile = "zembrit.ini";
 constexpr const char* kVersion = "2.62 KW";
 constexpr int32_t kPieceValueLimit = 2000;  // settings piece values above this are ignored
 
-extern "C" void on_interrupt(int) {
-  // An interface sends SIGINT to stop thinking; the engine ignores it.
-  std::signal(SIGINT, on_interrupt);
-}
-
 }  // namespace
 
-int32_t next_random() {
-  // Schrage's method keeps 16807 * state inside 32 bits.
-  int32_t state = eng.core.random_state;
-  int32_t high = state / 127773;
-  int32_t low = state % 127773;
-  state = 16807 * low - 2836 * high;
-  if (state < 0) state += 2147483647;
-  eng.core.random_state = state;
-  return state;
-}
-
-void fill_line_step() {
-  int8_t* step = eng.core.LineStep;
-  std::memset(step, 0, LINE_STEP_SIZE);
-  for (int n = 1; n <= 7; ++n) {
-    step[n] = 1;
-    step[9 * n] = 9;
-    step[10 * n] = 10;
-    step[11 * n] = 11;
-  }
-}
-
 const char* zembrit_version() { return kVersion; }
-
-void install_interrupt_handler() { std::signal(SIGINT, on_interrupt); }
 
 void print_banner() {
   out("\n");
@@ -71,6 +41,7 @@ void apply_settings_piece_values() {
 }
 
 void prepare_engine_in_memory() {
+  connect_search_hooks();
   eng.core.random_state = GenerateKeyTables();
   next_random();
   fill_line_step();
@@ -83,6 +54,7 @@ void prepare_engine_in_memory() {
 
 int run_zembrit() {
   eng.search.null_state[0] = NULL_STATE_NORMAL;
+  connect_search_hooks();
 
   // Unbuffered both ways: every character reaches the interface at once, and
   // reading takes no more input than the reading call consumes.
@@ -118,4 +90,15 @@ int run_zembrit() {
   close_game_record();  // writes the finished game's closing lines when open
   ReleaseTableBlock();
   return 1;
+}
+
+void reset_engine_state() {
+  // A static pristine copy avoids building a large temporary on the stack.
+  static const EngineState pristine{};
+  // The table block is obtained once per run: keep it and empty its slots.
+  TableSlotBody* table_block = eng.tables.block;
+  eng = pristine;
+  eng.tables.block = table_block;
+  if (table_block != nullptr) ClearTable();
+  connect_search_hooks();
 }

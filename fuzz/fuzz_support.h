@@ -12,11 +12,12 @@
 #include <cstring>
 #include <string>
 
+#include "board/keys.h"
 #include "board/variants.h"
 #include "engine_state.h"
 #include "output.h"
 #include "settings.h"
-#include "tables/keys.h"
+#include "startup.h"
 
 namespace fuzz {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "solver_attacks.h"
+#include "solver_move_parts.h"
 #include "solver_state.h"
 
 namespace plaxtrum {
@@ -42,16 +43,6 @@ static constexpr struct CastlingSquares {
   }
 } kCastlingSquares;
 
-namespace {
-
-// A move of the list and what making it involves.
-struct Move {
-  int s, t;           // from-square and real to-square
-  int moved, placed;  // the piece, and what stands on t afterwards
-  int captured;       // the code on t before the move (0 for e.p.)
-  bool double_step, en_passant, castling;
-};
-
 Move read_move(int p, int side) {
   const int index = S.plies.move_index[p];
   const int8_t* board = S.pos.board;
@@ -76,7 +67,7 @@ Move read_move(int p, int side) {
 }
 
 // What stands on `sq` once the move is made.
-int content_after(const Move& mv, int sq, int side) {
+static int content_after(const Move& mv, int sq, int side) {
   if (sq == mv.t) return mv.placed;
   if (sq == mv.s) return kEmpty;
   if (mv.en_passant && sq == mv.t - 10 * side) return kEmpty;
@@ -158,8 +149,6 @@ void play_on_board(const Move& mv, int p, int side, bool mating, int track, int 
   board[s] = kEmpty;
   if (mv.castling) move_castling_rook(mv.moved, s, t, false);
 }
-
-}  // namespace
 
 // The board is only changed when something needs the new position: a line
 // that goes on (its replies are listed), a reply count that might raise

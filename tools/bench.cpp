@@ -11,6 +11,7 @@
 
 #include "engine_state.h"
 #include "output.h"
+#include "startup.h"
 
 namespace {
 

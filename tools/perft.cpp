@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/keys.h"
 #include "board/perft.h"
 #include "board/variants.h"
 #include "engine_state.h"
-#include "tables/keys.h"
+#include "startup.h"
 
 namespace {
 

@@ -182,7 +182,7 @@ void GrantCastlingRights() {
 int SetUpPosition() {
   PositionState& pos = eng.pos;
   pos.PositionBuffer[POSITION_BUFFER_SIZE - 1] = '\0';
-  if (eng.records.search_trace_depth > 0) search_trace_write("%s ", pos.PositionBuffer);
+  if (eng.trace.search_trace_depth > 0) search_trace_write("%s ", pos.PositionBuffer);
   memcpy(pos.PositionBackup, pos.PositionBuffer, POSITION_BUFFER_SIZE);
 
   // Parse a working copy: the digits are consumed in place.
@@ -231,7 +231,7 @@ int SetUpPosition() {
   eng.history.HistoryKeyB[0] = st.KeyB;
   eng.history.history_length = 0;
 
-  eng.level.start_time = now_cs();
+  eng.clock.start_time = now_cs();
   return pos.setup_rejected ? 0 : 1;
 }
 

@@ -35,7 +35,7 @@ void print_draw(const char* reason) {
 void CommitMove() {
   PositionState& pos = eng.pos;
   // The search's random term restarts from the time bookkeeping.
-  int32_t seed = (int32_t)eng.level.elapsed;
+  int32_t seed = (int32_t)eng.clock.elapsed;
   eng.core.random_state = seed > 0 && seed < 2147483647 ? seed : 1;
 
   pos.Ply = 0;

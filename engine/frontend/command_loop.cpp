@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/keys.h"
 #include "board/makemove.h"
 #include "engine_state.h"
 #include "frontend/engine_turn.h"
 #include "frontend/records.h"
 #include "output.h"
-#include "tables/keys.h"
 #include "tables/tt.h"
 
 namespace {
@@ -330,7 +330,7 @@ Then cmd_analyze() {
   ClearTable();
   eng.loop.line_display_mode = 1;
   eng.history.game_half_moves = 0;
-  eng.records.search_trace_depth = 0;
+  eng.trace.search_trace_depth = 0;
   menus.screen_info = 0;
   std::memcpy(eng.pos.PositionBuffer, eng.pos.PositionBackup, sizeof eng.pos.PositionBuffer);
   if (eng.settings.magic_number != 5) SetUpPosition();

@@ -8,6 +8,7 @@
 #include "engine_state.h"
 #include "frontend/records.h"
 #include "output.h"
+#include "search/stored_line.h"
 #include "tables/tt.h"
 
 namespace {

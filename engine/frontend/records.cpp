@@ -1,5 +1,5 @@
-// The record files (games.txt, gameinfo.trc, zembrit.trc), the players'
-// clocks with their time line, TraceMarks and the new-game routine.
+// The record files (games.txt), the players' clocks with their time line
+// and the new-game routine.
 #include "frontend/records.h"
 
 #include <cstdarg>
@@ -16,11 +16,6 @@ void write_to(FILE* file, const char* fmt, va_list args) {
 }
 
 }  // namespace
-
-void set_trace_mark(int pos, char c) {
-  if (pos < 1 || pos >= TRACE_MARKS_LENGTH) return;
-  eng.records.TraceMarks[pos] = c;
-}
 
 void open_game_record() {
   RecordState& r = eng.records;
@@ -49,51 +44,6 @@ void close_game_record() {
   r.game_record_open = 0;
 }
 
-void open_gameinfo_trace() {
-  RecordState& r = eng.records;
-  if (r.gameinfo == nullptr) r.gameinfo = fopen("gameinfo.trc", "w");
-  // Marked open even when the file could not be created (its writes are then
-  // skipped): the mark also tells the reports that a game is being played.
-  r.gameinfo_open = 1;
-}
-
-void close_gameinfo_trace() {
-  RecordState& r = eng.records;
-  // Once closed the trace is neither written nor closed again.
-  if (r.gameinfo != nullptr) fclose(r.gameinfo);
-  r.gameinfo = nullptr;
-  r.gameinfo_open = 0;
-}
-
-void gameinfo_write(const char* fmt, ...) {
-  if (!eng.records.gameinfo_open) return;
-  va_list args;
-  va_start(args, fmt);
-  write_to(eng.records.gameinfo, fmt, args);
-  va_end(args);
-}
-
-bool open_search_trace() {
-  RecordState& r = eng.records;
-  if (r.search_trace == nullptr) r.search_trace = fopen("zembrit.trc", "w");
-  return r.search_trace != nullptr;
-}
-
-void close_search_trace() {
-  RecordState& r = eng.records;
-  if (r.search_trace != nullptr) fclose(r.search_trace);
-  r.search_trace = nullptr;
-  r.search_trace_depth = 0;
-}
-
-void search_trace_write(const char* fmt, ...) {
-  if (eng.records.search_trace_depth <= 0) return;
-  va_list args;
-  va_start(args, fmt);
-  write_to(eng.records.search_trace, fmt, args);
-  va_end(args);
-}
-
 void charge_clock(double x) {
   RecordState& r = eng.records;
   if (x < -1 || x > CLOCK_CHARGE_MAX) {
@@ -111,7 +61,7 @@ void charge_clock(double x) {
 void format_time_line() {
   RecordState& r = eng.records;
   snprintf(r.time_line, sizeof r.time_line, "\ntime: white:%6.2f black:%6.2f %s", r.white_clock,
-           r.black_clock, r.TraceMarks);
+           r.black_clock, eng.trace.TraceMarks);
 }
 
 void print_time_line() {

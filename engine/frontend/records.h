@@ -1,11 +1,11 @@
-// Game records, traces and the players' clocks.
+// Game records and the players' clocks (the traces are in trace.h).
 #pragma once
 #include <cstdint>
 #include <cstdio>
 
 #include "search/search_state.h"
+#include "trace.h"
 
-constexpr int TRACE_MARKS_LENGTH = 19;       // characters of TraceMarks (and a NUL)
 constexpr int TIME_LINE_SIZE = 200;          // the time line buffer
 constexpr double CLOCK_CHARGE_MAX = 360000;  // one hour in centiseconds; above is an error
 constexpr double CLOCK_CHARGE_FALLBACK = 3000;  // 30 seconds charged instead of a bad value
@@ -13,13 +13,8 @@ constexpr double CLOCK_CHARGE_FALLBACK = 3000;  // 30 seconds charged instead of
 struct RecordState {
   int32_t game_record_open = 0;        // 1 once games.txt has been opened
   FILE* game_record = nullptr;         // games.txt; null when it could not be created
-  int32_t gameinfo_open = 0;           // 1 while gameinfo.trc may be written
-  FILE* gameinfo = nullptr;            // gameinfo.trc; null when not open
-  int32_t search_trace_depth = 0;      // 0 = no search trace; >0 = plies traced to zembrit.trc
-  FILE* search_trace = nullptr;        // zembrit.trc, opened by the test runner
   double white_clock = 0.0;            // seconds charged to White in this game
   double black_clock = 0.0;            // seconds charged to Black in this game
-  char TraceMarks[TRACE_MARKS_LENGTH + 1] = "...................";  // diagnostic marks
   char time_line[TIME_LINE_SIZE] = {};  // the last formatted time line
 
   // Search reports.
@@ -48,17 +43,5 @@ void new_game();
 
 // Game-record writes (skipped while games.txt is not open).
 void record_write(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// Game-information trace: open for writing, close, and write while open.
-void open_gameinfo_trace();
-void close_gameinfo_trace();
-void gameinfo_write(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// Search trace zembrit.trc: opened by the test runner; writes skipped while closed.
-bool open_search_trace();
-void close_search_trace();
-void search_trace_write(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
-// Writes mark `c` at position `pos` (1..18) of TraceMarks.
-void set_trace_mark(int pos, char c);
-
 // Closes every open record file without writing anything (tests).
 void close_record_files();

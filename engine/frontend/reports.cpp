@@ -6,9 +6,13 @@
 #include <cstdlib>
 
 #include "engine_state.h"
+#include "frontend/command_loop.h"
+#include "frontend/console_input.h"
 #include "frontend/engine_turn.h"
 #include "frontend/records.h"
 #include "output.h"
+#include "search/search_hooks.h"
+#include "search/stored_line.h"
 #include "tables/tt.h"
 
 namespace {
@@ -35,12 +39,12 @@ void write_best_move(void (*write)(const char*, ...)) {
 
 // Trace lines of the new-best report (not during the quiet one-ply search).
 void trace_new_best() {
-  if (eng.records.gameinfo_open && !eng.search.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY) {
-    trace_stamp(eng.records.gameinfo);
+  if (eng.trace.gameinfo_open && !eng.search.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY) {
+    trace_stamp(eng.trace.gameinfo);
     write_best_move(gameinfo_write);
   }
-  if (eng.records.search_trace_depth > 0) {
-    trace_stamp(eng.records.search_trace);
+  if (eng.trace.search_trace_depth > 0) {
+    trace_stamp(eng.trace.search_trace);
     write_best_move(search_trace_write);
   }
 }
@@ -52,7 +56,7 @@ void diagnostic_block() {
   const LevelState& level = eng.level;
   const TableState& table = eng.tables;
   marker_line();
-  out("( happens= %s)", eng.records.TraceMarks);
+  out("( happens= %s)", eng.trace.TraceMarks);
   out("   PC-speedfactor (ca. 500 on authors PC in 2008): %d ", level.speed_factor);
   marker_line();
   out("(seconds_per_move %d * %d %d %d %d final secprmove %d - max_time=%d time_left=%.0f moves_left=%d "
@@ -120,20 +124,6 @@ void verdict() {
 
 }  // namespace
 
-void score_text(int32_t value) {
-  if (value >= -MATE_THRESHOLD && value < MATE_THRESHOLD) {
-    out(" score: %d", value);
-  } else {
-    out(" mate in %d", (MATE_VALUE - std::abs(value)) / 2 + 1);
-  }
-}
-
-void trace_stamp(FILE* file) {
-  if (file == nullptr) return;
-  now_cs();
-  std::fprintf(file, "\n%8.2f sec.   ", eng.level.elapsed / 100);
-}
-
 void eval_breakdown() {
   out(" v=%d", evaluate_full());
   const EvalCheckpoints& c = eng.eval.checkpoints;
@@ -165,7 +155,7 @@ void report_new_best() {
   trace_new_best();
   if (!s.one_ply_running) {
     now_cs();
-    double elapsed = eng.level.elapsed;
+    double elapsed = eng.clock.elapsed;
     out("\n%d %d %d %.0f ", s.iteration_depth, engine_view(s.bound[0]), (int)elapsed, s.node_count);
     announce_move(0);
     score_text(s.bound[0]);
@@ -191,12 +181,12 @@ void announce_and_summarise() {
   if (eng.settings.quiet_experiment && loop.PlayMode != PLAY_SELFPLAY)
     out("\n  sel.depth=%d", s.sel_depth_shown + 2);
   IsDrawn();
-  if (eng.records.search_trace_depth > 0) {
-    trace_stamp(eng.records.search_trace);
+  if (eng.trace.search_trace_depth > 0) {
+    trace_stamp(eng.trace.search_trace);
     search_trace_write("calculation of move ended\n\n\n");
   }
-  if (eng.records.gameinfo_open && !s.one_ply_running && loop.PlayMode != PLAY_EVERPLAY) {
-    trace_stamp(eng.records.gameinfo);
+  if (eng.trace.gameinfo_open && !s.one_ply_running && loop.PlayMode != PLAY_EVERPLAY) {
+    trace_stamp(eng.trace.gameinfo);
     gameinfo_write("calculation of move ended\n\n");
   }
   if (eng.pos.EngineSide == eng.pos.SideToMove) {
@@ -205,7 +195,7 @@ void announce_and_summarise() {
       out("tellics whisper kibitz %d %d %d %8.0f ", s.last_root_depth, engine_view(s.bound[0]),
           eng.level.move_time, s.node_count);
     } else {
-      out("%d %d %d %8.0f ", s.last_root_depth, engine_view(s.bound[0]), (int)eng.level.elapsed, s.node_count);
+      out("%d %d %d %8.0f ", s.last_root_depth, engine_view(s.bound[0]), (int)eng.clock.elapsed, s.node_count);
     }
     out("\nbest move so far: ");
     announce_move(0);
@@ -222,7 +212,7 @@ void final_report() {
   SearchState& s = eng.search;
   RecordState& r = eng.records;
   now_cs();
-  double x = eng.level.elapsed;
+  double x = eng.clock.elapsed;
   r.moves_timed += 1;
   if (x <= 0) x = 1;
   r.time_total += x;
@@ -237,10 +227,10 @@ void final_report() {
     announce_and_summarise();
     return;
   }
-  if (!r.gameinfo_open) statistics();
+  if (!eng.trace.gameinfo_open) statistics();
   announce_and_summarise();
   if (eng.settings.magic_number == 1) diagnostic_block();
-  out("\n%d %d %d %.0f ", s.iteration_depth - 1, eng.pos.EngineSide * s.bound[0], (int)eng.level.elapsed,
+  out("\n%d %d %d %.0f ", s.iteration_depth - 1, eng.pos.EngineSide * s.bound[0], (int)eng.clock.elapsed,
       s.node_count);
   announce_move(0);
   score_text(s.bound[0]);
@@ -249,4 +239,13 @@ void final_report() {
     FollowStoredLine(1);
   }
   verdict();
+}
+
+void connect_search_hooks() {
+  SearchHooks hooks;
+  hooks.input_waiting = input_waiting;
+  hooks.key_pause = wait_key;
+  hooks.new_best = report_new_best;
+  hooks.final_report = final_report;
+  set_search_hooks(hooks);
 }

@@ -10,9 +10,8 @@ void report_new_best();
 void final_report();
 // The move announcement and its summary lines (part of final_report).
 void announce_and_summarise();
-// Prints " score: %d" or " mate in %d" for a value (White's view).
-void score_text(int32_t value);
-// Writes "\n%8.2f sec.   " with the time of this computation to a trace file.
-void trace_stamp(FILE* file);
 // Prints the evaluation's term-by-term breakdown of the root position.
 void eval_breakdown();
+// Hands the reports above, the check for waiting input and the key pause to
+// the search (start-up calls this once; a reset of the state calls it again).
+void connect_search_hooks();

@@ -166,11 +166,11 @@ void print_summary(double seconds) {
 // Writes the trace's end line when the run opened the trace. The search
 // closes the trace depth at its first descent, so the run's own choice decides.
 void end_search_trace(int32_t trace_depth, double seconds) {
-  if (trace_depth > 0 && eng.records.search_trace != nullptr) {
-    std::fprintf(eng.records.search_trace, "\n%8.2f sec.   End of Disc-ztrace\n", seconds);
-    std::fflush(eng.records.search_trace);
+  if (trace_depth > 0 && eng.trace.search_trace != nullptr) {
+    std::fprintf(eng.trace.search_trace, "\n%8.2f sec.   End of Disc-ztrace\n", seconds);
+    std::fflush(eng.trace.search_trace);
   }
-  eng.records.search_trace_depth = 0;
+  eng.trace.search_trace_depth = 0;
 }
 
 // The dialogue after the file was opened (steps 5 to 8). Returns false when
@@ -193,7 +193,7 @@ bool ask_options(int32_t& n, int32_t& pause, int32_t& trace_depth) {
   if (trace_depth > 0) {
     close_search_trace();  // a later run writes the trace anew
     open_search_trace();
-    eng.records.search_trace_depth = trace_depth;
+    eng.trace.search_trace_depth = trace_depth;
     out("Print read and write hash (1=yes/0=no)\n? ");
     read_number(eng.tables.print_hash_trace);
     if (console_input_ended()) return false;
@@ -247,7 +247,7 @@ void run_test_file() {
       m.ztrace_depth = saved.ztrace_depth;
       m.screen_info = saved.screen_info;
     }
-    end_search_trace(eng.records.search_trace_depth, 0.0);
+    end_search_trace(eng.trace.search_trace_depth, 0.0);
     return;
   }
 

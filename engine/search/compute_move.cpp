@@ -3,14 +3,13 @@
 // restores what it changed. Also the command loop's quick one-ply search.
 #include <cstdlib>
 
+#include "board/keys.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "frontend/command_loop.h"
 #include "frontend/records.h"
-#include "frontend/reports.h"
 #include "output.h"
 #include "search/search_internal.h"
-#include "tables/keys.h"
 #include "tables/tt.h"
 
 using namespace search_detail;
@@ -146,9 +145,9 @@ void compute_move() {
 
   // 11. Clock.
   const int32_t now = now_cs();
-  lv.time_since_last = now - lv.start_time;
-  lv.start_time = now;
-  lv.elapsed = 0;
+  lv.time_since_last = now - eng.clock.start_time;
+  eng.clock.start_time = now;
+  eng.clock.elapsed = 0;
 
   // 12.
   s.node_count = 0;
@@ -201,7 +200,7 @@ void compute_move() {
   s.move_count[0] = first == 0 ? s.move_count[0] : 0;
   iterate();
   pos.Ply = 0;
-  if (s.move_count[0] > 0) final_report();
+  if (s.move_count[0] > 0) report_computation();
 
   // 17.
   if (clock_level()) lv.move_time = 0;

@@ -7,10 +7,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "frontend/command_loop.h"
-#include "frontend/console_input.h"
 #include "frontend/menus.h"
-#include "frontend/records.h"
-#include "frontend/reports.h"
 #include "output.h"
 #include "search/search_internal.h"
 #include "tables/ordering.h"
@@ -59,7 +56,7 @@ bool stop_pass() {
 // In analysis a waiting line from the interface ends the search (a search
 // never reads it; the command loop does).
 bool analysis_input() {
-  return eng.loop.analysis_mode && eng.search.iteration_depth >= 2 && input_waiting();
+  return eng.loop.analysis_mode && eng.search.iteration_depth >= 2 && input_waits();
 }
 
 // The root list of ply 0 generated anew and ordered.
@@ -143,7 +140,7 @@ bool root_check_ply1() {
 // A move held to the clock's share (time control) has used it up.
 bool past_share_limit() {
   const auto& lv = eng.level;
-  return lv.share_limit_cs > 0 && lv.move_time > 0 && now_cs() - lv.start_time > lv.share_limit_cs;
+  return lv.share_limit_cs > 0 && lv.move_time > 0 && now_cs() - eng.clock.start_time > lv.share_limit_cs;
 }
 
 // The ply-1 check cannot see a single subtree that outgrows the whole move
@@ -181,7 +178,7 @@ bool root_check_ply0() {
   if (analysis_input()) return stop_pass();
   if (lv.move_time <= 0 || s.iteration_depth <= 2) return true;
   const int32_t u = percent_used();
-  const double spent = lv.elapsed;
+  const double spent = eng.clock.elapsed;
   if (lv.move_time == 1) {
     const int32_t c = engine_clock_cs();
     if (lv.game_minutes > 0 || lv.increment_seconds == 1) {
@@ -218,7 +215,7 @@ bool screen_trace(int p) {
 }
 
 bool file_trace(int p) {
-  const int depth = eng.records.search_trace_depth;
+  const int depth = eng.trace.search_trace_depth;
   return depth > 0 && p <= depth;
 }
 
@@ -260,6 +257,14 @@ void remove_root_move(int index) {
   }
   s.move_count[0] = n - 1;
   g.MoveCount[0] = n - 1;
+}
+
+void score_text(int32_t value) {
+  if (value >= -MATE_THRESHOLD && value < MATE_THRESHOLD) {
+    out(" score: %d", value);
+  } else {
+    out(" mate in %d", (MATE_VALUE - std::abs(value)) / 2 + 1);
+  }
 }
 
 void print_line() {
@@ -306,7 +311,7 @@ void print_line() {
   // Stepping through the lines of a traced search (not the lines of the
   // every-30000-nodes mode, which an analysing interface could never answer).
   if (eng.loop.line_display_mode == 1 && eng.settings.magic_number != 13 && !node_column) {
-    wait_key();
+    key_pause();
     out("\n%s", eng.menus.marks);
   }
 }
@@ -347,13 +352,13 @@ void search_pass() {
   s.standpat[0] = 0;
 
   // Reports.
-  if (eng.records.search_trace_depth > 0) {
-    trace_stamp(eng.records.search_trace);
+  if (eng.trace.search_trace_depth > 0) {
+    trace_stamp(eng.trace.search_trace);
     search_trace_write("Search to depth %d", d);
   }
   if (!eng.pos.XboardMode && !s.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY &&
-      eng.records.gameinfo_open) {
-    trace_stamp(eng.records.gameinfo);
+      eng.trace.gameinfo_open) {
+    trace_stamp(eng.trace.gameinfo);
     gameinfo_write("Search to depth %d", d);
   }
   if (console_shows_depth() || (eng.menus.ztrace_depth > 0 && !s.one_ply_running)) {
@@ -363,7 +368,7 @@ void search_pass() {
   }
   if (eng.loop.post_mode && !s.one_ply_running && s.root_side == eng.pos.EngineSide) {
     now_cs();
-    out("\n%d %d %d %d ", d, 0, (int)eng.level.elapsed, (int)s.node_count);
+    out("\n%d %d %d %d ", d, 0, (int)eng.clock.elapsed, (int)s.node_count);
   }
 
   search_loop();
@@ -386,7 +391,7 @@ void run_iteration() {
     const int factor = eng.level.speed_factor;
     for (;;) {
       now_cs();
-      const int32_t spent = (int32_t)eng.level.elapsed;  // whole centiseconds
+      const int32_t spent = (int32_t)eng.clock.elapsed;  // whole centiseconds
       if (s.horizon >= HORIZON_CAP || mate_for_engine()) break;
       if (T > 0 ? T * 20 / (spent + 1) <= 3 : s.mate_budget / (s.node_count + 1) <= 3) break;
       if (T > 0 && (s.mate_horizon == 8 || s.mate_horizon == 16)) {

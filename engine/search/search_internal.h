@@ -58,6 +58,16 @@ int last_iteration();
 // engine's own clock in a console game.
 int32_t engine_clock_cs();
 
+// ---- calls to the front end (search_hooks.cpp) ----
+// True when the front end reports a waiting line of input.
+bool input_waits();
+// The front end's key pause between traced lines.
+void key_pause();
+// The front end's report of a new best root move.
+void report_new_best_move();
+// The front end's report of the finished computation.
+void report_computation();
+
 // ---- traces ----
 // True when fragments for ply p go to the screen (ztrace depth).
 bool screen_trace(int p);

@@ -7,8 +7,6 @@
 #include "board/history.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "frontend/records.h"
-#include "frontend/reports.h"
 #include "output.h"
 #include "search/search_internal.h"
 #include "tables/ordering.h"
@@ -25,27 +23,43 @@ namespace {
 
 constexpr int64_t kMaxNoise = 10000;  // bound of the opening noise, centipawns
 
-// One step of the lazy selection sort: the best-scored move from move_index
-// on is swapped into position move_index (ties keep list order).
-void select_move(int p) {
-  auto& s = eng.search;
-  auto& g = eng.gen;
-  const int i = s.move_index[p];
-  const int n = s.move_count[p];
+// The first entry from i to n with the highest score (White to move) or the
+// lowest (Black); i itself when no score passes the start value.
+int best_scored(int p, int i, int n) {
+  const int32_t* score = eng.gen.MoveScore[p];
   int best = i;
   if (eng.pos.SideToMove > 0) {
     int32_t top = -30000;
     for (int j = i; j < n; ++j)
-      if (g.MoveScore[p][j] > top) { top = g.MoveScore[p][j]; best = j; }
+      if (score[j] > top) { top = score[j]; best = j; }
   } else {
     int32_t low = 30000;
     for (int j = i; j < n; ++j)
-      if (g.MoveScore[p][j] < low) { low = g.MoveScore[p][j]; best = j; }
+      if (score[j] < low) { low = score[j]; best = j; }
+  }
+  return best;
+}
+
+// One step of the lazy selection sort: the best-scored move from move_index
+// on is swapped into position move_index (ties keep list order). A pending
+// score is an upper bound of the true one, so a best entry whose score is
+// exact is the true best; a pending best is made exact and the scan repeats.
+void select_move(int p) {
+  auto& s = eng.search;
+  auto& g = eng.gen;
+  auto& pending = eng.ordering.pending[p];
+  const int i = s.move_index[p];
+  const int n = s.move_count[p];
+  int best = best_scored(p, i, n);
+  while (best < n && pending[best]) {
+    ResolveMoveScore(p, best);
+    best = best_scored(p, i, n);
   }
   if (best == i) return;
   std::swap(g.MoveFrom[p][i], g.MoveFrom[p][best]);
   std::swap(g.MoveTo[p][i], g.MoveTo[p][best]);
   std::swap(g.MoveScore[p][i], g.MoveScore[p][best]);
+  std::swap(pending[i], pending[best]);
   std::swap(s.exchange_gain[p][i], s.exchange_gain[p][best]);
   if (p == 0) std::swap(s.root_move_flag[i], s.root_move_flag[best]);
 }
@@ -75,7 +89,7 @@ void back_up(int p) {
     set_trace_mark(1, '1');
     StoreEntry(q, s.best_from[q], s.best_to[q], v, STORE_NORMAL);
   }
-  if (q == 0) report_new_best();
+  if (q == 0) report_new_best_move();
 }
 
 // Cut test at p >= 2 after the back-up (loop step 9).
@@ -244,9 +258,9 @@ void descend(int from, int to, int mode) {
   //    written before the first descend reaches the trace file.
   s.credit[p] = s.credit[parent];
   const bool traced_move = eng.settings.magic_number == 45 && magic45_traced(p);
-  if (eng.settings.magic_number != 45) eng.records.search_trace_depth = 0;
+  if (eng.settings.magic_number != 45) eng.trace.search_trace_depth = 0;
   if (traced_move) {
-    eng.records.search_trace_depth = 32;
+    eng.trace.search_trace_depth = 32;
     trace_move_45(p, from, to);
   }
   s.descent_status = DESCENT_NORMAL;
@@ -372,7 +386,7 @@ void descend(int from, int to, int mode) {
     if (g.KingCapture) {
       s.illegal_count += 1;
     } else {
-      if (p < s.horizon) OrderMoves();
+      if (p < s.horizon) OrderMovesLazily();
       // 18. Mate-search weights.
       if (s.iteration_depth == 0) {
         const double w = s.mate_weight[parent];

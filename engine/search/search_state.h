@@ -143,6 +143,8 @@ void run_iteration();             // one iteration (or the mate-search passes)
 void search_pass();               // per-pass set-up, then search_loop
 void print_line();                // the ztrace line of the current search line
 void remove_root_move(int index); // deletes entry index of the root list
+// Prints " score: %d" or " mate in %d" for a value (White's view).
+void score_text(int32_t value);
 
 // ---- move computation driver ----
 void compute_move();              // computes the engine's move for the position on the board

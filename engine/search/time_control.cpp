@@ -2,28 +2,14 @@
 #include "search/time_control.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "engine_state.h"
 #include "output.h"
 #include "search/search_internal.h"
 
-// A monotonic wall clock, not processor time: an interface's clocks run on
-// wall time, and a process that gets less processor time than wall time
-// passes would overrun them. Counted from the first reading of the run so the
-// centiseconds fit 32 bits for months.
-int32_t now_cs() {
-  using namespace std::chrono;
-  static const steady_clock::time_point origin = steady_clock::now();
-  const long long us = duration_cast<microseconds>(steady_clock::now() - origin).count();
-  const int32_t cs = (int32_t)(us / 10000);
-  eng.level.elapsed = cs - eng.level.start_time;
-  return cs;
-}
-
 int32_t percent_used() {
-  const double used = now_cs() - eng.level.start_time;
+  const double used = now_cs() - eng.clock.start_time;
   return (int32_t)(used / (eng.level.move_time + 1));
 }
 
@@ -169,8 +155,8 @@ void speed_test() {
   saved_history = eng.history;
   saved_gen = eng.gen;
   saved_keys = eng.keys;
-  const int32_t saved_trace_depth = eng.records.search_trace_depth;
-  eng.records.search_trace_depth = 0;  // no trace lines from the parses
+  const int32_t saved_trace_depth = eng.trace.search_trace_depth;
+  eng.trace.search_trace_depth = 0;  // no trace lines from the parses
 
   const int32_t start = now_cs();
   for (int i = 0; i < 112000; ++i) {
@@ -180,7 +166,7 @@ void speed_test() {
   double seconds = (now_cs() - start) / 100.0;
   if (seconds == 0) seconds = 0.01;
 
-  eng.records.search_trace_depth = saved_trace_depth;
+  eng.trace.search_trace_depth = saved_trace_depth;
   eng.pos = saved_pos;
   eng.history = saved_history;
   eng.gen = saved_gen;

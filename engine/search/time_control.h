@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "clock.h"
+
 // The level: kind of time control or depth limit, the engine's clock and the
 // time allotted to the current move. Saved and restored as a whole by the
 // command loop's one-ply search.
@@ -20,8 +22,6 @@ struct SearchLimits {
 struct LevelState : SearchLimits {
   int32_t speed_factor = 0;       // machine speed measure (speed test), 0 until measured
   double speed_test_seconds = 0;  // seconds the speed test measured; a new game reseeds the generator from it
-  double start_time = 0;          // clock reading at the start of the computation, centiseconds
-  double elapsed = 0;             // now - start_time at the last clock reading, centiseconds
   double time_since_last = 0;     // centiseconds between the starts of the last two computations
   int32_t share_limit_cs = 0;     // when the clock's share per move is under a second: that share,
                                   // centiseconds, which the move must not exceed; 0 = none
@@ -41,9 +41,6 @@ struct LevelState : SearchLimits {
   int32_t disp_phase = 0;           // phase used by the allocation
 };
 
-// Time since an arbitrary fixed point in centiseconds (monotonic wall clock);
-// also stores elapsed = result - start_time.
-int32_t now_cs();
 // Percentage of the move time used: (now_cs - start_time) / (T + 1).
 int32_t percent_used();
 // Computes move_time (T) for the coming move from the level and the clocks.

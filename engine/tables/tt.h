@@ -17,7 +17,6 @@ constexpr uint8_t TABLE_EMPTY_PLY = 99;             // ply of an empty slot
 constexpr int STORE_NORMAL = 0;                     // StoreEntry mode of every ordinary store
 constexpr int STORE_EXHAUSTED = 11;                 // mode 11: mark an exhausted node's entry complete
 constexpr int USE_TABLE_FULL = 77;                  // use_hashtables from which stored values are used
-constexpr int TABLE_LINE_LAST_PLY = 13;             // FollowStoredLine replays up to this ply
 
 // One slot's fields as a unit (the "hash" record; 20 bytes).
 struct TableSlot {
@@ -115,10 +114,5 @@ ProbeOutcome ProbeNode(int32_t* value);
 // remembered by ProbeNode may be reused outright; *value is the stored value.
 // Counts read_ok_final and traces " Hash-hit!!".
 bool ReuseStoredValue(int32_t* value);
-// Plays the best root move and then the stored moves as far as they go (up to
-// ply 13), printing the first two pieces' letters when print_flag is set, then
-// takes everything back to ply 0. Each replayed move becomes entry 0 of its
-// ply's move list.
-void FollowStoredLine(int print_flag);
 // Restarts the statistics counters.
 void ResetTableCounters();

@@ -8,12 +8,13 @@
 
 #include "board/board.h"
 #include "board/history.h"
+#include "board/keys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/perft.h"
 #include "board/variants.h"
 #include "engine_state.h"
-#include "tables/keys.h"
+#include "startup.h"
 
 inline void fresh_engine(int variant = VARIANT_NORMAL) {
   reset_engine_state();

@@ -12,6 +12,7 @@
 #include "output.h"
 #include "process_harness.h"
 #include "settings.h"
+#include "startup.h"
 
 namespace {
 

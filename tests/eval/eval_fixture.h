@@ -9,6 +9,7 @@
 
 #include "engine_state.h"
 #include "eval/evaluate.h"
+#include "startup.h"
 
 namespace evaltest {
 

@@ -11,6 +11,7 @@
 #include "frontend/records.h"
 #include "output.h"
 #include "process_harness.h"
+#include "startup.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(CommandWords, LevelFormsSetTheirTimeControl) {
     EXPECT_EQ(eng.level.depth_level, 0) << c.line;
     EXPECT_EQ(eng.level.clock, c.clock) << c.line;
   }
-  EXPECT_EQ(eng.records.TraceMarks[7], '7');
+  EXPECT_EQ(eng.trace.TraceMarks[7], '7');
 }
 
 TEST_F(CommandWords, ClockAndDepthWords) {
@@ -126,7 +127,7 @@ TEST_F(CommandWords, ClockAndDepthWords) {
   EXPECT_EQ(eng.level.seconds_per_move, 0);
   say("sd 500\n");  // more plies than the search has
   EXPECT_LE(eng.settings.brute_force_depth, 48);
-  EXPECT_STREQ(eng.records.TraceMarks, "........89.........");
+  EXPECT_STREQ(eng.trace.TraceMarks, "........89.........");
 }
 
 TEST_F(CommandWords, ShortToldAndIcsLinesAreSafe) {
@@ -206,7 +207,7 @@ TEST_F(CommandWords, SelfplaySeriesStopsAtItsLimitAndWaitsForTheNextLine) {
   EXPECT_EQ(eng.loop.series_moves, 6);
   EXPECT_EQ(eng.history.game_half_moves, 6);
   EXPECT_EQ(eng.loop.info_mode, -1);
-  EXPECT_EQ(eng.records.gameinfo_open, 0);  // closed at the series end
+  EXPECT_EQ(eng.trace.gameinfo_open, 0);  // closed at the series end
   EXPECT_EQ(text.find("\nmove "), std::string::npos) << text;  // series moves have no prefix
   EXPECT_EQ(text.rfind("\ntime: white:"), text.size() - 52) << text;  // the time line comes last
 }

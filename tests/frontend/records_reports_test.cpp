@@ -12,6 +12,7 @@
 #include "frontend/reports.h"
 #include "output.h"
 #include "process_harness.h"
+#include "startup.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(Records, ClockChargesFollowTheRangeRule) {
     charge_clock(c.centiseconds);
     EXPECT_DOUBLE_EQ(eng.records.white_clock, c.white) << c.centiseconds;
     EXPECT_DOUBLE_EQ(eng.records.black_clock, c.black) << c.centiseconds;
-    EXPECT_EQ(eng.records.TraceMarks[3], c.marked ? '3' : '.') << c.centiseconds;
+    EXPECT_EQ(eng.trace.TraceMarks[3], c.marked ? '3' : '.') << c.centiseconds;
     close_record_files();
     std::string record = read_file(dir_ + "/games.txt");
     EXPECT_EQ(record.find(" {midnight-30!?} ") != std::string::npos, c.marked) << record;
@@ -69,7 +70,7 @@ TEST_F(Records, TimeLineShowsBothClocksAndTheMarks) {
   out_capture_begin();
   print_time_line();
   EXPECT_EQ(out_capture_end(), "\ntime: white:  5.00 black:123.46 .......7...........");
-  EXPECT_EQ(std::strlen(eng.records.TraceMarks), 19u);
+  EXPECT_EQ(std::strlen(eng.trace.TraceMarks), 19u);
 }
 
 TEST_F(Records, GameRecordStartsWithItsHeaderAndIsOpenedOnce) {

@@ -11,6 +11,7 @@
 #include "frontend/test_runner.h"
 #include "output.h"
 #include "process_harness.h"
+#include "startup.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ TEST_F(RunnerTest, EndOfInputAnywhereInTheDialogueReturns) {
     EXPECT_EQ(eng.menus.test_run, 0);
     EXPECT_EQ(eng.menus.screen_info, 1);
     EXPECT_EQ(eng.menus.ztrace_depth, 5);
-    EXPECT_EQ(eng.records.search_trace_depth, 0);
+    EXPECT_EQ(eng.trace.search_trace_depth, 0);
   }
 }
 
@@ -180,7 +181,7 @@ TEST_F(RunnerTest, SearchTraceEndsWithItsEndLine) {
   write_file(dir_, "badmoves.epd", FourPositions());
   Run("b\n1\n3\n1\n0\n0\n0\nab");
   EXPECT_EQ(eng.tables.print_hash_trace, 1);
-  EXPECT_EQ(eng.records.search_trace_depth, 0);
+  EXPECT_EQ(eng.trace.search_trace_depth, 0);
   close_record_files();
   const std::string trace = read_file(dir_ + "/zembrit.trc");
   EXPECT_EQ(trace.rfind(std::string(kBackRank) + " Ra1-a8+!", 0), 0u) << trace;

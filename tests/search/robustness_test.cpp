@@ -120,7 +120,7 @@ TEST_F(SearchTest, EveryLevelKindComputesAMove) {
     static_cast<SearchLimits&>(eng.level) = c.level;
     Compute(8, 0);
     EXPECT_TRUE(BestMoveInRootList());
-    EXPECT_LE(eng.level.elapsed, 300);  // about a second, never the whole clock
+    EXPECT_LE(eng.clock.elapsed, 300);  // about a second, never the whole clock
     EXPECT_EQ(eng.settings.brute_force_depth, 48);
   }
 }

@@ -9,6 +9,7 @@
 
 #include "engine_state.h"
 #include "output.h"
+#include "startup.h"
 
 // Square from file letter and rank digit, e.g. Sq("e4") = 55.
 inline int Sq(const char* name) { return 10 * (name[1] - '0' + 1) + (name[0] - 'a' + 1); }

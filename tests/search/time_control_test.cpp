@@ -91,11 +91,11 @@ TEST_F(SearchTest, ConsoleGameKeepsItsOwnClock) {
 
 TEST_F(SearchTest, PercentUsedCountsCentisecondsPerSecondOfBudget) {
   eng.level.move_time = 9;
-  eng.level.start_time = now_cs() - 500;  // five seconds ago
+  eng.clock.start_time = now_cs() - 500;  // five seconds ago
   const int32_t u = percent_used();
   EXPECT_GE(u, 50);
   EXPECT_LE(u, 55);
-  EXPECT_GE(eng.level.elapsed, 500);
+  EXPECT_GE(eng.clock.elapsed, 500);
 }
 
 TEST_F(SearchTest, ClockIsMonotonicInCentiseconds) {

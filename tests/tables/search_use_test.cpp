@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "output.h"
+#include "search/stored_line.h"
 #include "table_fixture.h"
 #include "tables/tt.h"
 

@@ -3,6 +3,7 @@
 
 #include "board/makemove.h"
 #include "output.h"
+#include "search/stored_line.h"
 #include "table_fixture.h"
 #include "tables/tt.h"
 

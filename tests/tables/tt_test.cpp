@@ -74,7 +74,7 @@ TEST_F(TableTest, WriteSlotIsRefusedWhenTheTableIsOff) {
   eng.tables.scratch.from = 35;
   WriteSlot(eng.tables.index_mask + 1);  // above the mask: refused, marked
   EXPECT_EQ(eng.tables.error_count, 2);
-  EXPECT_EQ(eng.records.TraceMarks[11], 'A');
+  EXPECT_EQ(eng.trace.TraceMarks[11], 'A');
 }
 
 TEST_F(TableTest, ResetKeepsTheBlockAndClearsIt) {
@@ -323,9 +323,9 @@ TEST_F(TableTest, StoreThenProbeRoundTrip) {
 TEST_F(TableTest, HashTraceLines) {
   const std::string dir = make_scratch_dir("tt_trace");
   const std::string path = dir + "/trace.txt";
-  eng.records.search_trace = std::fopen(path.c_str(), "w");
-  ASSERT_NE(eng.records.search_trace, nullptr);
-  eng.records.search_trace_depth = 4;
+  eng.trace.search_trace = std::fopen(path.c_str(), "w");
+  ASSERT_NE(eng.trace.search_trace, nullptr);
+  eng.trace.search_trace_depth = 4;
   eng.tables.print_hash_trace = 1;
   SetKeys(2, kKeyA, kKeyB);
   eng.history.game_half_moves = 3;
@@ -335,8 +335,8 @@ TEST_F(TableTest, HashTraceLines) {
   ProbeNode(nullptr);
   SetKeys(2, kKeyA, kOtherKeyB);
   ProbeNode(nullptr);
-  std::fclose(eng.records.search_trace);
-  eng.records.search_trace = nullptr;
+  std::fclose(eng.trace.search_trace);
+  eng.trace.search_trace = nullptr;
   EXPECT_EQ(read_file(path),
             " (H-write: 74565  e2e4 25 3 4 2 0) (H-read: 74565  e2e4 25 3 4 2 0) NoHashHit ");
 }

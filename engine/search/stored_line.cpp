@@ -1,0 +1,94 @@
+// Replaying the line the transposition table holds for the position on the
+// board: it makes its moves with the search's descend, so it lives above the
+// table.
+#include "search/stored_line.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "board/history.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "engine_state.h"
+#include "tables/tt.h"
+
+namespace {
+
+constexpr int TABLE_LINE_LAST_PLY = 13;  // the line is replayed up to this ply
+
+// A stored move that fits the position: a piece of the side to move on the
+// from-square, a board destination without an own piece or a king, and for a
+// pawn a diagonal only onto a piece or the e.p. square. This keeps a key
+// collision from corrupting the piece lists.
+bool PlayableMove(int from, int to) {
+  const PositionState& pos = eng.pos;
+  const int s = pos.SideToMove > 0 ? White : Black;
+  if (from < 21 || from > 98 || from == to) return false;
+  const int mover = pos.Board[from];
+  if (mover * s < Pawn) return false;
+  int real = to;
+  if (to > 98) {
+    int step = 0, piece = 0;
+    if (std::abs(mover) != Pawn || !DecodePromotion(to, step, piece)) return false;
+    real = from + step * s;
+  }
+  if (real < 21 || real > 98) return false;
+  const int target = pos.Board[real];
+  if (target == OffBoard || target * s >= Pawn || std::abs(target) == King) return false;
+  if (std::abs(mover) == Pawn) {
+    const int step = (real - from) * s;
+    const bool diagonal = step == 9 || step == 11;
+    if (!diagonal && step != 10 && step != 20) return false;
+    if (diagonal && target == Empty && real != pos.PlyState[pos.Ply].ep_square) return false;
+    if (!diagonal && target != Empty) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void FollowStoredLine(int print_flag) {
+  PositionState& pos = eng.pos;
+  MoveGenState& gen = eng.gen;
+  SearchState& search = eng.search;
+  TableState& t = eng.tables;
+  if (pos.Ply != 0) return;
+
+  // The best root move goes first in the root list.
+  const int index = FindMoveIndex(search.best_from[0], search.best_to[0]);
+  if (index < 0) return;
+  std::swap(gen.MoveFrom[0][index], gen.MoveFrom[0][0]);
+  std::swap(gen.MoveTo[0][index], gen.MoveTo[0][0]);
+  std::swap(gen.MoveScore[0][index], gen.MoveScore[0][0]);
+  std::swap(search.exchange_gain[0][index], search.exchange_gain[0][0]);
+
+  const int root_from = gen.MoveFrom[0][0];
+  if (print_flag && !pos.XboardMode) PrintPieceLetter(pos.Board[root_from]);
+  descend(root_from, gen.MoveTo[0][0], 1);
+
+  t.expected_known = 0;
+  while (pos.Ply > 0 && pos.Ply < TABLE_LINE_LAST_PLY) {
+    const int p = pos.Ply;
+    const PlyRecord& node = pos.PlyState[p];
+    ReadSlot(node.KeyA & t.index_mask);
+    const TableSlot& e = t.scratch;
+    if (e.check_key != node.KeyB || e.full_key != node.KeyA) break;
+    if (e.from == TABLE_NO_MOVE || e.to > 98 || !PlayableMove(e.from, e.to)) break;
+    const int from = e.from, to = e.to;
+    if (p == 1) {
+      if (print_flag && !pos.XboardMode) PrintPieceLetter(pos.Board[from]);
+      t.expected_from = (uint8_t)from;
+      t.expected_to = (uint8_t)to;
+      t.expected_known = 1;
+    }
+    // The line becomes the first move of its ply; a list that was empty
+    // keeps an end mark behind it.
+    if (gen.MoveFrom[p][0] == MOVE_LIST_END) gen.MoveFrom[p][1] = MOVE_LIST_END;
+    gen.MoveFrom[p][0] = (uint8_t)from;
+    gen.MoveTo[p][0] = (uint8_t)to;
+    search.move_index[p] = 0;
+    descend(from, to, 1);
+  }
+
+  while (pos.Ply > 0) TakeBackMove();
+}

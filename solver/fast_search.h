@@ -1,0 +1,27 @@
+// The fast helpmate search: the same solutions in the same order as the
+// exhaustive walk, found with less work.
+//  - Positions proven to have no solution in exactly r more plies are kept
+//    in a table (no_mate_table.h) and not searched again; a position with a
+//    solution below it is never stored, so every solution still prints.
+//  - At the last ply only the moves that may give check are listed, and a
+//    check is a mate unless a king step, a capture of the checker or a
+//    block answers it (king steps tried first, the first legal one ends
+//    the test).
+//  - Nothing is done for the max-moves figure.
+// Its node count is the number of moves it plays on the board.
+#pragma once
+#include "no_mate_table.h"
+
+namespace plaxtrum {
+
+// Searches the root move at move_index[0] of this thread's state to `depth`
+// plies, printing (or collecting, see emit_solution) its solutions in order
+// and adding its nodes to S.search.node_count. The table is cleared first.
+void fast_root_search(int depth, NoMateTable& table);
+
+// Whether the fast search applies to the position at ply 0: not when the
+// side that is not to move stands in check (an illegal set-up whose lines
+// may capture a king; the exhaustive walk handles it as always).
+bool fast_search_applies();
+
+}  // namespace plaxtrum
