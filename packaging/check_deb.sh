@@ -75,7 +75,7 @@ if find_xboard_programs; then
   echo "== the game (xboard -fcp zembrit, $((SECONDS - start)) s):"
   grep -E '^\[(White|Black|Result) ' "$WORK/game/game.pgn" 2>/dev/null
   grep -o '{[^}]*}[^{]*$' "$WORK/game/game.pgn" 2>/dev/null | tail -n 1
-  game_result=$(grep -o '^\[Result "[^"]*"' "$WORK/game/game.pgn" 2>/dev/null | head -n 1)
+  game_result=$(sed -n 's/^\[Result "\([^"]*\)"\]$/\1/p' "$WORK/game/game.pgn" 2>/dev/null | head -n 1)
   echo "== zembrit's files in the working folder: $(cd "$WORK/game" && ls games.txt gameinfo.trc 2>/dev/null | tr '\n' ' ')"
   stop_started
   STARTED_PIDS=()
@@ -94,5 +94,5 @@ dpkg -s zembrit >/dev/null 2>&1 && fail "zembrit still registered after dpkg -r"
 
 # The game must have ended on the board, not by an engine's failure.
 grep -qiE 'error|forfeit|illegal|crash|disconnect' "$WORK/game/game.pgn" 2>/dev/null && game_result="abnormal end"
-[ $missing = 0 ] && [ $left = 0 ] && [[ "$game_result" == "[Result "* ]] || fail "game: $game_result; see $WORK"
-echo "PASS: $game_result; files in $WORK"
+[ $missing = 0 ] && [ $left = 0 ] && [[ "$game_result" =~ ^(1-0|0-1|1/2-1/2)$ ]] || fail "game: $game_result; see $WORK"
+echo "PASS: a game ended $game_result; files in $WORK"
