@@ -41,7 +41,11 @@ inline uint64_t bit_of(int sq) { return square_bit(sq); }
 
 class FastSearch {
  public:
-  FastSearch(NoMateTable& table, int depth) : table_(table), depth_(depth) {}
+  FastSearch(NoMateTable& table, int depth, const std::vector<int>& path)
+      : table_(table), depth_(depth), path_(path), counted_from_(static_cast<int>(path.size())) {
+    // A move on the path is counted when the path goes on with first moves.
+    while (counted_from_ > 1 && path[counted_from_ - 1] == 0) counted_from_--;
+  }
 
   void run_root() {
     board_a_[0] = board_b_[0] = 0;
@@ -49,12 +53,15 @@ class FastSearch {
       const int code = S.pos.board[kSquareIndex.square_of[i]];
       if (code != kEmpty) toggle_key(0, code, i);
     }
+    S.plies.move_index[0] = path_[0];
     try_move(0, depth_);
   }
 
  private:
   NoMateTable& table_;
   const int depth_;
+  const std::vector<int>& path_;  // the unit's move indices from ply 0
+  int counted_from_;              // moves at plies from counted_from_ - 1 on are counted
   uint64_t board_a_[kPlies], board_b_[kPlies];  // the board part of each ply's key
 
   void toggle_key(int n, int code, int i) {
@@ -104,6 +111,11 @@ class FastSearch {
 bool FastSearch::search(int p, int rest) {
   bool found = false;
   const int count = S.plies.move_count[p];
+  if (p < static_cast<int>(path_.size())) {
+    if (path_[p] >= count) return false;
+    S.plies.move_index[p] = path_[p];
+    return try_move(p, rest);
+  }
   for (int i = 0; i < count; i++) {
     S.plies.move_index[p] = i;
     if (try_move(p, rest)) found = true;
@@ -138,12 +150,7 @@ bool FastSearch::try_move(int p, int rest) {
   const bool last = rest == 1;
   const Move mv = read_move(p, side);
 
-  const bool mating = side == Q.mating_side;
-  int track = mating ? L.mating_track[p] : L.mated_track[p];
-  int allowance = mating ? L.mating_allowance[p] : L.mated_allowance[p];
-  const int other_allowance = mating ? L.mated_allowance[p] : L.mating_allowance[p];
-  if (mv.s == track) track = mv.t;
-  else allowance--;
+  const auto [mating, track, allowance, other_allowance] = track_move(p, mv, side);
   if (last && !passes_final_filters(mv, side)) return false;
   if (allowance < 0 || other_allowance < 0) return false;
 
@@ -168,7 +175,7 @@ bool FastSearch::try_move(int p, int rest) {
     take_back();
     return false;
   }
-  Q.node_count += 1;
+  if (p + 1 >= counted_from_) Q.node_count += 1;
   step_key(p, mv, side);
   if (last) {
     if (!has_legal_reply(n)) {
@@ -381,11 +388,18 @@ bool fast_search_applies() {
   return !attacks_square(S.pos.side, their_king);
 }
 
-void fast_root_search(int depth, NoMateTable& table) {
+int fast_unit_plies(int depth) {
+  // The last two plies' lists are not full lists; the paths stop above them.
+  const int plies = depth >= 8 ? 2 : 1;
+  return plies < depth - 1 ? plies : 1;
+}
+
+void fast_unit_search(int depth, const std::vector<int>& path, NoMateTable& table) {
   table.clear();
   const bool saved = S.search.fast_lists;
   S.search.fast_lists = true;
-  FastSearch(table, depth).run_root();
+  FastSearch search(table, depth, path);
+  search.run_root();
   S.search.fast_lists = saved;
 }
 

@@ -10,14 +10,25 @@
 //  - Nothing is done for the max-moves figure.
 // Its node count is the number of moves it plays on the board.
 #pragma once
+#include <vector>
+
 #include "no_mate_table.h"
 
 namespace plaxtrum {
 
-// Searches the root move at move_index[0] of this thread's state to `depth`
-// plies, printing (or collecting, see emit_solution) its solutions in order
-// and adding its nodes to S.search.node_count. The table is cleared first.
-void fast_root_search(int depth, NoMateTable& table);
+// The fast search is handed out in units: the subtrees below the first
+// few plies' moves, each named by its path of move indices from ply 0 (a
+// path ends early where its last move is illegal or has no reply). How many
+// plies the paths take depends on the depth alone, so a search finds and
+// counts the same on any number of jobs.
+int fast_unit_plies(int depth);
+
+// Searches one unit from ply 0 of this thread's state to `depth` plies. Each
+// move on the path is counted by one unit only: the one whose path goes on
+// with the first move of every list. Prints (or collects, see
+// emit_solution) the unit's solutions in order and adds its nodes to
+// S.search.node_count. The table is cleared first.
+void fast_unit_search(int depth, const std::vector<int>& path, NoMateTable& table);
 
 // Whether the fast search applies to the position at ply 0: not when the
 // side that is not to move stands in check (an illegal set-up whose lines

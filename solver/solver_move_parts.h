@@ -17,6 +17,16 @@ struct Move {
 // The move at move_index of ply p, for the side to move `side`.
 Move read_move(int p, int side);
 
+// The filters' tracking after a move by `side` from ply p: the tracked
+// piece moved on (its square follows it), or its side used up one of its
+// allowed other moves.
+struct Tracking {
+  bool mating;          // the mover is the mating side
+  int track, allowance;  // the mover's after the move
+  int other_allowance;   // the other side's
+};
+Tracking track_move(int p, const Move& mv, int side);
+
 // The final-move filters of the user's settings (mating piece, captured
 // piece, square content after the move).
 bool passes_final_filters(const Move& mv, int side);

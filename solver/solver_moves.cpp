@@ -80,6 +80,18 @@ static int content_after(const Move& mv, int sq, int side) {
   return S.pos.board[sq];
 }
 
+Tracking track_move(int p, const Move& mv, int side) {
+  const PlyGroup& L = S.plies;
+  Tracking t;
+  t.mating = side == S.search.mating_side;
+  t.track = t.mating ? L.mating_track[p] : L.mated_track[p];
+  t.allowance = t.mating ? L.mating_allowance[p] : L.mated_allowance[p];
+  t.other_allowance = t.mating ? L.mated_allowance[p] : L.mating_allowance[p];
+  if (mv.s == t.track) t.track = mv.t;
+  else t.allowance--;
+  return t;
+}
+
 // The final-move filters of the user's settings.
 bool passes_final_filters(const Move& mv, int side) {
   const SolveSettings& C = S.settings;
@@ -167,13 +179,7 @@ void make_move() {
   L.legal_reply[n] = 0;
   const Move mv = read_move(p, side);
 
-  // Tracking: the tracked piece moved on, or its side used an allowance.
-  const bool mating = side == Q.mating_side;
-  int track = mating ? L.mating_track[p] : L.mated_track[p];
-  int allowance = mating ? L.mating_allowance[p] : L.mated_allowance[p];
-  const int other_allowance = mating ? L.mated_allowance[p] : L.mating_allowance[p];
-  if (mv.s == track) track = mv.t;
-  else allowance--;
+  const auto [mating, track, allowance, other_allowance] = track_move(p, mv, side);
 
   int cont = 1;
   if (n == depth && !passes_final_filters(mv, side)) cont = 0;

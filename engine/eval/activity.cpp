@@ -238,29 +238,29 @@ int read_lines(const SideView& v, const SideSets& sets, int s, int row, int vc, 
   const int side = v.side;
   const SquareSet safe = vc >= Queen ? sets.safe_queen : vc == Rook ? sets.safe_rook : sets.safe_minor;
   const int from = kBitOf[s];
-  const int8_t* dirs = eng.gen.DirectionList[row];
   SquareSet reach = 0;  // each line up to and including its first piece
-  for (int i = 1; dirs[i] != (int8_t)DIRECTION_END; ++i) {
-    const int d = dirs[i];
-    const int line_no = line_index(d);
+  int empty = 0;
+  for (const int8_t* line = kLinesOfRow[row]; *line >= 0; ++line) {
+    const int line_no = *line;
     const SquareSet ray = kRay[line_no][from];
     SquareSet pieces = ray & sets.occupied;
     if (!pieces) {
       reach |= ray;
+      empty += kRayLength[line_no][from];
       continue;
     }
     const int first = nearest(pieces, line_no);
     reach |= ray ^ kRay[line_no][first];
+    empty += kDistance[from][first] - 1;
     pieces &= kRay[line_no][first];
     if (!pieces) continue;
     const int second = nearest(pieces, line_no);
     pieces &= kRay[line_no][second];
     const int third = pieces ? kSquareOf[nearest(pieces, line_no)] : 0;
-    if (line_threats(v, vc, d, kSquareOf[first], kSquareOf[second], third)) e = ESCAPES_ENOUGH;
+    if (line_threats(v, vc, kLineSteps[line_no], kSquareOf[first], kSquareOf[second], third)) e = ESCAPES_ENOUGH;
   }
-  const SquareSet empty = reach & ~sets.occupied;
-  ev.mobility_sum += side * count_of_set(empty);
-  const int safe_count = count_of_set(empty & safe);
+  ev.mobility_sum += side * empty;
+  const int safe_count = count_of_set(reach & ~sets.occupied & safe);
   ev.safe_squares += side * safe_count;
   if (e < 2) e = e + safe_count > 2 ? 2 : e + safe_count;
   return e;

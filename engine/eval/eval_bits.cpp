@@ -1,58 +1,59 @@
 #include "eval/eval_bits.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace eval_detail {
 
 #if defined(__SSE2__)
 
-namespace {
-
-// Ranks 2k+1 and 2k+2 of a mailbox table as sixteen bytes.
-inline __m128i two_ranks(const int8_t* table, int k) {
-  const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + 21 + 20 * k));
-  const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + 31 + 20 * k));
-  return _mm_unpacklo_epi64(low, high);
-}
-
-inline SquareSet bits(__m128i lanes, int k) {
-  return (SquareSet)(uint16_t)_mm_movemask_epi8(lanes) << (16 * k);
-}
-
-}  // namespace
 
 BoardSets read_board_sets() {
   const int8_t* board = eng.pos.Board;
   const int8_t* white_map = eng.gen.AttackMap[0];
   const int8_t* black_map = eng.gen.AttackMap[1];
-  const auto all = [](int v) { return _mm_set1_epi8((char)v); };
-  BoardSets b;
+  const __m128i one = _mm_set1_epi8(1), minus_one = _mm_set1_epi8(-1);
+  const __m128i pawn = _mm_set1_epi8(Pawn), black_pawn = _mm_set1_epi8(-Pawn);
+  const __m128i white_none = _mm_set1_epi8(NO_WHITE_ATTACKER), black_none = _mm_set1_epi8(NO_BLACK_ATTACKER);
+  const __m128i below_rook = _mm_set1_epi8(Rook - 1), below_queen = _mm_set1_epi8(Queen - 1);
+  const __m128i above_black_rook = _mm_set1_epi8(-Rook + 1), above_black_queen = _mm_set1_epi8(-Queen + 1);
+  SquareSet white = 0, black = 0, white_pawns = 0, black_pawns = 0;
+  SquareSet w_att = 0, w_pawn = 0, w_rook = 0, w_queen = 0;
+  SquareSet b_att = 0, b_pawn = 0, b_rook = 0, b_queen = 0;
   for (int k = 0; k < 4; ++k) {
     const __m128i cells = two_ranks(board, k);
-    b.pieces[0] |= bits(_mm_cmpgt_epi8(cells, all(1)), k);
-    b.pieces[1] |= bits(_mm_cmplt_epi8(cells, all(-1)), k);
-    b.pawns[0] |= bits(_mm_cmpeq_epi8(cells, all(Pawn)), k);
-    b.pawns[1] |= bits(_mm_cmpeq_epi8(cells, all(-Pawn)), k);
+    white |= lane_bits(_mm_cmpgt_epi8(cells, one), k);
+    black |= lane_bits(_mm_cmplt_epi8(cells, minus_one), k);
+    white_pawns |= lane_bits(_mm_cmpeq_epi8(cells, pawn), k);
+    black_pawns |= lane_bits(_mm_cmpeq_epi8(cells, black_pawn), k);
 
     // White's map: 2..7 a white attacker, 8 none.
     const __m128i w = two_ranks(white_map, k);
-    const __m128i w_some = _mm_cmplt_epi8(w, all(NO_WHITE_ATTACKER));
-    b.attacked[0] |= bits(w_some, k);
-    b.pawn_least[0] |= bits(_mm_cmpeq_epi8(w, all(Pawn)), k);
-    b.rook_least[0] |= bits(_mm_and_si128(w_some, _mm_cmpgt_epi8(w, all(Rook - 1))), k);
-    b.queen_least[0] |= bits(_mm_and_si128(w_some, _mm_cmpgt_epi8(w, all(Queen - 1))), k);
+    const __m128i w_some = _mm_cmplt_epi8(w, white_none);
+    w_att |= lane_bits(w_some, k);
+    w_pawn |= lane_bits(_mm_cmpeq_epi8(w, pawn), k);
+    w_rook |= lane_bits(_mm_and_si128(w_some, _mm_cmpgt_epi8(w, below_rook)), k);
+    w_queen |= lane_bits(_mm_and_si128(w_some, _mm_cmpgt_epi8(w, below_queen)), k);
 
     // Black's map: -2..-7 a black attacker, -8 none.
     const __m128i bl = two_ranks(black_map, k);
-    const __m128i b_some = _mm_cmpgt_epi8(bl, all(NO_BLACK_ATTACKER));
-    b.attacked[1] |= bits(b_some, k);
-    b.pawn_least[1] |= bits(_mm_cmpeq_epi8(bl, all(-Pawn)), k);
-    b.rook_least[1] |= bits(_mm_and_si128(b_some, _mm_cmplt_epi8(bl, all(-Rook + 1))), k);
-    b.queen_least[1] |= bits(_mm_and_si128(b_some, _mm_cmplt_epi8(bl, all(-Queen + 1))), k);
+    const __m128i b_some = _mm_cmpgt_epi8(bl, black_none);
+    b_att |= lane_bits(b_some, k);
+    b_pawn |= lane_bits(_mm_cmpeq_epi8(bl, black_pawn), k);
+    b_rook |= lane_bits(_mm_and_si128(b_some, _mm_cmplt_epi8(bl, above_black_rook)), k);
+    b_queen |= lane_bits(_mm_and_si128(b_some, _mm_cmplt_epi8(bl, above_black_queen)), k);
   }
-  b.occupied = b.pieces[0] | b.pieces[1];
+  BoardSets b;
+  b.pieces[0] = white;
+  b.pieces[1] = black;
+  b.pawns[0] = white_pawns;
+  b.pawns[1] = black_pawns;
+  b.attacked[0] = w_att;
+  b.attacked[1] = b_att;
+  b.pawn_least[0] = w_pawn;
+  b.pawn_least[1] = b_pawn;
+  b.rook_least[0] = w_rook;
+  b.rook_least[1] = b_rook;
+  b.queen_least[0] = w_queen;
+  b.queen_least[1] = b_queen;
+  b.occupied = white | black;
   return b;
 }
 
