@@ -4,6 +4,7 @@
 
 #include "engine_state.h"
 #include "frontend/reports.h"
+#include "interrupt.h"
 #include "output.h"
 
 namespace {

@@ -264,10 +264,17 @@ void PrintPieceLetter(int code) {
   out("%1c", eng.pos.PieceLetters[abs_code]);
 }
 
+int RootSide() {
+  const PositionState& pos = eng.pos;
+  if (pos.Ply == 0) return pos.SideToMove;
+  // The root move is made: the piece it moved tells its side (the side to
+  // move now depends on how deep the line is and where descend stands).
+  return pos.moved_piece[0] > 0 ? White : Black;
+}
+
 int RealToSquare(int from, int to) {
   int step, piece;
-  if (IsPromotionCode(to) && DecodePromotion(to, step, piece))
-    return from + step * (eng.pos.Board[from] < 0 ? -1 : 1);
+  if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) return from + step * RootSide();
   return to;
 }
 

@@ -108,5 +108,8 @@ int KeyIndexOf(int code);
 void PrintMoveText(int from, int to);
 // Writes the move text into buf (size >= 16); returns buf.
 const char* MoveText(int from, int to, char* buf);
-// Real to-square of a move whose to-square may be a promotion code.
+// Side to move at ply 0, also while the search has moves of the line made.
+int RootSide();
+// Real to-square of a root move whose to-square may be a promotion code
+// (usable while the move is made, when its from-square is empty).
 int RealToSquare(int from, int to);

@@ -101,5 +101,9 @@ int MovePass();
 // needed (perft leaves): 1 (and KingCapture set) if a piece of the side to
 // move attacks the enemy king. Writes no moves and no attack map.
 int KingCaptureProbe();
+// Marks in pinned[] (indexed by square) each piece of the side to move that
+// alone stands between its king and an enemy piece that slides onto the king
+// along that line once the square is left. Returns how many were marked.
+int MarkPinnedPieces(uint8_t pinned[BOARD_SIZE]);
 // Clears BlockSquares set by AttackPass and writes the end mark after the moves.
 void FinishNode();

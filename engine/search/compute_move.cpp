@@ -8,6 +8,7 @@
 #include "eval/evaluate.h"
 #include "frontend/command_loop.h"
 #include "frontend/records.h"
+#include "interrupt.h"
 #include "output.h"
 #include "search/search_internal.h"
 #include "tables/tt.h"
@@ -118,6 +119,7 @@ void compute_move() {
 
   // 7.
   s.time_stopped = 0;
+  interrupt_begin_computation();  // a Ctrl-C at the console from now on stops it
   s.last_leaf_value = 0;
 
   // 8.

@@ -9,6 +9,7 @@
 #include "frontend/command_loop.h"
 #include "output.h"
 #include "search/search_internal.h"
+#include "tables/ordering.h"
 
 namespace search_detail {
 
@@ -268,6 +269,7 @@ bool skip_move(int e, int index, bool& late) {
     return true;
   }
   if (e < D || !s.standpat[e] || magic == 11) return false;
+  ResolveMoveScore(e, index);
   const int32_t score = eng.gen.MoveScore[e][index];
   return eng.pos.SideToMove > 0 ? score <= -50 : score >= 50;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine_state.h"
+#include "interrupt.h"
 #include "output.h"
 #include "startup.h"
 
