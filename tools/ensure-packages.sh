@@ -4,10 +4,9 @@
 #   tools/ensure-packages.sh build|test|asan|fuzz
 #
 # build: the compiler, CMake, GoogleTest and ncurses; test: build plus what
-# the whole-program tests drive (xboard headless against fairymax, the match
-# statistics in python3, GNU
-# parallel for the split solver); asan: build; fuzz: build plus clang and its
-# libFuzzer runtime. As root, missing packages are installed with apt-get;
+# the whole-program tests drive (xboard headless against fairymax, python3
+# for the match statistics, GNU parallel for the split solver); asan: build;
+# fuzz: build plus clang and its libFuzzer runtime. As root, missing packages are installed with apt-get;
 # otherwise the exact apt-get line is printed and the script fails, so that
 # the make goal stops before a half-configured build.
 set -u
