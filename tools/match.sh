@@ -149,8 +149,8 @@ settings_file() {
   local source=$1 target=$2 key="variant_$VARIANT"
   if [ "$VARIANT" = normal ]; then
     [ -n "$source" ] && cp "$source" "$target"
-  elif [ -n "$source" ] && grep -q "^\*[[:space:]]*$key[[:space:]]" "$source"; then
-    sed "s/^\*[[:space:]]*$key[[:space:]].*/*$key 1/" "$source" >"$target"
+  elif [ -n "$source" ] && grep -q "^\*[[:space:]]*${key}[[:space:]]" "$source"; then
+    sed "s/^\*[[:space:]]*${key}[[:space:]].*/*$key 1/" "$source" >"$target"
   else
     { echo "*$key 1"; [ -n "$source" ] && cat "$source"; } >"$target"
   fi
@@ -161,7 +161,8 @@ settings_file() {
 # opening number, outcome W/D/L (- when there is none), replays, then the
 # result and its reason or the fault.
 play_one() {
-  local index=$1 side=white opening="-" folder="$WORK/games/$index" attempt replays=0
+  local index=$1
+  local side=white opening="-" folder="$WORK/games/$index" attempt replays=0
   [ $((index % 2)) -eq 1 ] && side=black
   local options=()
   [ "$VARIANT" != normal ] && options+=(-variant "$VARIANT")
