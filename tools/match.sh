@@ -148,11 +148,11 @@ trap stop_started EXIT
 settings_file() {
   local source=$1 target=$2 key="variant_$VARIANT"
   if [ "$VARIANT" = normal ]; then
-    [ -n "$source" ] && cp "$source" "$target"
+    if [ -n "$source" ]; then cp "$source" "$target"; fi
   elif [ -n "$source" ] && grep -q "^\*[[:space:]]*${key}[[:space:]]" "$source"; then
     sed "s/^\*[[:space:]]*${key}[[:space:]].*/*$key 1/" "$source" >"$target"
   else
-    { echo "*$key 1"; [ -n "$source" ] && cat "$source"; } >"$target"
+    { echo "*$key 1"; if [ -n "$source" ]; then cat "$source"; fi; } >"$target"
   fi
 }
 
