@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/variants.h"
 #include "engine_state.h"
 #include "output.h"
 

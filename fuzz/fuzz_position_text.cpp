@@ -13,9 +13,12 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/perft.h"
+#include "engine_state.h"
 #include "eval/evaluate.h"
 #include "fuzz_support.h"
+#include "search/search.h"
 #include "search/search_state.h"
+#include "settings.h"
 #include "tables/see.h"
 
 namespace {

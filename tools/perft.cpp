@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/board.h"
 #include "board/keys.h"
 #include "board/perft.h"
 #include "board/variants.h"

@@ -3,8 +3,15 @@
 
 #include <cstring>
 
+#include "board/history.h"
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "board/variants.h"
+#include "clock.h"
 #include "engine_state.h"
 #include "output.h"
+#include "search/search_stack.h"
+#include "trace.h"
 
 namespace {
 
@@ -194,7 +201,7 @@ int SetUpPosition() {
   st.ep_square = 0;
   st.halfmove_clock = 0;
   st.null_move_flag = 0;
-  eng.search.null_on_path[0] = 0;
+  eng.stack.null_on_path[0] = 0;
   eng.history.game_half_moves = 0;
   pos.setup_rejected = 0;
   GrantCastlingRights();
@@ -222,7 +229,6 @@ int SetUpPosition() {
   fill_attack_templates();
   eng.gen.probe_steps_ready = 0;
   pos.Ply = 0;
-  eng.search.parent_ply = -1;
 
   ComputeKeys();
   st.KeyA = eng.keys.ScratchKeyA;

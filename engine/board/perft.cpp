@@ -1,5 +1,6 @@
 #include "perft.h"
 
+#include "board/board.h"
 #include "engine_state.h"
 #include "makemove.h"
 #include "movegen.h"

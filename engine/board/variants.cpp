@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "board/board.h"
+#include "board/movegen.h"
 #include "engine_state.h"
 
 namespace {

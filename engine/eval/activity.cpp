@@ -4,7 +4,11 @@
 // are multiplied by s, "own" and "enemy" maps are chosen by s.
 #include "eval/evaluate.h"
 
+#include "board/board.h"
+#include "board/movegen.h"
+#include "engine_state.h"
 #include "eval/eval_internal.h"
+#include "settings.h"
 
 using namespace eval_detail;
 

@@ -6,7 +6,12 @@
 // counts at most one Black rook on its file, a Black pawn every White rook.
 #include "eval/evaluate.h"
 
+#include "board/board.h"
+#include "board/movegen.h"
+#include "engine_state.h"
 #include "eval/eval_internal.h"
+#include "search/search_stack.h"
+#include "settings.h"
 
 using namespace eval_detail;
 
@@ -218,9 +223,9 @@ int32_t pawn_structure() {
   const int32_t score = d * weight(eng.settings.pawn_structure_weight) / 8;
   const int32_t a = abs_i(score);
   if (a > ev.pawn_score_max) ev.pawn_score_max = a;
-  if (a > eng.search.lazy_margin) {
+  if (a > eng.stack.lazy_margin) {
     ev.pawn_limit_exceeded += 1;
-    eng.search.lazy_margin = a;
+    eng.stack.lazy_margin = a;
   }
   ev.pawn_evaluations += 1;
   return score;

@@ -10,13 +10,25 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/board.h"
+#include "board/history.h"
 #include "board/keys.h"
-#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/variants.h"
+#include "clock.h"
+#include "core.h"
 #include "engine_state.h"
 #include "frontend/engine_turn.h"
+#include "frontend/menus.h"
 #include "frontend/records.h"
 #include "output.h"
+#include "search/search.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
+#include "search/time_control.h"
+#include "settings.h"
 #include "tables/tt.h"
+#include "trace.h"
 
 namespace {
 
@@ -465,7 +477,7 @@ Then opponent_move() {
     int code = queen_promotion_code(from, to);
     if (code != 0) to = code;
   }
-  eng.search.iteration_depth = 0;
+  eng.stack.iteration_depth = 0;
   bool found = false;
   for (int i = 0; i < MOVE_LIST_SLOTS && eng.gen.MoveFrom[0][i] != MOVE_LIST_END; ++i) {
     if (eng.gen.MoveFrom[0][i] == from && eng.gen.MoveTo[0][i] == to) {
@@ -480,7 +492,7 @@ Then opponent_move() {
   gameinfo_write("\n Opponent move: %s\n", w);
   record_write(" %s ", w);
   if ((eng.history.game_half_moves + 1) % 10 == 0) record_write("\n");
-  eng.search.horizon = 77;
+  eng.stack.horizon = 77;
   descend(from, to, 1);
   CommitMove();
   eng.pos.EngineSide = -eng.pos.EngineSide;
@@ -576,7 +588,7 @@ void level_reset() {
 }
 
 int32_t compute_engine_view_score() {
-  int32_t score = eng.search.bound[0];
+  int32_t score = eng.stack.bound[0];
   if (eng.pos.EngineSide == Black) score = -score;
   eng.loop.engine_view_score = score;
   return score;

@@ -5,8 +5,16 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "board/board.h"
+#include "board/history.h"
+#include "board/variants.h"
+#include "core.h"
 #include "engine_state.h"
+#include "frontend/command_loop.h"
 #include "output.h"
+#include "search/time_control.h"
+#include "tables/tt.h"
+#include "trace.h"
 
 namespace {
 

@@ -7,13 +7,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board.h"
+#include "board/history.h"
+#include "clock.h"
 #include "engine_state.h"
+#include "frontend/command_loop.h"
 #include "frontend/console_input.h"
 #include "frontend/menus.h"
-#include "frontend/records.h"
 #include "output.h"
+#include "search/search.h"
+#include "search/search_stack.h"
+#include "settings.h"
 #include "tables/see.h"
 #include "tables/tt.h"
+#include "trace.h"
 
 namespace {
 
@@ -67,8 +74,8 @@ void set_mark(char mark) {
 void judge_answer() {
   MenuState& m = eng.menus;
   const SolutionMoveRecord& sol = eng.pos.SolutionMove;
-  const int from = eng.search.best_from[0];
-  const int to = RealToSquare(from, eng.search.best_to[0]);
+  const int from = eng.stack.best_from[0];
+  const int to = RealToSquare(from, eng.stack.best_to[0]);
   char mark = '?';
   if ((sol.mark == '!' || sol.mark == '?') && sol.to != 0) {
     const bool played = from == sol.from && to == sol.to;
@@ -95,7 +102,7 @@ bool run_position(int32_t pause) {
   }
   ClearTable();
   compute_move();
-  m.score_sum += eng.search.bound[0];
+  m.score_sum += eng.stack.bound[0];
   judge_answer();
   if (pause == 1 && !wait_key()) return false;
   return true;

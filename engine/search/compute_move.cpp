@@ -3,13 +3,23 @@
 // restores what it changed. Also the command loop's quick one-ply search.
 #include <cstdlib>
 
+#include "board/board.h"
 #include "board/keys.h"
 #include "board/movegen.h"
+#include "board/variants.h"
+#include "clock.h"
+#include "core.h"
+#include "engine_state.h"
 #include "eval/evaluate.h"
 #include "frontend/command_loop.h"
+#include "frontend/menus.h"
 #include "frontend/records.h"
 #include "output.h"
 #include "search/search_internal.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
+#include "search/time_control.h"
+#include "settings.h"
 #include "tables/tt.h"
 
 using namespace search_detail;
@@ -60,6 +70,7 @@ int32_t opening_factor_of_position() { return opening_factor(); }
 
 void compute_move() {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   auto& st = eng.settings;
   auto& lv = eng.level;
   auto& pos = eng.pos;
@@ -75,7 +86,6 @@ void compute_move() {
     eng.gen.AttackMapTemplate[1][sq] = NO_BLACK_ATTACKER;
   }
   pos.Ply = 0;
-  s.parent_ply = -1;
   s.mate_stop_iteration = -1;
   ComputeKeys();
   pos.PlyState[0].KeyA = eng.keys.ScratchKeyA;
@@ -84,7 +94,7 @@ void compute_move() {
 
   // 3. Statistics of the table and the tree search.
   ResetTableCounters();
-  s.StalemateCounter = s.repetition_count = s.leaf_count = s.illegal_count = s.cut_count = 0;
+  ss.StalemateCounter = s.repetition_count = s.leaf_count = s.illegal_count = s.cut_count = 0;
 
   // 4.
   sort_piece_lists();
@@ -97,11 +107,11 @@ void compute_move() {
     const int32_t phase = material / 812;
     eng.eval.phase = phase > 10 ? 10 : (phase < 0 ? 0 : phase);
   }
-  s.lazy_margin = std::abs(pawn_structure()) + 20;
+  ss.lazy_margin = std::abs(pawn_structure()) + 20;
   s.next_time_check = 625;
   s.next_deep_check = kDeepCheckInterval;
   s.time_used_at_start = 0;
-  s.opening_factor = opening_factor();
+  ss.opening_factor = opening_factor();
 
   // 6. Level and time.
   lv.share_limit_cs = 0;
@@ -129,14 +139,14 @@ void compute_move() {
   // 9. Killers reset; the never-visited mark for the "max depth reached" count.
   for (int p = 0; p <= HORIZON_CAP; ++p) {
     for (int k = 0; k < 2; ++k) {
-      s.killer_count[p][k] = 0;
-      s.killer_to[p][k] = 99;
-      s.killer_from[p][k] = 0;
+      ss.killer_count[p][k] = 0;
+      ss.killer_to[p][k] = 99;
+      ss.killer_from[p][k] = 0;
     }
     if (p >= 1) pos.PlyState[p].ep_square = 107;
   }
   for (auto& f : s.root_move_flag) f = 0;
-  s.override[0] = NO_OVERRIDE;
+  ss.override[0] = NO_OVERRIDE;
 
   // 10.
   s.always_cut_in_force = st.always_cut_search;
@@ -150,63 +160,63 @@ void compute_move() {
   eng.clock.elapsed = 0;
 
   // 12.
-  s.node_count = 0;
+  ss.node_count = 0;
   s.next_line_print = 30000;
   s.preset_root_bound = NO_PRESET_BOUND;
   s.saved_full_evaluation = st.full_evaluation;
   s.saved_use_hashtables = st.use_hashtables;
   s.saved_selektiv_search_initiative = st.selektiv_search_initiative;
   for (int p = 0; p < SEARCH_PLIES; ++p) {
-    s.null_state[p] = NULL_STATE_NORMAL;
-    s.null_on_path[p] = 0;
-    s.material_only[p] = 0;
+    ss.null_state[p] = NULL_STATE_NORMAL;
+    ss.null_on_path[p] = 0;
+    ss.material_only[p] = 0;
   }
-  s.credit[0] = 0;
+  ss.credit[0] = 0;
 
   // 13. Mate search first.
   int first = 1;
   if (st.mate_search_depth != 0 && st.iterativ_search == 1 && T >= 4) {
     eng.gen.QuiescenceMode = 1;
     s.selective_plies = 0;
-    s.iteration_depth = 0;
+    ss.iteration_depth = 0;
     st.selektiv_search_initiative = 0;
     st.use_hashtables = 0;
     st.full_evaluation = 0;
     generate_ply_zero_list();  // in the mate search's form: forcing moves only
     eng.gen.QuiescenceMode = 0;
-    if (s.move_count[0] == 0) {
+    if (ss.move_count[0] == 0) {
       st.use_hashtables = s.saved_use_hashtables;
       st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
       st.full_evaluation = s.saved_full_evaluation;
     } else {
       first = 0;
       s.mate_horizon = 8;
-      s.mate_weight[0] = lv.speed_factor * 100.0 + 9000;
+      ss.mate_weight[0] = lv.speed_factor * 100.0 + 9000;
       s.mate_budget = (double)T * 50 * lv.speed_factor;
     }
   }
 
   // 14.
-  s.best_root_value = s.bound[0];
+  s.best_root_value = ss.bound[0];
   set_worst(first == 0);
   s.solution_found = 0;
-  s.bound[0] = s.extreme[0] = s.worst[0];
+  ss.bound[0] = ss.extreme[0] = ss.worst[0];
 
   // 15.
   if (st.iterativ_search != 1 && T <= 0) first = last_iteration();
-  s.iteration_depth = (int8_t)first;
+  ss.iteration_depth = (int8_t)first;
 
   // 16.
-  s.move_count[0] = first == 0 ? s.move_count[0] : 0;
+  ss.move_count[0] = first == 0 ? ss.move_count[0] : 0;
   iterate();
   pos.Ply = 0;
-  if (s.move_count[0] > 0) report_computation();
+  if (ss.move_count[0] > 0) report_computation();
 
   // 17.
   if (clock_level()) lv.move_time = 0;
 
   // 18.
-  s.total_nodes += s.node_count;
+  s.total_nodes += ss.node_count;
   st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
   st.use_hashtables = s.saved_use_hashtables;
   st.full_evaluation = s.saved_full_evaluation;

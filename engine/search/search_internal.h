@@ -5,6 +5,8 @@
 
 #include "board/movegen.h"
 #include "engine_state.h"
+#include "search/search.h"
+#include "search/search_state.h"
 
 namespace search_detail {
 

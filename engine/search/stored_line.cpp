@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <utility>
 
+#include "board/board.h"
 #include "board/history.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "engine_state.h"
+#include "search/search.h"
+#include "search/search_stack.h"
 #include "tables/tt.h"
 
 namespace {
@@ -50,17 +53,17 @@ bool PlayableMove(int from, int to) {
 void FollowStoredLine(int print_flag) {
   PositionState& pos = eng.pos;
   MoveGenState& gen = eng.gen;
-  SearchState& search = eng.search;
+  auto& stack = eng.stack;
   TableState& t = eng.tables;
   if (pos.Ply != 0) return;
 
   // The best root move goes first in the root list.
-  const int index = FindMoveIndex(search.best_from[0], search.best_to[0]);
+  const int index = FindMoveIndex(stack.best_from[0], stack.best_to[0]);
   if (index < 0) return;
   std::swap(gen.MoveFrom[0][index], gen.MoveFrom[0][0]);
   std::swap(gen.MoveTo[0][index], gen.MoveTo[0][0]);
   std::swap(gen.MoveScore[0][index], gen.MoveScore[0][0]);
-  std::swap(search.exchange_gain[0][index], search.exchange_gain[0][0]);
+  std::swap(stack.exchange_gain[0][index], stack.exchange_gain[0][0]);
 
   const int root_from = gen.MoveFrom[0][0];
   if (print_flag && !pos.XboardMode) PrintPieceLetter(pos.Board[root_from]);
@@ -86,7 +89,7 @@ void FollowStoredLine(int print_flag) {
     if (gen.MoveFrom[p][0] == MOVE_LIST_END) gen.MoveFrom[p][1] = MOVE_LIST_END;
     gen.MoveFrom[p][0] = (uint8_t)from;
     gen.MoveTo[p][0] = (uint8_t)to;
-    search.move_index[p] = 0;
+    stack.move_index[p] = 0;
     descend(from, to, 1);
   }
 

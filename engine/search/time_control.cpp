@@ -4,9 +4,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/board.h"
+#include "board/history.h"
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "clock.h"
+#include "core.h"
 #include "engine_state.h"
+#include "frontend/records.h"
 #include "output.h"
 #include "search/search_internal.h"
+#include "search/search_stack.h"
+#include "settings.h"
+#include "trace.h"
 
 int32_t percent_used() {
   const double used = now_cs() - eng.clock.start_time;
@@ -119,7 +129,7 @@ void allocate() {
   lv.disp_allotted = (int32_t)T;
 
   // Opening: 7 home pieces give 7/12 of the time, 8 give half.
-  const int32_t X = eng.search.opening_factor;
+  const int32_t X = eng.stack.opening_factor;
   if (X > 6 && T > 1) {
     T = (14 - X) * T / 12;
     if (T < 2) T = 2;

@@ -9,11 +9,18 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/board.h"
 #include "board/makemove.h"
+#include "board/movegen.h"
+#include "core.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
+#include "frontend/menus.h"
 #include "output.h"
+#include "search/search_stack.h"
+#include "settings.h"
 #include "tables/see.h"
+#include "tables/tt.h"
 
 namespace {
 
@@ -94,7 +101,7 @@ bool SlidesAlong(int code, int step) {
 void OrderMoves() {
   PositionState& pos = eng.pos;
   MoveGenState& gen = eng.gen;
-  SearchState& search = eng.search;
+  auto& stack = eng.stack;
   TableState& table = eng.tables;
   const Settings& set = eng.settings;
 
@@ -109,10 +116,10 @@ void OrderMoves() {
   // Killer slots; with simple_killers 0 they match nothing.
   int kf1 = -1, kt1 = -1, kf2 = -1, kt2 = -1;
   if (set.simple_killers != 0) {
-    kf1 = search.killer_from[p][0];
-    kt1 = search.killer_to[p][0];
-    kf2 = search.killer_from[p][1];
-    kt2 = search.killer_to[p][1];
+    kf1 = stack.killer_from[p][0];
+    kt1 = stack.killer_to[p][0];
+    kf2 = stack.killer_from[p][1];
+    kt2 = stack.killer_to[p][1];
   }
   int32_t killer1 = 0, killer2 = 0;
   KillerBonuses(killer1, killer2);
@@ -131,12 +138,12 @@ void OrderMoves() {
   // stays undecoded and so never equals a square).
   int last = -1;
   if (p > 0) {
-    const int index = search.move_index[p - 1];
+    const int index = stack.move_index[p - 1];
     if (index >= 0 && index < MOVE_LIST_SLOTS) last = gen.MoveTo[p - 1][index];
   }
 
-  const bool gain_ply = p == search.horizon - 1;
-  const bool rescue_region = p <= search.full_width_limit + 6;
+  const bool gain_ply = p == stack.horizon - 1;
+  const bool rescue_region = p <= stack.full_width_limit + 6;
   int rescue_from = -1;
   int32_t rescue = 0;
 
@@ -161,7 +168,7 @@ void OrderMoves() {
       int step = 0, piece = 0;
       if (!DecodePromotion(t, step, piece)) {
         gen.MoveScore[p][i] = 0;
-        if (gain_ply) search.exchange_gain[p][i] = 0;
+        if (gain_ply) stack.exchange_gain[p][i] = 0;
         continue;
       }
       S += s * (piece == Queen ? kPromoteQueen : piece == Knight ? kPromoteKnight : kPromoteOther);
@@ -174,7 +181,7 @@ void OrderMoves() {
     S += s * (h * (CentreTable[d] - CentreTable[f]) / 7);
 
     // 4. Check at a stand-pat node.
-    if (search.standpat[p] == 1 && gen.MoveValue[i] == kCheckMoveValue) S += s * ORDER_CHECK_BONUS;
+    if (stack.standpat[p] == 1 && gen.MoveValue[i] == kCheckMoveValue) S += s * ORDER_CHECK_BONUS;
 
     // 5. King: keep it home while material is on; castling.
     if (kind == King) {
@@ -275,7 +282,7 @@ void OrderMoves() {
       }
     }
     // 10/12. A king move, or a move nothing threatens, expects no loss.
-    if (gain_ply) search.exchange_gain[p][i] = gain;
+    if (gain_ply) stack.exchange_gain[p][i] = gain;
 
     // 14. Capture.
     const int x = board[d];

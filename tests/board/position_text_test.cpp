@@ -1,6 +1,9 @@
 // Setting up positions from their text, the board picture, square and move text.
 #include "board_fixture.h"
 
+#include "board/board.h"
+#include "board/history.h"
+#include "engine_state.h"
 #include "output.h"
 
 namespace {
@@ -62,7 +65,6 @@ TEST(PositionText, StartPosition) {
   EXPECT_EQ(st.castle_white_kingside + st.castle_white_queenside + st.castle_black_kingside + st.castle_black_queenside, 4);
   EXPECT_EQ(eng.pos.FileOf[sq("e4")], 5);
   EXPECT_EQ(eng.pos.RankOf[sq("e4")], 4);
-  EXPECT_EQ(eng.search.parent_ply, -1);
   EXPECT_EQ(eng.history.history_length, 0);
   EXPECT_EQ(eng.history.HistoryKeyA[0], st.KeyA);
   EXPECT_STREQ(eng.pos.PositionBackup, kStart);

@@ -5,13 +5,22 @@
 
 #include <string>
 
+#include "board/board.h"
+#include "board/history.h"
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "board/variants.h"
 #include "engine_state.h"
 #include "frontend/command_loop.h"
 #include "frontend/engine_turn.h"
 #include "frontend/records.h"
 #include "output.h"
 #include "process_harness.h"
+#include "search/search_stack.h"
+#include "search/time_control.h"
+#include "settings.h"
 #include "startup.h"
+#include "trace.h"
 
 namespace {
 
@@ -69,7 +78,7 @@ TEST_F(CommandWords, DrawOffersAreAcceptedOnlyLateWithoutAdvantage) {
   };
   for (const Case& c : cases) {
     eng.history.game_half_moves = c.half_moves;
-    eng.search.bound[0] = c.root;
+    eng.stack.bound[0] = c.root;
     eng.pos.EngineSide = (int8_t)c.side;
     LoopNext next;
     std::string text = say("draw\n", &next);
@@ -216,10 +225,10 @@ TEST_F(CommandWords, SelfplaySeriesStopsAtItsLimitAndWaitsForTheNextLine) {
 class Announce : public CommandWords {
  protected:
   static std::string announce(int32_t engine_view, int half_moves) {
-    eng.search.best_from[0] = 35;
-    eng.search.best_to[0] = 55;
+    eng.stack.best_from[0] = 35;
+    eng.stack.best_to[0] = 55;
     eng.pos.EngineSide = eng.pos.SideToMove;
-    eng.search.bound[0] = engine_view * eng.pos.EngineSide;
+    eng.stack.bound[0] = engine_view * eng.pos.EngineSide;
     eng.history.game_half_moves = half_moves;
     out_capture_begin();
     announce_move(1);
@@ -276,10 +285,10 @@ TEST_F(Announce, PromotionCarriesItsLetter) {
     if (DecodePromotion(c, step, piece) && piece == Queen && step == 10) code = c;
   }
   ASSERT_NE(code, 0);
-  eng.search.best_from[0] = 85;
-  eng.search.best_to[0] = (uint8_t)code;
+  eng.stack.best_from[0] = 85;
+  eng.stack.best_to[0] = (uint8_t)code;
   eng.pos.EngineSide = White;
-  eng.search.bound[0] = 900;
+  eng.stack.bound[0] = 900;
   out_capture_begin();
   announce_move(1);
   EXPECT_EQ(out_capture_end(), "\nmove e7e8Q");
@@ -290,8 +299,8 @@ TEST_F(Announce, AnalysisAndTheOtherSideGetNoMovePrefix) {
   eng.loop.analysis_mode = 1;
   EXPECT_EQ(announce(0, 0), "\ne2e4 ");
   eng.loop.analysis_mode = 0;
-  eng.search.best_from[0] = 35;
-  eng.search.best_to[0] = 55;
+  eng.stack.best_from[0] = 35;
+  eng.stack.best_to[0] = 55;
   eng.pos.EngineSide = -eng.pos.SideToMove;
   out_capture_begin();
   announce_move(1);

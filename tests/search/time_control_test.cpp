@@ -1,6 +1,14 @@
 // Time allocation: the divisor and budget of each level kind, the opening
 // shortening, the seconds-per-move scaling, and the clock readings.
+#include "board/board.h"
+#include "board/history.h"
+#include "clock.h"
+#include "engine_state.h"
+#include "frontend/records.h"
+#include "search/search_stack.h"
+#include "search/time_control.h"
 #include "search_fixture.h"
+#include "settings.h"
 
 namespace {
 
@@ -67,7 +75,7 @@ TEST_F(SearchTest, AllocationFollowsTheLevelTable) {
     eng.pos.XboardMode = 1;  // the clock comes from the interface
     static_cast<SearchLimits&>(eng.level) = c.level;
     eng.history.game_half_moves = c.half_moves;
-    eng.search.opening_factor = c.opening_factor;
+    eng.stack.opening_factor = c.opening_factor;
     eng.settings.adjust_time = c.adjust_time;
     allocate();
     if (c.divisor) {
