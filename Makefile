@@ -1,23 +1,21 @@
 # Convenience wrapper around CMake/CTest.
 #   make run   - configure, build, start zembrit in the run/ folder
-#   make test  - configure, build, run every test
+#   make test  - configure, build, run every test (short xboard games included)
 #   make asan  - the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
+#   make match - the long xboard match against fairymax (40 moves in 2 minutes)
+# Missing Debian packages are installed first when run as root; otherwise the
+# apt-get line is printed and make stops.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release && cmake --build $(BUILD) -j$(JOBS)
 
-.PHONY: all build run plaxtrum test asan deps clean
+.PHONY: all build run plaxtrum test asan match clean
 
 all: build
 
-deps:
-	@command -v cmake >/dev/null || { echo "cmake is missing: apt-get install -y cmake"; exit 1; }
-	@command -v g++ >/dev/null || { echo "g++ is missing: apt-get install -y g++"; exit 1; }
-	@test -f /usr/include/gtest/gtest.h || test -f /usr/local/include/gtest/gtest.h || { echo "GoogleTest is missing: apt-get install -y libgtest-dev"; exit 1; }
-	@test -f /usr/include/ncurses.h || test -f /usr/include/ncursesw/ncurses.h || { echo "ncurses is missing: apt-get install -y libncurses-dev"; exit 1; }
-
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j$(JOBS)
+build:
+	@tools/ensure-packages.sh build
+	$(CONFIGURE)
 
 run: build
 	cd run && ../$(BUILD)/zembrit
@@ -25,10 +23,18 @@ run: build
 plaxtrum: build
 	cd run && ../$(BUILD)/plaxtrum
 
-test: build
+test:
+	@tools/ensure-packages.sh test
+	$(CONFIGURE)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-asan: deps
+match:
+	@tools/ensure-packages.sh test
+	$(CONFIGURE)
+	MATCH_LENGTH=long tests/xboard/run_match.sh $(BUILD)/zembrit $(BUILD)/xboard_long_match
+
+asan:
+	@tools/ensure-packages.sh asan
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZB_SANITIZE=ON
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ctest --output-on-failure -j$(JOBS) -LE xboard

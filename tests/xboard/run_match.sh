@@ -1,11 +1,22 @@
 #!/bin/bash
-# Plays zembrit against fairymax under the real xboard, headless (Xvfb), in
-# match mode: two games of normal chess with colours reversed, then one game
-# of knightmate, all at 40 moves in 2 minutes. Fails unless every game ends
-# with a normal result: no illegal move, no engine crash or stall, no
-# protocol error, no loss on time by zembrit (the opponent's is its own affair).
+# Plays zembrit against fairymax under the real xboard, headless (Xvfb):
+# one game of normal chess with zembrit White, one with zembrit Black and
+# one game of knightmate, all three at once (each its own xboard). Fails
+# unless every game ends with a normal result: no illegal move, no crash or
+# stall of zembrit, no protocol error, no loss on time by zembrit (the
+# opponent's is its own affair).
+#
+# A game that ends because the opponent died (killed by a signal, a broken
+# pipe) says nothing about zembrit: it is played again, up to
+# MAX_REPLAYS times, and the replays are counted in the summary.
 #
 #   run_match.sh ZEMBRIT_BINARY [WORK_FOLDER]
+#
+# MATCH_LENGTH (environment) chooses the control:
+#   short  (default) 40 moves in 20 seconds: the test suite's games
+#   long   40 moves in 2 minutes ("make match")
+#   single one normal-chess game at the short control
+# TIME_CONTROL (any xboard time options) overrides the control.
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (xboard, Xvfb or fairymax missing).
 # Installs nothing. Every process it starts is stopped by its own id.
@@ -13,9 +24,13 @@ set -u
 
 ZEMBRIT=${1:?usage: run_match.sh ZEMBRIT_BINARY [WORK_FOLDER]}
 WORK=${2:-$(mktemp -d /tmp/zembrit-xboard.XXXXXX)}
-MATCH_TIMEOUT=${MATCH_TIMEOUT:-1800}   # seconds for the two-game match
-VARIANT_TIMEOUT=${VARIANT_TIMEOUT:-1200}  # seconds for the knightmate game
-TIME_CONTROL=${TIME_CONTROL:-"-mps 40 -tc 2"}
+MATCH_LENGTH=${MATCH_LENGTH:-short}
+MAX_REPLAYS=${MAX_REPLAYS:-3}
+case "$MATCH_LENGTH" in
+  short|single) TIME_CONTROL=${TIME_CONTROL:-"-mps 40 -tc 0:20"}; GAME_TIMEOUT=${GAME_TIMEOUT:-600} ;;
+  long) TIME_CONTROL=${TIME_CONTROL:-"-mps 40 -tc 2"}; GAME_TIMEOUT=${GAME_TIMEOUT:-2400} ;;
+  *) echo "FAIL: MATCH_LENGTH must be short, long or single"; exit 1 ;;
+esac
 
 . "$(dirname "$0")/xboard_common.sh"
 if ! find_xboard_programs; then
@@ -43,36 +58,56 @@ trap stop_started EXIT
 
 start_display "$WORK" || { echo "FAIL: Xvfb did not start (see $WORK/xvfb.log)"; exit 1; }
 
-# Plays one xboard match; arguments: name, games, timeout, extra xboard options.
-play_match() {
-  local name=$1 games=$2 limit=$3
-  shift 3
-  local folder="$WORK/$name"
-  rm -rf "$folder"  # xboard appends to the PGN; start every run afresh
-  mkdir -p "$folder/home" "$folder/engine" "$folder/opponent"
-  write_engine_wrapper "$folder/engine" "$ZEMBRIT"
-  [ -n "${ENGINE_INI:-}" ] && printf '%s\n' "$ENGINE_INI" >"$folder/engine/zembrit.ini"
-  start_xboard "$folder" "$games" "$TIME_CONTROL" "$@"
-  if ! watch_xboard "$folder" "$limit"; then
-    echo "FAIL ($name): $XBOARD_VERDICT; see $folder"
-    return 1
-  fi
-  check_games "$name" "$games"
+# The game in FOLDER ended without a fault of zembrit's when the opponent
+# died, or xboard could not write to the opponent (the number is the
+# opponent's: second when zembrit is White).
+opponent_failed() {
+  local folder=$1 side=$2 number=second
+  [ "$side" = black ] && number=first
+  opponent_died "$folder/opponent" && return 0
+  grep -q "Error writing to $number chess program" "$folder/xboard.err" 2>/dev/null
 }
 
-# Every game must be in the PGN with a decisive or drawn result and a reason
+# play_game NAME SIDE INI [XBOARD_OPTION...]: one game with zembrit on SIDE
+# and INI as its settings file; replays a game the opponent spoiled. Prints
+# one PASS or FAIL line (plus the result's reason) and returns 0 or 1.
+play_game() {
+  local name=$1 side=$2 ini=$3
+  shift 3
+  local folder="$WORK/$name" attempt replays=0
+  for ((attempt = 0; attempt <= MAX_REPLAYS; attempt++)); do
+    rm -rf "$folder"  # xboard appends to the PGN; start every game afresh
+    mkdir -p "$folder/home" "$folder/engine" "$folder/opponent"
+    write_engine_wrapper "$folder/engine" "$ZEMBRIT"
+    [ -n "$ini" ] && printf '%s\n' "$ini" >"$folder/engine/zembrit.ini"
+    ZEMBRIT_SIDE=$side start_xboard "$folder" 1 "$TIME_CONTROL" "$@"
+    if watch_xboard "$folder" "$GAME_TIMEOUT"; then
+      if check_game "$name" "$replays"; then return 0; fi
+      if crashed_engine "$folder/engine" || ! opponent_failed "$folder" "$side"; then return 1; fi
+    elif [ "$XBOARD_OPPONENT_DIED" -ne 1 ]; then
+      echo "FAIL ($name): $XBOARD_VERDICT; see $folder"
+      return 1
+    fi
+    replays=$((replays + 1))
+    echo "REPLAY ($name): the opponent died; its logs are kept in $folder.spoiled$replays"
+    rm -rf "$folder.spoiled$replays"
+    mv "$folder" "$folder.spoiled$replays"
+  done
+  echo "FAIL ($name): the opponent died in every one of $((MAX_REPLAYS + 1)) attempts"
+  return 1
+}
+
+# The game must be in the PGN with a decisive or drawn result and a reason
 # that is a normal end of a game.
-check_games() {
-  local name=$1 games=$2
+check_game() {
+  local name=$1 replays=$2
   local folder="$WORK/$name"
   local problems=""
   if crashed_engine "$folder/engine"; then problems+=" engine crashed;"; fi
   if [ ! -s "$folder/games.pgn" ]; then
-    problems+=" no games recorded;"
+    problems+=" no game recorded;"
   else
-    local played
-    played=$(grep -c '^\[Result ' "$folder/games.pgn")
-    [ "$played" -eq "$games" ] || problems+=" $played of $games games recorded;"
+    grep -q '^\[Result ' "$folder/games.pgn" || problems+=" no result recorded;"
     grep -q '^\[Result "\*"\]' "$folder/games.pgn" && problems+=" unfinished game;"
     local abnormal
     abnormal=$(abnormal_ends "$folder/games.pgn")
@@ -85,14 +120,42 @@ check_games() {
     echo "FAIL ($name):$problems see $folder"
     return 1
   fi
-  echo "PASS ($name): $(grep -E '^\[(White|Black|Result) ' "$folder/games.pgn" | tr -d '[]"' | paste -sd ' ' -)"
-  # The reason of each result (the comments that are not move evaluations).
-  grep -o '{[^}]*}' "$folder/games.pgn" | grep -Ev '^\{[-+]?[0-9.]+/[0-9]+' | sed 's/^/  /'
+  echo "PASS ($name, $replays replays): $(grep -E '^\[(White|Black|Result) ' "$folder/games.pgn" | tr -d '[]"' | paste -sd ' ' -)"
+  # The reason of the result (the comments that are not move evaluations).
+  grep -o '{[^}]*}' "$folder/games.pgn" | grep -Ev '^\{[-+]?[0-9.#M]+/[0-9]+' | sed 's/^/  /'
   return 0
 }
 
-status=0
-ENGINE_INI="" play_match normal 2 "$MATCH_TIMEOUT" || status=1
-ENGINE_INI="*variant_knightmate 1" play_match knightmate 1 "$VARIANT_TIMEOUT" -variant knightmate || status=1
+# Each game runs in its own subshell, which stops what it started when it
+# ends; the results are collected in GAME.result.
+run_game() {
+  local name=$1
+  (
+    STARTED_PIDS=()
+    trap stop_started EXIT
+    play_game "$@" >"$WORK/$name.result" 2>&1
+    echo $? >"$WORK/$name.status"
+  ) &
+  STARTED_PIDS+=($!)
+  GAME_PIDS+=($!)
+}
+
+games=(normal-white)
+GAME_PIDS=()
+run_game normal-white white ""
+if [ "$MATCH_LENGTH" != single ]; then
+  games+=(normal-black knightmate)
+  run_game normal-black black ""
+  run_game knightmate white "*variant_knightmate 1" -variant knightmate
+fi
+wait "${GAME_PIDS[@]}"
+
+status=0 replays=0
+for name in "${games[@]}"; do
+  cat "$WORK/$name.result" 2>/dev/null
+  [ "$(cat "$WORK/$name.status" 2>/dev/null)" = 0 ] || status=1
+  replays=$((replays + $(grep -c '^REPLAY' "$WORK/$name.result" 2>/dev/null)))
+done
+echo "xboard match at $TIME_CONTROL: ${#games[@]} games, $replays replayed after the opponent died"
 [ "$status" -eq 0 ] && echo "xboard match: all games ended normally (logs in $WORK)"
 exit "$status"

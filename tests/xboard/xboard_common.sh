@@ -82,17 +82,47 @@ crashed_engine() {
   awk '$2 != 0 && $2 != 1 && $2 != 143 { found = 1 } END { exit found ? 0 : 1 }' "$folder/engine.status"
 }
 
+# write_opponent_wrapper FOLDER: FOLDER/opponent.sh starts fairymax in
+# FOLDER and records its process id (opponent.pids) and exit status
+# (opponent.status). Debian's fairymax often dies of a segmentation fault
+# when it reads "computer", which xboard sends whenever two engines meet;
+# the wrapper drops that one line and passes everything else on unbuffered.
+write_opponent_wrapper() {
+  local folder=$1
+  cat >"$folder/opponent.sh" <<EOF
+#!/bin/bash
+cd "$folder"
+trap '' INT
+grep --line-buffered -v '^computer\$' | "$FAIRYMAX" "\$@" &
+child=\$!
+echo "\$child" >>"$folder/opponent.pids"
+wait "\$child"
+status=\$?
+echo "\$child \$status" >>"$folder/opponent.status"
+exit \$status
+EOF
+  chmod +x "$folder/opponent.sh"
+}
+
 # start_xboard FOLDER GAMES TIME_CONTROL [XBOARD_OPTION...]: a match of GAMES
-# games between the engine wrapper in FOLDER/engine and fairymax, the games
-# saved in FOLDER/games.pgn; sets XBOARD_PID. TIME_CONTROL is a string of
-# xboard options, split into words on purpose.
+# games between the engine wrapper in FOLDER/engine and fairymax (through
+# the wrapper written to FOLDER/opponent), the games saved in
+# FOLDER/games.pgn; sets XBOARD_PID. Zembrit is the first engine (White in
+# the first game) unless ZEMBRIT_SIDE is "black". TIME_CONTROL is a string
+# of xboard options, split into words on purpose.
 start_xboard() {
   local folder=$1 games=$2 time_control=$3
   shift 3
+  write_opponent_wrapper "$folder/opponent"
+  local first="$folder/engine/engine.sh" first_dir="$folder/engine"
+  local second="$folder/opponent/opponent.sh" second_dir="$folder/opponent"
+  if [ "${ZEMBRIT_SIDE:-white}" = black ]; then
+    first="$folder/opponent/opponent.sh" first_dir="$folder/opponent"
+    second="$folder/engine/engine.sh" second_dir="$folder/engine"
+  fi
   (
     cd "$folder" && HOME="$folder/home" exec "$XBOARD" \
-      -fcp "$folder/engine/engine.sh" -fd "$folder/engine" \
-      -scp "$FAIRYMAX" -sd "$folder/opponent" \
+      -fcp "$first" -fd "$first_dir" -scp "$second" -sd "$second_dir" \
       -mg "$games" $time_control "$@" \
       -sgf "$folder/games.pgn" \
       -debug -nameOfDebugFile "$folder/debug.log" -engineDebugOutput 1 \
@@ -105,16 +135,31 @@ start_xboard() {
   STARTED_PIDS+=("$XBOARD_PID")
 }
 
+# True when the opponent in FOLDER (its wrapper's folder) died: killed by a
+# signal such as a segmentation fault or a broken pipe, not ended by
+# "quit", the end of its input or xboard's SIGTERM.
+opponent_died() {
+  crashed_engine "$1"
+}
+
 # watch_xboard FOLDER LIMIT: waits until xboard ends. When the engine
-# crashed or the match has not ended after LIMIT seconds, stops xboard and
-# the engines it started, sets XBOARD_VERDICT to the reason and returns 1.
-# (Not to be called in a subshell: xboard must be reaped by its parent.)
+# crashed, the opponent died or the match has not ended after LIMIT seconds,
+# stops xboard and the engines it started, sets XBOARD_VERDICT to the reason
+# and returns 1; XBOARD_OPPONENT_DIED is then 1 when the opponent's death was
+# the reason. Must be called by the shell that started xboard: xboard must
+# be reaped by its parent.
 watch_xboard() {
   local folder=$1 limit=$2 start=$SECONDS verdict="" pid
   XBOARD_VERDICT=""
+  XBOARD_OPPONENT_DIED=0
   while kill -0 "$XBOARD_PID" 2>/dev/null; do
     if crashed_engine "$folder/engine"; then
       verdict="engine crashed: $(tr '\n' ' ' <"$folder/engine/engine.status")"
+      break
+    fi
+    if opponent_died "$folder/opponent"; then
+      verdict="opponent died: $(tr '\n' ' ' <"$folder/opponent/opponent.status")"
+      XBOARD_OPPONENT_DIED=1
       break
     fi
     if [ $((SECONDS - start)) -ge "$limit" ]; then
@@ -125,7 +170,16 @@ watch_xboard() {
   done
   if [ -n "$verdict" ]; then
     kill "$XBOARD_PID" 2>/dev/null
-    for pid in $(cat "$folder/engine/engine.pids" 2>/dev/null); do kill "$pid" 2>/dev/null; done
+    for pid in $(cat "$folder/engine/engine.pids" "$folder/opponent/opponent.pids" 2>/dev/null); do
+      kill "$pid" 2>/dev/null
+    done
+    # xboard may ignore SIGTERM in the middle of a game
+    for _ in $(seq 10); do
+      kill -0 "$XBOARD_PID" 2>/dev/null || break
+      sleep 0.5
+    done
+    kill -9 "$XBOARD_PID" 2>/dev/null
+    wait "$XBOARD_PID" 2>/dev/null
     XBOARD_VERDICT=$verdict
     return 1
   fi
