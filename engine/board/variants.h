@@ -35,7 +35,6 @@ enum VariantIdValue : int8_t {
 struct VariantState {
   int8_t VariantId = VARIANT_NORMAL;  // variant in force
   int32_t VariantActive = 0;          // 1 while a variant with rules beyond castling is in force
-  int32_t extinct_flag = 0;           // set by the extinct set-up, never cleared
   // Variant flags from the settings file (not 0 = selected), by settings key.
   int32_t variant_nightrider = 0;
   int32_t variant_knightmate = 0;

@@ -98,7 +98,6 @@ constexpr VariantChoice kVariantsForNew[] = {
 
 Then cmd_new() {
   eng.loop.PlayMode = PLAY_NORMAL;
-  eng.loop.moves_announced = 0;
   eng.loop.custom_position = 0;
   for (const VariantChoice& choice : kVariantsForNew) {
     if (eng.variant.*choice.flag == 0) continue;

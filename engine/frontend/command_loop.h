@@ -22,7 +22,6 @@ struct LoopState {
   int8_t info_mode = 0;              // 1 on, 0 off ("info"); -1 while a series runs
   int32_t custom_position = 0;       // 1 after "setboard": new_game keeps the position
   int32_t line_display_mode = 0;     // 1 after "analyze" (or the test runner): line printing waits
-  int32_t moves_announced = 0;       // engine moves announced since the last "new"
   int32_t resign_count = 0;          // consecutive announcements with a hopeless score (0..3)
   int32_t engine_view_score = 0;     // bound[0] in the engine's view (negated for Black)
   double turn_stamp = 0.0;           // now_cs at the top of the cycle / after a series move (cs)

@@ -141,7 +141,6 @@ void announce_move(int final_flag) {
     }
     out("%s", prefix);
     if (loop.ics_mode) out("tellics whisper kibitz %d%s", eng.history.game_half_moves / 2 + 1, prefix);
-    ++loop.moves_announced;
   }
 
   int moving = pos.Board[from];

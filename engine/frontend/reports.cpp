@@ -215,11 +215,7 @@ void announce_and_summarise() {
     announce_move(0);
     score_text(ss.bound[0]);
   }
-  if (eng.settings.use_hashtables > 0 && eng.settings.bishop_pair != 38) {
-    FollowStoredLine(1);
-  } else {
-    eng.tables.expected_known = 0;
-  }
+  if (eng.settings.use_hashtables > 0 && eng.settings.bishop_pair != 38) FollowStoredLine(1);
 }
 
 void final_report() {

@@ -128,7 +128,6 @@ void compute_move() {
 
   // 7.
   s.time_stopped = 0;
-  s.last_leaf_value = 0;
 
   // 8.
   if (eng.loop.PlayMode == PLAY_EVERPLAY) {

@@ -128,7 +128,6 @@ void exhausted_node(int p) {
 
 // A leaf at the horizon (loop step 6).
 void leaf_node(int p) {
-  auto& s = eng.search;
   auto& ss = eng.stack;
   if (ss.legal_count[p] == 0) {
     if (!ss.in_check[p]) {  // in check: mated, bound keeps its value
@@ -139,7 +138,6 @@ void leaf_node(int p) {
     }
   } else {
     ss.bound[p] = leaf_value(p);
-    s.last_leaf_value = ss.bound[p];
     if (file_trace(p)) search_trace_write(" v=%d", ss.bound[p]);
   }
   ss.extreme[p] = ss.bound[p];

@@ -51,7 +51,6 @@ struct SearchState {
   double everplay_white_points = 0; // "everplay" running points of White
   double everplay_black_points = 0; // ... and of Black
   int32_t one_ply_running = 0;      // 1 while the command loop's quiet one-ply search runs
-  int32_t last_leaf_value = 0;      // value of the last leaf (cleared per computation)
   int32_t saved_full_evaluation = 1;         // full_evaluation before the computation
   int32_t saved_use_hashtables = 0;          // use_hashtables before the mate search changed it
   int32_t saved_selektiv_search_initiative = 0;  // ... and selektiv_search_initiative

@@ -69,7 +69,6 @@ void FollowStoredLine(int print_flag) {
   if (print_flag && !pos.XboardMode) PrintPieceLetter(pos.Board[root_from]);
   descend(root_from, gen.MoveTo[0][0], 1);
 
-  t.expected_known = 0;
   while (pos.Ply > 0 && pos.Ply < TABLE_LINE_LAST_PLY) {
     const int p = pos.Ply;
     const PlyRecord& node = pos.PlyState[p];
@@ -78,12 +77,7 @@ void FollowStoredLine(int print_flag) {
     if (e.check_key != node.KeyB || e.full_key != node.KeyA) break;
     if (e.from == TABLE_NO_MOVE || e.to > 98 || !PlayableMove(e.from, e.to)) break;
     const int from = e.from, to = e.to;
-    if (p == 1) {
-      if (print_flag && !pos.XboardMode) PrintPieceLetter(pos.Board[from]);
-      t.expected_from = (uint8_t)from;
-      t.expected_to = (uint8_t)to;
-      t.expected_known = 1;
-    }
+    if (p == 1 && print_flag && !pos.XboardMode) PrintPieceLetter(pos.Board[from]);
     // The line becomes the first move of its ply; a list that was empty
     // keeps an end mark behind it.
     if (gen.MoveFrom[p][0] == MOVE_LIST_END) gen.MoveFrom[p][1] = MOVE_LIST_END;

@@ -243,7 +243,6 @@ TEST_F(Announce, ResignsAtTheThirdHopelessAnnouncementInARow) {
   EXPECT_EQ(announce(-2000, 10), "\nmove e2e4 ");
   EXPECT_EQ(announce(-2000, 10), "\nmove e2e4 ");
   EXPECT_EQ(announce(-2000, 10), "Zembrit thinking about resigning\nZembrit resigns\ncomputer resigns\n");
-  EXPECT_EQ(eng.loop.moves_announced, 4);
 }
 
 TEST_F(Announce, NoResignationInAVariantOrWhenSwitchedOff) {

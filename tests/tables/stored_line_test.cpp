@@ -69,9 +69,6 @@ TEST_F(StoredLineTest, ReplaysTheLineAndTakesItBack) {
   }
   for (int p = 1; p < 4; ++p) EXPECT_EQ(eng.stack.move_index[p], 0);
   EXPECT_EQ(eng.gen.MoveFrom[4][0], 77);
-  EXPECT_EQ(eng.tables.expected_known, 1);
-  EXPECT_EQ(eng.tables.expected_from, Sq("g8"));
-  EXPECT_EQ(eng.tables.expected_to, Sq("f6"));
 }
 
 TEST_F(StoredLineTest, NoLettersInXboardMode) {
