@@ -270,16 +270,11 @@ void PrintPieceLetter(int code) {
   out("%1c", eng.pos.PieceLetters[abs_code]);
 }
 
-int RealToSquare(int from, int to) {
-  int step, piece;
-  if (IsPromotionCode(to) && DecodePromotion(to, step, piece))
-    return from + step * (eng.pos.Board[from] < 0 ? -1 : 1);
-  return to;
-}
+int MoverOf(int from) { return eng.pos.Board[from] < 0 ? Black : White; }
 
 const char* MoveText(int from, int to, char* buf) {
   const PositionState& pos = eng.pos;
-  int real_to = RealToSquare(from, to);
+  int real_to = RealToSquare(from, to, MoverOf(from));
   char promo = ' ';
   int step, piece;
   if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) promo = pos.PieceLetters[piece];

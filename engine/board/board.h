@@ -108,5 +108,6 @@ int KeyIndexOf(int code);
 void PrintMoveText(int from, int to);
 // Writes the move text into buf (size >= 16); returns buf.
 const char* MoveText(int from, int to, char* buf);
-// Real to-square of a move whose to-square may be a promotion code.
-int RealToSquare(int from, int to);
+// The side a move from `from` belongs to before it is made: the colour of
+// the piece there (an empty square, code -1, reads as Black).
+int MoverOf(int from);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "board/board.h"
+#include "board/movegen.h"
 #include "board/history.h"
 #include "clock.h"
 #include "engine_state.h"
@@ -44,7 +45,7 @@ void write_best_move(void (*write)(const char*, ...)) {
   int from = eng.stack.best_from[0];
   write("best move so far: ");
   write("%s", SquareText(from));
-  write("%s", SquareText(RealToSquare(from, eng.stack.best_to[0])));
+  write("%s", SquareText(RealToSquare(from, eng.stack.best_to[0], MoverOf(from))));
   write("   score: %d", eng.stack.bound[0]);
 }
 

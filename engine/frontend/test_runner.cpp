@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/movegen.h"
 #include "board/history.h"
 #include "clock.h"
 #include "engine_state.h"
@@ -75,7 +76,7 @@ void judge_answer() {
   MenuState& m = eng.menus;
   const SolutionMoveRecord& sol = eng.pos.SolutionMove;
   const int from = eng.stack.best_from[0];
-  const int to = RealToSquare(from, eng.stack.best_to[0]);
+  const int to = RealToSquare(from, eng.stack.best_to[0], MoverOf(from));
   char mark = '?';
   if ((sol.mark == '!' || sol.mark == '?') && sol.to != 0) {
     const bool played = from == sol.from && to == sol.to;

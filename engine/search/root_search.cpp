@@ -305,7 +305,7 @@ void print_line() {
     const int code = moved < 0 ? -moved : moved;
     const char letter = code >= 0 && code < 8 ? pos.PieceLetters[code] : '?';
     const bool capture = pos.captured_piece[k] != Empty && pos.captured_piece[k] != OffBoard;
-    const int real_to = real_to_square(from, to, side_at(k));
+    const int real_to = RealToSquare(from, to, side_at(k));
     char from_text[3] = "??", to_text[3] = "??";
     if (from >= 21 && from <= 98) { from_text[0] = (char)('a' - 1 + pos.FileOf[from]); from_text[1] = (char)('0' + pos.RankOf[from]); }
     if (real_to >= 21 && real_to <= 98) { to_text[0] = (char)('a' - 1 + pos.FileOf[real_to]); to_text[1] = (char)('0' + pos.RankOf[real_to]); }
@@ -449,8 +449,9 @@ void run_iteration() {
 
   eng.settings.full_evaluation = s.saved_full_evaluation;
   const auto& sol = eng.pos.SolutionMove;
+  const int best_from = ss.best_from[0];
   if (eng.menus.test_run == 1 && eng.menus.stop_when_solved && d >= 2 && sol.mark == '!' &&
-      sol.to != 0 && ss.best_from[0] == sol.from && RealToSquare(ss.best_from[0], ss.best_to[0]) == sol.to)
+      sol.to != 0 && best_from == sol.from && RealToSquare(best_from, ss.best_to[0], MoverOf(best_from)) == sol.to)
     s.solution_found = 1;
 }
 

@@ -79,14 +79,6 @@ bool file_trace(int p);
 // ztrace depth (or its every-30000-nodes mode) asks for it.
 void maybe_print_line(int p);
 
-// Real to-square of a move made by `side` (a promotion code decoded); usable
-// after the move, when the from-square no longer shows the mover.
-inline int real_to_square(int from, int to, int side) {
-  int step = 0, piece = 0;
-  if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) return from + step * side;
-  return to;
-}
-
 // Side to move at ply p during a search (the root's side on even plies).
 inline int side_at(int p) {
   return (p & 1) ? -eng.search.root_side : eng.search.root_side;

@@ -187,7 +187,7 @@ void trace_move_45(int p, int from, int to) {
   if (p == 1) search_trace_write(" NODES=%8.0f  // ", ss.node_count);
   const auto file = [](int sq) { return (char)('a' - 1 + (sq - 10) % 10); };
   const auto rank = [](int sq) { return (char)('0' + (sq - 10) / 10); };
-  const int real_to = real_to_square(from, to, eng.pos.SideToMove);
+  const int real_to = RealToSquare(from, to, eng.pos.SideToMove);
   search_trace_write(" %1c%1c", file(from), rank(from));
   search_trace_write("%1c%1c[%d]", file(real_to), rank(real_to), p);
   search_trace_write(",%d", ss.bound[parent]);
@@ -339,7 +339,7 @@ void descend(int from, int to, int mode) {
   //     so that a mate there is seen.
   if (p >= ss.horizon) {
     s.leaf_count += 1;
-    if (!moved_piece_gives_check(real_to_square(from, to, mover))) {
+    if (!moved_piece_gives_check(RealToSquare(from, to, mover))) {
       ss.legal_count[p] = LEGAL_NEVER_MATE;
       ss.in_check[p] = 0;
       goto finish;

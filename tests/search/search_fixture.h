@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/movegen.h"
 #include "engine_state.h"
 #include "output.h"
 #include "search/search.h"
@@ -22,7 +23,7 @@ inline int Sq(const char* name) { return 10 * (name[1] - '0' + 1) + (name[0] - '
 // "e2-e4" style text of the computed move (from and real to-square only).
 inline std::string BestMove() {
   const int from = eng.stack.best_from[0];
-  const int to = RealToSquare(from, eng.stack.best_to[0]);
+  const int to = RealToSquare(from, eng.stack.best_to[0], MoverOf(from));
   auto name = [](int sq) {
     std::string s;
     s += (char)('a' - 1 + (sq - 10) % 10);
