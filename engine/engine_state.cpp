@@ -9,7 +9,7 @@
 #include "clock.h"
 #include "core.h"
 #include "eval/evaluate.h"
-#include "frontend/command_loop.h"
+#include "frontend/loop_state.h"
 #include "frontend/menus.h"
 #include "frontend/records.h"
 #include "search/search_stack.h"

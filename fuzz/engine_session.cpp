@@ -7,7 +7,7 @@
 
 #include "core.h"
 #include "engine_state.h"
-#include "frontend/command_loop.h"
+#include "frontend/loop_state.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
 #include "settings.h"

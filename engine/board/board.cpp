@@ -9,6 +9,7 @@
 #include "board/variants.h"
 #include "clock.h"
 #include "engine_state.h"
+#include "frontend/loop_state.h"
 #include "output.h"
 #include "search/search_stack.h"
 #include "trace.h"
@@ -222,7 +223,7 @@ int SetUpPosition() {
   if (eng.variant.VariantId != VARIANT_FISCHERANDOM) check_castling_pieces();
   index_pieces();
 
-  if (pos.XboardMode) pos.SolutionMove = SolutionMoveRecord{};
+  if (eng.loop.XboardMode) pos.SolutionMove = SolutionMoveRecord{};
   else if (side_at >= 0) parse_suffix(pos.PositionBuffer, side_at);
   else pos.SolutionMove = SolutionMoveRecord{};
 
@@ -264,7 +265,7 @@ int KeyIndexOf(int code) {
 }
 
 void PrintPieceLetter(int code) {
-  if (eng.pos.XboardMode) return;
+  if (eng.loop.XboardMode) return;
   int abs_code = code < 0 ? -code : code;
   if (abs_code > 7) return;
   out("%1c", eng.pos.PieceLetters[abs_code]);
@@ -281,7 +282,7 @@ const char* MoveText(int from, int to, char* buf) {
   char from_text[3], to_text[3];
   memcpy(from_text, SquareText(from), 3);
   memcpy(to_text, SquareText(real_to), 3);
-  if (pos.XboardMode) {
+  if (eng.loop.XboardMode) {
     snprintf(buf, 16, "%s%s%c", from_text, to_text, promo);
   } else {
     int mover = pos.Board[from];
@@ -300,7 +301,7 @@ void PrintMoveText(int from, int to) {
 
 void ShowBoard() {
   const PositionState& pos = eng.pos;
-  if (pos.XboardMode) return;
+  if (eng.loop.XboardMode) return;
   const PlyRecord& st = pos.PlyState[pos.Ply];
   out("\n white 0-0 & 0-0-0: ");
   out("%s", st.castle_white_kingside ? "+   " : "-   ");

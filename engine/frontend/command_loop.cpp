@@ -374,7 +374,7 @@ Then cmd_ics() {
 
 Then cmd_xboard() {
   out("feature done=0\n");
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   return Then::NextLine;
 }
 
@@ -654,7 +654,7 @@ void command_loop() {
       if (playable) ended_at_top = false;
       loop.turn_stamp = now_cs();
       install_interrupt_handler();
-      if (!eng.pos.XboardMode) out("> ");
+      if (!eng.loop.XboardMode) out("> ");
     }
     if (std::fgets(loop.line, sizeof loop.line, stdin) == nullptr) return;
     if (loop.line[0] == '\n') {

@@ -146,10 +146,10 @@ void announce_move(int final_flag) {
   int moving = pos.Board[from];
   bool from_holds_piece = moving != Empty;
   if (!from_holds_piece) moving = pos.Board[to];  // the move has been made already
-  if (!pos.XboardMode) out("%1c", pos.PieceLetters[std::abs(moving) & 7]);
+  if (!eng.loop.XboardMode) out("%1c", pos.PieceLetters[std::abs(moving) & 7]);
   out("%s", SquareText(from));
   if (final_flag == 1) record_write("%s", SquareText(from));
-  if (from_holds_piece && !pos.XboardMode) out("%s", pos.Board[to] == Empty ? "-" : "x");
+  if (from_holds_piece && !eng.loop.XboardMode) out("%s", pos.Board[to] == Empty ? "-" : "x");
   out("%s", SquareText(to));
   if (final_flag == 1) {
     record_write("%s%c ", SquareText(to), suffix);

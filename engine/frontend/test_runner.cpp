@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "board/board.h"
-#include "board/movegen.h"
 #include "board/history.h"
+#include "board/movegen.h"
 #include "clock.h"
 #include "engine_state.h"
-#include "frontend/command_loop.h"
 #include "frontend/console_input.h"
+#include "frontend/loop_state.h"
 #include "frontend/menus.h"
 #include "output.h"
 #include "search/search.h"

@@ -11,7 +11,7 @@
 #include "core.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
-#include "frontend/command_loop.h"
+#include "frontend/loop_state.h"
 #include "frontend/menus.h"
 #include "frontend/records.h"
 #include "output.h"

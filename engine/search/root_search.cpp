@@ -9,7 +9,7 @@
 #include "board/movegen.h"
 #include "clock.h"
 #include "engine_state.h"
-#include "frontend/command_loop.h"
+#include "frontend/loop_state.h"
 #include "frontend/menus.h"
 #include "output.h"
 #include "search/search_internal.h"
@@ -88,7 +88,7 @@ void set_limits(int d) {
 }
 
 bool console_shows_depth() {
-  return !eng.pos.XboardMode && eng.menus.screen_info == 1 && !eng.search.one_ply_running;
+  return !eng.loop.XboardMode && eng.menus.screen_info == 1 && !eng.search.one_ply_running;
 }
 
 }  // namespace
@@ -375,7 +375,7 @@ void search_pass() {
     trace_stamp(eng.trace.search_trace);
     search_trace_write("Search to depth %d", d);
   }
-  if (!eng.pos.XboardMode && !s.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY &&
+  if (!eng.loop.XboardMode && !s.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY &&
       eng.trace.gameinfo_open) {
     trace_stamp(eng.trace.gameinfo);
     gameinfo_write("Search to depth %d", d);
@@ -427,7 +427,7 @@ void run_iteration() {
     }
     const int mode = eng.loop.PlayMode;
     const bool show = mode != PLAY_SELFPLAY && mode != PLAY_EVERPLAY && !s.one_ply_running &&
-                      (eng.pos.XboardMode || eng.menus.screen_info == 1);
+                      (eng.loop.XboardMode || eng.menus.screen_info == 1);
     if (show) {
       int reached = HORIZON_CAP;
       for (int p = 1; p <= HORIZON_CAP; ++p)

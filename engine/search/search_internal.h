@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "board/movegen.h"
 #include "engine_state.h"
 #include "search/search.h"
 #include "search/search_state.h"

@@ -10,7 +10,7 @@
 #include "core.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
-#include "frontend/command_loop.h"
+#include "frontend/loop_state.h"
 #include "output.h"
 #include "search/search_internal.h"
 #include "search/search_stack.h"

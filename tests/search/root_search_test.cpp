@@ -6,7 +6,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "engine_state.h"
-#include "frontend/command_loop.h"
+#include "frontend/loop_state.h"
 #include "frontend/menus.h"
 #include "search/search_stack.h"
 #include "search/search_state.h"
@@ -70,7 +70,7 @@ TEST_F(SearchTest, MateUnderADepthLevelRunsAllIterations) {
 TEST_F(SearchTest, MateFoundByTheMateSearchEndsTheLoopAtOnce) {
   // Re8 mates: the mate search sees it, and no normal iteration follows.
   ASSERT_TRUE(SetUpText("6k1/5ppp/8/8/8/8/8/R3R1K1/w"));
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   eng.level.speed_factor = 500;
   eng.level.seconds_per_move = 4;
   eng.settings.mate_search_depth = 3;
@@ -207,7 +207,7 @@ TEST_F(SearchTest, QuietRootMovesAtTheHorizonAreLeaves) {
 TEST_F(SearchTest, MateSearchNeedsFourSeconds) {
   // A single legal move: the search itself ends after iteration 2 at once.
   ASSERT_TRUE(SetUpText("3r2bk/5p1p/4p3/8/1PP5/1PK4r/1Q6/B3b3/w"));
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   eng.level.speed_factor = 500;
   eng.level.seconds_per_move = 3;
   const std::string text = Compute(8, 0);

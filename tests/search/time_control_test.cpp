@@ -4,6 +4,7 @@
 #include "board/history.h"
 #include "clock.h"
 #include "engine_state.h"
+#include "frontend/loop_state.h"
 #include "frontend/records.h"
 #include "search/search_stack.h"
 #include "search/time_control.h"
@@ -72,7 +73,7 @@ TEST_F(SearchTest, AllocationFollowsTheLevelTable) {
     SCOPED_TRACE(c.name);
     SetUp();
     ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
-    eng.pos.XboardMode = 1;  // the clock comes from the interface
+    eng.loop.XboardMode = 1;  // the clock comes from the interface
     static_cast<SearchLimits&>(eng.level) = c.level;
     eng.history.game_half_moves = c.half_moves;
     eng.stack.opening_factor = c.opening_factor;
@@ -90,7 +91,7 @@ TEST_F(SearchTest, ConsoleGameKeepsItsOwnClock) {
   // Without an interface the engine's clock is the level's time minus what
   // the records charged to the engine's side.
   ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
-  eng.pos.XboardMode = 0;
+  eng.loop.XboardMode = 0;
   eng.level.game_minutes = 5;
   eng.records.white_clock = 60;  // one minute used
   allocate();

@@ -5,6 +5,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "engine_state.h"
+#include "frontend/loop_state.h"
 #include "output.h"
 #include "search/search_stack.h"
 #include "search/stored_line.h"
@@ -74,7 +75,7 @@ TEST_F(StoredLineTest, ReplaysTheLineAndTakesItBack) {
 TEST_F(StoredLineTest, NoLettersInXboardMode) {
   StoreLine({"g1f3", "g8f6"});
   SetBest("g1f3");
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   out_capture_begin();
   FollowStoredLine(1);
   EXPECT_EQ(out_capture_end(), "");
