@@ -72,27 +72,27 @@ int pawn_value(const PawnView& v, int s) {
   const int own_pawn = v.side * Pawn, enemy_rook = -v.side * Rook;
   int val = 0;
 
-  // 1. Pawn storm against a king castled on the other wing.
+  // Pawn storm against a king castled on the other wing.
   const int ek = file_of(v.enemy_king), ok = file_of(v.own_king);
   if ((F <= 3 && ek <= 3 && ok >= 6 && v.enemy_king && v.own_king) ||
       (F >= 6 && ek >= 6 && ok <= 3 && v.enemy_king && v.own_king))
     val = (8 * R - 24) * P / 10;
-  // 2. Square table.
+  // Square table.
   val += P * table_value(PawnSquareValue, s, v.side) / 6;
-  // 3. Overextended on the fifth rank without both rear diagonals.
+  // Overextended on the fifth rank without both rear diagonals.
   if (R == 5 && P > 3 && !(board[back + 1] == own_pawn && board[back - 1] == own_pawn)) val += 15 - 5 * P;
-  // 4. Safety.
+  // Safety.
   const bool def = v.defended(s), att = v.attacked(s);
   if (def && att) val -= R;
   else if (!def && !att) val -= R + 3;
   else if (!def && att) val -= 2 * R + 6;
-  // 5. Attacked by an enemy pawn.
+  // Attacked by an enemy pawn.
   if ((R < 5 && v.enemy_pawn_attacks(s)) || (R == 5 && v.enemy_pawn_attacks(s) && v.enemy_pawn_attacks(front))) {
     const int k = v.own_pawn_covers(s) ? 10 : 20;
     if (board[front - 1] == own_pawn || board[front + 1] == own_pawn) val -= k + R;
     else val -= k * R / 5;
   }
-  // 6. Isolated, 7. doubled.
+  // Isolated, 7. doubled.
   const int n = v.own_files[F];
   if (v.own_files[F - 1] == 0 && v.own_files[F + 1] == 0) {
     val -= 20 / n;
@@ -100,7 +100,7 @@ int pawn_value(const PawnView& v, int s) {
   }
   if (n == 2) val -= 7;
   else if (n > 2) val -= 15 / n;
-  // 8. Support, 9. backward, 10. blocked by an enemy pawn on the file.
+  // Support, 9. backward, 10. blocked by an enemy pawn on the file.
   const bool supported = v.own_pawn_covers(s) || v.own_pawn_covers(front) || v.own_pawn_covers(back);
   if (supported) {
     if (v.enemy_files[F] > 0) return val;
@@ -119,7 +119,7 @@ int pawn_value(const PawnView& v, int s) {
       else val -= 10 * rooks;                      // Black counts each White rook
     }
   }
-  // 11. Passed test: no enemy pawn attack on the way up to the sixth rank.
+  // Passed test: no enemy pawn attack on the way up to the sixth rank.
   for (int t = s; v.side > 0 ? t < 81 : t > 38; t += v.fwd) {
     if (v.enemy_pawn_attacks(t)) {
       if (R == 6) {
@@ -129,7 +129,7 @@ int pawn_value(const PawnView& v, int s) {
       return val;
     }
   }
-  // 12. Passed pawn.
+  // Passed pawn.
   EvalState& ev = eng.eval;
   val += ev.passed_bonus;
   ev.passed_bonus /= 3;

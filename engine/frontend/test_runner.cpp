@@ -154,8 +154,9 @@ void end_search_trace(int32_t trace_depth, double seconds) {
   eng.trace.search_trace_depth = 0;
 }
 
-// The dialogue after the file was opened (steps 5 to 8). Returns false when
-// the input ended.
+// The dialogue after the file was opened: which position, the pause, the
+// search trace and the stop at the solution. Returns false when the input
+// ended.
 bool ask_options(int32_t& n, int32_t& pause, int32_t& trace_depth) {
   MenuState& m = eng.menus;
   out("Which position number do you want (0=all)\n? ");

@@ -75,11 +75,11 @@ void compute_move() {
   auto& lv = eng.level;
   auto& pos = eng.pos;
 
-  // 1.
+  // The statistics' selective depth and the mate record start afresh.
   s.sel_depth_shown = st.quiet_experiment == 0 ? 4 : 0;
   eng.records.mate_record_value = NO_MATE_RECORD;
 
-  // 2. Search state reset.
+  // Search state reset: attack templates, ply 0 and its keys, the root side.
   for (auto& b : eng.gen.BlockSquares) b = 0;
   for (int sq = 21; sq <= 98; ++sq) {
     eng.gen.AttackMapTemplate[0][sq] = NO_WHITE_ATTACKER;
@@ -92,14 +92,14 @@ void compute_move() {
   pos.PlyState[0].KeyB = eng.keys.ScratchKeyB;
   s.root_side = pos.SideToMove;
 
-  // 3. Statistics of the table and the tree search.
+  // Statistics of the table and the tree search.
   ResetTableCounters();
   ss.StalemateCounter = s.repetition_count = s.leaf_count = s.illegal_count = s.cut_count = 0;
 
-  // 4.
+  // Piece lists in search order.
   sort_piece_lists();
 
-  // 5. The pawn structure reads the phase: take it from the root position
+  // The pawn structure reads the phase: take it from the root position
   // rather than from whatever evaluation ran last, so a search does not
   // depend on the searches before it.
   {
@@ -113,7 +113,8 @@ void compute_move() {
   s.time_used_at_start = 0;
   ss.opening_factor = opening_factor();
 
-  // 6. Level and time.
+  // Level and time: a timed level gets its move time (and keeps the search
+  // deep enough to use it), any other level none.
   lv.share_limit_cs = 0;
   if (lv.depth_level > 0) {
     lv.move_time = 0;
@@ -126,16 +127,15 @@ void compute_move() {
   }
   const int32_t T = lv.move_time;
 
-  // 7.
   s.time_stopped = 0;
 
-  // 8.
+  // The running score of an everplay series.
   if (eng.loop.PlayMode == PLAY_EVERPLAY) {
     const double w = s.everplay_white_points, b = s.everplay_black_points;
     out("\nEverplay score - white: %5.2f  black: %5.2f  (white %3.2f%%)", w, b, w * 100 / (b + w + 0.0001));
   }
 
-  // 9. Killers reset; the never-visited mark for the "max depth reached" count.
+  // Killers reset; the never-visited mark for the "max depth reached" count.
   for (int p = 0; p <= HORIZON_CAP; ++p) {
     for (int k = 0; k < 2; ++k) {
       ss.killer_count[p][k] = 0;
@@ -147,18 +147,19 @@ void compute_move() {
   for (auto& f : s.root_move_flag) f = 0;
   ss.override[0] = NO_OVERRIDE;
 
-  // 10.
+  // always_cut_search 2 cuts only in deep searches outside analysis.
   s.always_cut_in_force = st.always_cut_search;
   if (st.always_cut_search == 2)
     s.always_cut_in_force = (!eng.loop.analysis_mode && last_iteration() > 3) ? 0 : 1;
 
-  // 11. Clock.
+  // Clock: this computation starts now.
   const int32_t now = now_cs();
   lv.time_since_last = now - eng.clock.start_time;
   eng.clock.start_time = now;
   eng.clock.elapsed = 0;
 
-  // 12.
+  // Node counts, the ztrace line schedule, the per-ply null-move and
+  // material-only marks; the settings the mate search switches off are kept.
   ss.node_count = 0;
   s.next_line_print = 30000;
   s.preset_root_bound = NO_PRESET_BOUND;
@@ -172,7 +173,8 @@ void compute_move() {
   }
   ss.credit[0] = 0;
 
-  // 13. Mate search first.
+  // Mate search first, over the forcing moves only, when it is switched on and
+  // the move has a time budget.
   int first = 1;
   if (st.mate_search_depth != 0 && st.iterativ_search == 1 && T >= 4) {
     eng.gen.QuiescenceMode = 1;
@@ -195,26 +197,26 @@ void compute_move() {
     }
   }
 
-  // 14.
+  // Root bound of the first iteration (the mate search's own rule when it runs).
   s.best_root_value = ss.bound[0];
   set_worst(first == 0);
   s.solution_found = 0;
   ss.bound[0] = ss.extreme[0] = ss.worst[0];
 
-  // 15.
+  // Without iterative deepening a timeless search goes straight to the last iteration.
   if (st.iterativ_search != 1 && T <= 0) first = last_iteration();
   ss.iteration_depth = (int8_t)first;
 
-  // 16.
+  // Iterative deepening, then the final report of a position with moves.
   ss.move_count[0] = first == 0 ? ss.move_count[0] : 0;
   iterate();
   pos.Ply = 0;
   if (ss.move_count[0] > 0) report_computation();
 
-  // 17.
+  // A clock level allots its time anew for every move.
   if (clock_level()) lv.move_time = 0;
 
-  // 18.
+  // Totals, and the settings the mate search switched off.
   s.total_nodes += ss.node_count;
   st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
   st.use_hashtables = s.saved_use_hashtables;

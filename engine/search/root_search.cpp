@@ -465,17 +465,17 @@ void iterate() {
   for (int d = ss.iteration_depth;; ++d) {
     ss.iteration_depth = (int8_t)d;
     if (d > last_iteration()) break;
-    // 1. A mate for the engine ends the loop one iteration after its report;
-    //    a mate found by the mate search, whose passes set no stop iteration,
-    //    ends it at once. (Before any report bound[0] holds the root side's
-    //    mated value, which is no mate found for the engine.)
+    // A mate for the engine ends the loop one iteration after its report; a
+    // mate found by the mate search, whose passes set no stop iteration, ends
+    // it at once. (Before any report bound[0] holds the root side's mated
+    // value, which is no mate found for the engine.)
     if (mate_for_engine() && s.mate_stop_iteration < d && (s.mate_stop_iteration != -1 || mate_search_first))
       break;
-    // 2.
+    // Stopped by the time rule, or a test position's solution found.
     if (s.time_stopped || s.solution_found) break;
-    // 3. A single legal move needs no deeper search.
+    // A single legal move needs no deeper search.
     if (d >= 3 && ss.move_count[0] == 1) break;
-    // 4. Fresh root list at iteration 1 (after the mate search) or when not iterative.
+    // Fresh root list at iteration 1 (after the mate search) or when not iterative.
     if (d == 1 || st.iterativ_search != 1) {
       eng.gen.QuiescenceMode = 0;
       st.use_hashtables = s.saved_use_hashtables;
@@ -483,9 +483,8 @@ void iterate() {
       set_limits(d);
       generate_root_list();
     }
-    // 5.
+    // No legal move: nothing to search.
     if (ss.move_count[0] == 0) break;
-    // 6.
     run_iteration();
   }
 }

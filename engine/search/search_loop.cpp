@@ -58,7 +58,7 @@ void select_move(int p) {
   if (p == 0) std::swap(s.root_move_flag[i], s.root_move_flag[best]);
 }
 
-// Back-up of bound[p] into the node above (loop step 8).
+// Back-up of bound[p] into the node above.
 void back_up(int p) {
   auto& ss = eng.stack;
   const int q = p - 1;
@@ -86,7 +86,7 @@ void back_up(int p) {
   if (q == 0) report_new_best_move();
 }
 
-// Cut test at p >= 2 after the back-up (loop step 9).
+// Cut test at p >= 2 after the back-up.
 bool refutes(int p) {
   if (p < 2) return false;
   const auto& ss = eng.stack;
@@ -104,7 +104,7 @@ void leave_node(int p) {
   ascend();
 }
 
-// An exhausted node at p > 0 (loop step 7).
+// An exhausted node at p > 0.
 void exhausted_node(int p) {
   auto& ss = eng.stack;
   if (ss.legal_count[p] == 0 && !ss.in_check[p]) {
@@ -126,7 +126,7 @@ void exhausted_node(int p) {
   leave_node(p);
 }
 
-// A leaf at the horizon (loop step 6).
+// A leaf at the horizon.
 void leaf_node(int p) {
   auto& ss = eng.stack;
   if (ss.legal_count[p] == 0) {
@@ -144,7 +144,7 @@ void leaf_node(int p) {
   leave_node(p);
 }
 
-// The illegal move just made (KingCapture) is abandoned (loop step 4).
+// The illegal move just made (KingCapture) is abandoned.
 void illegal_move() {
   auto& ss = eng.stack;
   const int root_index = ss.move_index[0];
@@ -195,7 +195,7 @@ void trace_move_45(int p, int from, int to) {
     search_trace_write(" preval:%d", eng.gen.MoveScore[parent][idx]);
 }
 
-// Known-value tests of descend step 9; true when bound[p] was set.
+// Known-value tests of descend, after the table probe; true when bound[p] was set.
 bool known_value(int p) {
   auto& s = eng.search;
   auto& ss = eng.stack;
@@ -249,8 +249,8 @@ void descend(int from, int to, int mode) {
   const bool null_move = from == to;
   const int mover = pos.SideToMove;
 
-  // 1. Credit inherited; outside the magic_number 45 trace only what was
-  //    written before the first descend reaches the trace file.
+  // Credit inherited; outside the magic_number 45 trace only what was written
+  // before the first descend reaches the trace file.
   ss.credit[p] = ss.credit[parent];
   const bool traced_move = eng.settings.magic_number == 45 && magic45_traced(p);
   if (eng.settings.magic_number != 45) eng.trace.search_trace_depth = 0;
@@ -260,7 +260,7 @@ void descend(int from, int to, int mode) {
   }
   s.descent_status = DESCENT_NORMAL;
 
-  // 2. Bound from two plies up; the root move's random offset.
+  // Bound from two plies up; the root move's random offset.
   if (p == 1) {
     ss.bound[1] = ss.worst[1];
     const int32_t r = next_random();
@@ -279,15 +279,16 @@ void descend(int from, int to, int mode) {
     ss.bound[p] = ss.bound[p - 2] == ss.worst[p - 2] ? ss.worst[p] : ss.bound[p - 2];
   }
 
-  // 3.
+  // The new node: no override, no child value yet, not expanded.
   ss.override[p] = NO_OVERRIDE;
   ss.extreme[p] = mover > 0 ? MATE_VALUE + p : -MATE_VALUE - p;
   ss.move_count[p] = 0;
 
-  // 4. Pre-credit from the move's ordering score.
+  // Pre-credit from the move's ordering score.
   pre_credit(p);
 
-  // 5.
+  // Per-ply marks of the new node; the limits it starts from are saved for
+  // the ascent.
   ss.legal_count[p] = LEGAL_NOT_GENERATED;
   ss.null_state[p] = NULL_STATE_NORMAL;
   ss.material_only[p] = ss.material_only[parent];
@@ -297,7 +298,7 @@ void descend(int from, int to, int mode) {
   ss.horizon_tag[p] = 0;
   ss.in_check[p] = 0;  // set by the attack pass for nodes that are generated
 
-  // 6. Make the move.
+  // Make the move.
   MakeMove(from, to);
   if (null_move) {
     ss.legal_count[parent] = LEGAL_NEVER_MATE;
@@ -307,7 +308,7 @@ void descend(int from, int to, int mode) {
     promotion_credit(p, from, to);
   }
 
-  // 8. Table probe.
+  // Table probe.
   if (p < ss.iteration_depth + s.selective_plies && eng.settings.use_hashtables > 0) {
     set_trace_mark(1, '1');
     int32_t stored = 0;
@@ -329,14 +330,14 @@ void descend(int from, int to, int mode) {
     goto finish;
   }
 
-  // 9. Known values.
+  // Known values.
   if (known_value(p)) {
     s.descent_status = DESCENT_KNOWN;
     goto finish;
   }
 
-  // 10. A quiet move at the horizon makes a leaf; a checking move is generated
-  //     so that a mate there is seen.
+  // A quiet move at the horizon makes a leaf; a checking move is generated so
+  // that a mate there is seen.
   if (p >= ss.horizon) {
     s.leaf_count += 1;
     if (!moved_piece_gives_check(RealToSquare(from, to, mover))) {
@@ -346,11 +347,11 @@ void descend(int from, int to, int mode) {
     }
   }
 
-  // 11-12. Attack pass of the side that moved, then the other side is to move.
+  // Attack pass of the side that moved, then the other side is to move.
   pos.SideToMove = (int8_t)-mover;
   ss.in_check[p] = (int8_t)AttackPass();
 
-  // 13-16. Extensions, null move, stand pat.
+  // Extensions, null move, stand pat.
   if (p < ss.full_width_limit) full_width_extension(p);
   null_move_decision(p);
   if (p >= ss.full_width_limit) selective_extension(p);
@@ -364,7 +365,7 @@ void descend(int from, int to, int mode) {
       sp = true;
     }
 
-    // 17. Move pass.
+    // Move pass.
     g.QuiescenceMode = sp ? 1 : 0;
     const double rejects_before = g.filter_rejects;
     MovePass();
@@ -381,7 +382,7 @@ void descend(int from, int to, int mode) {
       s.illegal_count += 1;
     } else {
       if (p < ss.horizon) OrderMoves();
-      // 18. Mate-search weights.
+      // Mate-search weights.
       if (ss.iteration_depth == 0) {
         const double w = ss.mate_weight[parent];
         if (n == 0)
@@ -399,7 +400,7 @@ void descend(int from, int to, int mode) {
   }
 
 finish:
-  // 19.
+  // Every descent counts as a node; the side to move is the mover's opponent.
   ss.node_count += 1;
   pos.SideToMove = (int8_t)-mover;
 }
@@ -442,25 +443,25 @@ void cut() {
   const int from = eng.gen.MoveFrom[q][idx];
   const int to = eng.gen.MoveTo[q][idx];
 
-  // 1. The refuted node is stored with its refuting move.
+  // The refuted node is stored with its refuting move.
   const int use = eng.settings.use_hashtables;
   if (use != 0 && use != 22 && use != 222) {
     set_trace_mark(1, '1');
     StoreEntry(q, from, to, ss.extreme[p], STORE_NORMAL);
   }
-  // 2. A root move refuted at ply 2 gets the refuting value.
+  // A root move refuted at ply 2 gets the refuting value.
   if (p == 2) {
     const int32_t v = ss.override[2] == NO_OVERRIDE ? ss.bound[2] : ss.override[2];
     eng.gen.MoveScore[0][ss.move_index[0]] = v;
     if (eng.menus.screen_info == 1 && !s.one_ply_running) out(" %d", v);
   }
-  // 3.
+  // The refuting value (an override replaces it).
   if (ss.override[p] != NO_OVERRIDE) ss.bound[p] = ss.override[p];
   if (screen_trace(p)) out(" Cut %d %d", ss.bound[p], ss.bound[p - 2]);
   s.cut_count += 1;
 
-  // 4. Killer moves of ply q, unless the refutation recaptures on the square
-  //    of the move two plies above.
+  // Killer moves of ply q, unless the refutation recaptures on the square of
+  // the move two plies above.
   const int above = ss.move_index[p - 2];
   if (to != eng.gen.MoveTo[p - 2][above]) {
     auto& kf = ss.killer_from[q];
@@ -489,8 +490,8 @@ void cut() {
       }
     }
   }
-  // 5. Iteration 2 (and iteration 1 with magic_number 3) searches every reply
-  //    to every root move.
+  // Iteration 2 (and iteration 1 with magic_number 3) searches every reply to
+  // every root move.
   if (p == 2 && ss.iteration_depth != last_iteration()) {
     const bool no_cut = (ss.iteration_depth == 1 && eng.settings.magic_number == 3) ||
                         (ss.iteration_depth == 2 && s.always_cut_in_force != 1);
@@ -499,7 +500,7 @@ void cut() {
       return;
     }
   }
-  // 6.
+  // Leave the refuted node (an illegal move is abandoned by its caller).
   if (!eng.gen.KingCapture) ascend();
 }
 
@@ -513,7 +514,7 @@ void search_loop() {
   auto& pos = eng.pos;
   for (;;) {
     const int p = pos.Ply;
-    // 1. Exhausted node.
+    // Exhausted node, or closed by the mate search or a stop check.
     if (ss.move_index[p] >= ss.move_count[p]) {
       if (p == 0) return;
       exhausted_node(p);
@@ -526,11 +527,11 @@ void search_loop() {
     if (p >= 1 && overrun_check()) continue;
     if (p == 1 && root_check_ply1()) continue;
 
-    // 2. Select.
+    // Select the next move.
     select_move(p);
     if (p == 0 && !root_check_ply0()) continue;
 
-    // 3. Descend (null move first when one is pending).
+    // Descend (null move first when one is pending).
     const int idx = ss.move_index[p];
     const int from = eng.gen.MoveFrom[p][idx];
     const int to = eng.gen.MoveTo[p][idx];
@@ -539,7 +540,7 @@ void search_loop() {
     else
       descend(from, to, 0);
 
-    // 4. Classify.
+    // Classify the node reached.
     const int c = pos.Ply;
     if (s.descent_status == DESCENT_KNOWN) {
       leave_node(c);

@@ -316,12 +316,12 @@ int32_t leaf_value(int p) {
 
 bool material_draw(int p, bool capture) {
   const auto& pos = eng.pos;
-  // 1. Bare king against a side that cannot mate.
+  // Bare king against a side that cannot mate.
   if (capture || p == 1) {
     if (bare(1, p) && cannot_mate_alone(White)) return true;
     if (bare(0, p) && cannot_mate_alone(Black)) return true;
   }
-  // 2. King and pawn against king with the pawn blocked by the king.
+  // King and pawn against king with the pawn blocked by the king.
   if (eng.settings.magic_number != 26) {
     const int wk = pos.KingSquare[0], bk = pos.KingSquare[1];
     if (bare(1, p) && lone_pawn(White) && bk != 0 && pos.RankOf[bk] != 8 &&
@@ -331,7 +331,7 @@ bool material_draw(int p, bool capture) {
         wk + 10 < BOARD_SIZE && pos.Board[wk + 10] == -Pawn)
       return true;
   }
-  // 3. Two knights, or bishop and rook pawns of the wrong colour.
+  // Two knights, or bishop and rook pawns of the wrong colour.
   if (p > 3) {
     if (bare(1, p) && fortress_draw(White)) return true;
     if (bare(0, p) && fortress_draw(Black)) return true;

@@ -154,14 +154,14 @@ void OrderMoves() {
     int32_t S = 0;
     int32_t gain = 0;
 
-    // 1. Table move.
+    // Table move.
     if (f == table.scratch.from && t == table.scratch.to && magic != 10) {
       S = s * ORDER_TABLE_MOVE;
       table.preva_hit_count += 1;
       if (eng.menus.screen_info == 1 && p == 1) out("hash-pre-hit=");
     }
 
-    // 2. Promotion: the real destination and the mover's stake.
+    // Promotion: the real destination and the mover's stake.
     int d = t;
     int32_t P = ValueOf(mover);
     if (t > 98) {
@@ -177,36 +177,36 @@ void OrderMoves() {
     }
     const int kind = std::abs(mover);
 
-    // 3. Centre.
+    // Centre.
     S += s * (h * (CentreTable[d] - CentreTable[f]) / 7);
 
-    // 4. Check at a stand-pat node.
+    // Check at a stand-pat node.
     if (stack.standpat[p] == 1 && gen.MoveValue[i] == kCheckMoveValue) S += s * ORDER_CHECK_BONUS;
 
-    // 5. King: keep it home while material is on; castling.
+    // King: keep it home while material is on; castling.
     if (kind == King) {
       S -= s * phase;
       const int home = s > 0 ? SQ_E1 : SQ_E8;
       if (f == home && (d == home - 2 || d == home + 2)) S += s * kCastleBonus;
     }
 
-    // 6. Development off the back rank.
+    // Development off the back rank.
     if (phase >= 8 && (s > 0 ? (f <= SQ_H1 && d >= 29) : (f >= SQ_A8 && d <= 90))) S += s * kDevelopBonus;
 
-    // 7. Pieces the destination square eyes like a pawn would.
+    // Pieces the destination square eyes like a pawn would.
     for (int diagonal : {9, 11}) {
       const int code = board[d + s * diagonal];
       if (code * s <= -Knight && code * s >= -King) S += s * (4 * std::abs(code) * l / 49);
     }
 
-    // 8. Next to the enemy king and covered by a lesser piece.
+    // Next to the enemy king and covered by a lesser piece.
     if (opp[d] == -s * King && (s > 0 ? own[d] < Queen : own[d] > -Queen)) S += s * kQueenContactBonus;
 
-    // 9. Recapture on the square the parent's move went to.
+    // Recapture on the square the parent's move went to.
     if (d == last) S += s * recapture;
 
     if (kind != King) {
-      // 11. Rescue of an attacked piece; depends on f alone.
+      // Rescue of an attacked piece; depends on f alone.
       if (rescue_region) {
         if (f != rescue_from) {
           rescue_from = f;
@@ -223,7 +223,7 @@ void OrderMoves() {
         S += rescue;
       }
 
-      // 13. Safety of the destination square.
+      // Safety of the destination square.
       const bool pawn = kind == Pawn;
       const int distance = std::abs(d - f);
       const bool straight_push = pawn && (distance == 10 || distance == 20);
@@ -284,7 +284,7 @@ void OrderMoves() {
     // 10/12. A king move, or a move nothing threatens, expects no loss.
     if (gain_ply) stack.exchange_gain[p][i] = gain;
 
-    // 14. Capture.
+    // Capture.
     const int x = board[d];
     if (x * s <= -Pawn) {
       S += s * (ValueOf(x) + m * std::abs(x) / 7);
@@ -297,13 +297,13 @@ void OrderMoves() {
       }
     }
 
-    // 15. Killers (a slot holds a promotion as its code, d is a square).
+    // Killers (a slot holds a promotion as its code, d is a square).
     if (f == kf1 && d == kt1)
       S += s * killer1;
     else if (f == kf2 && d == kt2)
       S += s * killer2;
 
-    // 16. bishop_pair 41 keeps the generation order.
+    // bishop_pair 41 keeps the generation order.
     gen.MoveScore[p][i] = set.bishop_pair == 41 ? 0 : S;
   }
 }
