@@ -1,18 +1,8 @@
 #include "core.h"
 
-#include <csignal>
 #include <cstring>
 
 #include "engine_state.h"
-
-namespace {
-
-extern "C" void on_interrupt(int) {
-  // An interface sends SIGINT to stop thinking; the engine ignores it.
-  std::signal(SIGINT, on_interrupt);
-}
-
-}  // namespace
 
 int32_t next_random() {
   // Schrage's method keeps 16807 * state inside 32 bits.
@@ -35,5 +25,3 @@ void fill_line_step() {
     step[11 * n] = 11;
   }
 }
-
-void install_interrupt_handler() { std::signal(SIGINT, on_interrupt); }

@@ -34,6 +34,3 @@ int32_t next_random();
 // Fills eng.core.LineStep.
 void fill_line_step();
 
-// Installs the interrupt handler, which ignores SIGINT and reinstalls itself.
-// Start-up and the command loop (before reading every command) call it.
-void install_interrupt_handler();

@@ -31,6 +31,7 @@ enum class Echo {
 };
 
 constexpr int32_t NOT_FORCED = INT32_MIN;
+constexpr int32_t kVariantRandomWeight = 16;  // random opening weight after a selected variant
 
 struct SettingKey {
   const char* name;              // the key word of the file
@@ -207,7 +208,7 @@ bool apply_setting(const char* key_word, const char* value_word) {
 
   bool forced_random = false;
   if (key->echo == Echo::RandomMoves && eng.variant.VariantActive != 0) {
-    value = 16;
+    value = kVariantRandomWeight;
     forced_random = true;
   }
   if (key->echo == Echo::Variant && value != 0) eng.variant.VariantActive = 1;
@@ -222,6 +223,20 @@ bool apply_setting(const char* key_word, const char* value_word) {
   }
   echo_entry(*key, value, forced_random);
   return true;
+}
+
+void force_variant_settings(bool shatranj, bool any_variant) {
+  for (const SettingKey& key : kKeys) {
+    if (key.field == nullptr) continue;
+    if (shatranj && key.shatranj_value != NOT_FORCED) eng.settings.*(key.field) = key.shatranj_value;
+    if (any_variant && key.echo == Echo::RandomMoves) eng.settings.*(key.field) = kVariantRandomWeight;
+  }
+}
+
+void restore_variant_settings(const Settings& before) {
+  for (const SettingKey& key : kKeys)
+    if (key.field != nullptr && (key.shatranj_value != NOT_FORCED || key.echo == Echo::RandomMoves))
+      eng.settings.*(key.field) = before.*(key.field);
 }
 
 void read_settings(const char* file_name) {

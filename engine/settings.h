@@ -58,3 +58,11 @@ void read_settings(const char* file_name);
 // Applies one entry (key word, value word) and prints its echo line.
 // Returns false when the key is not recognised (nothing happens then).
 bool apply_setting(const char* key, const char* value);
+
+// What the reader does to the entries that follow a selected variant flag,
+// done to the settings in force: the shatranj flag's fixed evaluation values,
+// and the random opening weight 16 after any selected variant.
+void force_variant_settings(bool shatranj, bool any_variant);
+
+// Puts back from `before` every setting that force_variant_settings changes.
+void restore_variant_settings(const Settings& before);

@@ -11,6 +11,7 @@
 #include "frontend/menus.h"
 #include "frontend/records.h"
 #include "frontend/reports.h"
+#include "interrupt.h"
 #include "output.h"
 #include "search/search_stack.h"
 #include "settings.h"

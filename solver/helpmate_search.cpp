@@ -1,6 +1,9 @@
 #include "helpmate_search.h"
 
+#include <chrono>
 #include <ctime>
+
+#include "search_driver.h"
 
 #include "solver_output.h"
 #include "solver_state.h"
@@ -9,6 +12,39 @@ namespace plaxtrum {
 
 long clock_hundredths() {
   return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 100));
+}
+
+long wall_hundredths() {
+  using namespace std::chrono;
+  return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() / 10);
+}
+
+std::string solution_text(int depth) {
+  const PlyGroup& L = S.plies;
+  std::string line;
+  std::string* saved = S.console.capture;
+  capture_output(&line);
+  for (int p = 0; p < depth; p++) {
+    const int index = L.move_index[p];
+    print_move(L.from[p][index], L.to[p][index], L.moved_piece[p], L.captured_piece[p] != kEmpty);
+  }
+  sout("#");
+  capture_output(saved);
+  return line;
+}
+
+void emit_solution(const std::string& line) {
+  SearchGroup& Q = S.search;
+  if (Q.found) {
+    Q.found->push_back(line);
+    return;
+  }
+  Q.solution_count++;
+  if (!S.run.batch && ++Q.solution_lines > S.settings.pause_every) {
+    Q.solution_lines = 1;
+    wait_for_return();
+  }
+  sout("\n%s", line.c_str());
 }
 
 namespace {
@@ -25,79 +61,62 @@ void start_filter_state() {
   L.move_index[0] = 0;
 }
 
-void print_progress() {
-  const PlyGroup& L = S.plies;
-  const int index = L.move_index[0];
-  const int s = L.from[0][index];
-  const int code = L.to[0][index];
-  const int moved = S.pos.board[s];
-  const int t = real_to_square(s, code, moved > 0 ? 1 : -1);
-  sout("\n");
-  print_move(s, code, moved, S.pos.board[t] != kEmpty);
-  sout(" %d / %d      moves so far: %8.0f", index + 1, L.move_count[0], S.search.node_count);
-}
-
-void print_solution(int depth) {
-  SearchGroup& Q = S.search;
-  const PlyGroup& L = S.plies;
-  Q.solution_count++;
-  if (++Q.solution_lines > S.settings.pause_every) {
-    Q.solution_lines = 1;
-    wait_for_return();
-  }
-  sout("\n");
-  for (int p = 0; p < depth; p++) {
-    const int index = L.move_index[p];
-    print_move(L.from[p][index], L.to[p][index], L.moved_piece[p], L.captured_piece[p] != kEmpty);
-  }
-  sout("#");
-}
-
 void print_statistics() {
   SearchGroup& Q = S.search;
-  Q.end_time = clock_hundredths();
+  Q.end_time = Q.wall_clock ? wall_hundredths() : clock_hundredths();
   long elapsed = Q.end_time - Q.start_time;
   if (elapsed == 0) elapsed = 1;
   sout("\nmoves searched (incl. illegal moves etc.) : %8.0f;      ", Q.node_count);
   sout("\n %8.2f sec.", elapsed / 100.0);
   sout("\n %8.0f nodes/sec.", Q.node_count / (elapsed / 100.0));
+  // Any run but the menus' own (one job, the exhaustive walk) says
+  // which search ran.
+  const RunOptions& R = S.run;
+  if (R.fast || R.batch || R.jobs > 1) {
+    sout("\n search: %s, %d job%s", R.fast ? "fast" : "exact", R.jobs, R.jobs == 1 ? "" : "s");
+    if (R.parts > 1) sout(", part %d/%d", R.part, R.parts);
+    sout(", %s time", Q.wall_clock ? "wall-clock" : "processor");
+  }
 }
 
 int8_t mirror_square(int sq) { return static_cast<int8_t>(2 * file_of(sq) - sq + 110); }
 
 }  // namespace
 
+void exact_root_search(int depth) {
+  SearchGroup& Q = S.search;
+  PlyGroup& L = S.plies;
+  for (;;) {
+    make_move();
+    // Beyond the depth the replies are only tried, never walked.
+    if (Q.cont && L.ply <= depth) {
+      if (L.move_count[L.ply] == 0) goto list_used_up;
+      continue;  // descend
+    }
+  take_back_move:
+    take_back();
+    if (L.ply == 0) return;
+    // A mating candidate with a legal reply is refuted.
+    if (L.ply == depth && L.legal_reply[depth]) goto take_back_move;
+    if (L.move_index[L.ply] < L.move_count[L.ply]) continue;
+  list_used_up:
+    if (L.ply == depth && !L.legal_reply[depth]) emit_solution(solution_text(depth));
+    goto take_back_move;
+  }
+}
+
 void search(int depth) {
   SearchGroup& Q = S.search;
   PlyGroup& L = S.plies;
-  Q.start_time = clock_hundredths();
+  Q.wall_clock = S.run.jobs > 1;
+  Q.start_time = Q.wall_clock ? wall_hundredths() : clock_hundredths();
   Q.node_count = 0;
   Q.solution_lines = 0;
   Q.depth = depth;
   Q.mating_side = depth % 2 == 1 ? S.pos.side : -S.pos.side;
   start_filter_state();
   Q.listed_plies = depth;
-
-  if (L.move_count[0] > 0 && depth >= 1 && depth <= kMaxDepth) {
-    for (;;) {
-      if (L.ply == 0 && Q.solution_count == 0) print_progress();
-      make_move();
-      // Beyond the depth the replies are only tried, never walked.
-      if (Q.cont && L.ply <= depth) {
-        if (L.move_count[L.ply] == 0) goto list_used_up;
-        continue;  // descend
-      }
-    take_back_move:
-      take_back();
-      // A mating candidate with a legal reply is refuted.
-      if (L.ply == depth && L.legal_reply[depth]) goto take_back_move;
-      if (L.move_index[L.ply] < L.move_count[L.ply]) continue;
-    list_used_up:
-      if (L.ply == depth && !L.legal_reply[depth]) print_solution(depth);
-      if (L.ply > 0) goto take_back_move;
-      break;
-    }
-  }
+  if (L.move_count[0] > 0 && depth >= 1 && depth <= kMaxDepth) search_root_moves(depth);
   Q.listed_plies = kPlies;
   print_statistics();
   L.move_index[0] = 0;
@@ -145,8 +164,11 @@ void solve() {
   Q.last_solve_solutions = Q.solution_count;
   Q.solution_count = 0;
   if (flipped == -1) flip_filter_colours();
-  sout("   (max. number of moves found in a position : %d)", S.plies.max_moves);
-  wait_for_return();
+  if (S.run.show_max_moves) {
+    if (S.run.fast) sout("   (max. number of moves: not counted by the fast search)");
+    else sout("   (max. number of moves found in a position : %d)", S.plies.max_moves);
+  }
+  if (!S.run.batch) wait_for_return();
 }
 
 void speed_test() {

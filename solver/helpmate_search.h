@@ -3,6 +3,8 @@
 // check, and leaves the opponent without a legal reply.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "solver_board.h"
 
@@ -21,6 +23,16 @@ struct SolveSettings {
   int8_t pause_every = 10;
 };
 
+// How a solve runs. The menus start with the exhaustive walk on one job;
+// the command line and the special options choose otherwise.
+struct RunOptions {
+  bool fast = false;         // the fast search (same solutions, its own node counts)
+  int jobs = 1;              // worker threads over the root moves
+  int part = 1, parts = 1;   // search only this share of the root moves (see root_in_part)
+  bool batch = false;        // command line: no progress lines, no pauses, the search line
+  bool show_max_moves = true;
+};
+
 struct SearchGroup {
   int depth = 0;
   int mating_side = 1;
@@ -33,10 +45,28 @@ struct SearchGroup {
   // no list is walked, they are only counted (for max_moves).
   int listed_plies = kPlies;
   long start_time = 0, end_time = 0;  // hundredths of a second
+  bool wall_clock = false;         // times are wall-clock (many jobs), not processor time
+  // A worker of a many-job search collects its solution lines here (the
+  // main thread prints them in root order); nullptr prints at once.
+  std::vector<std::string>* found = nullptr;
+  bool fast_lists = false;         // generation skips what only max_moves needs
 };
 
 void solve();
 void search(int depth);
+
+// The exhaustive walk of the root move at move_index[0]: ply 0 up
+// to `depth`, back at ply 0 (its move_index advanced) when done.
+void exact_root_search(int depth);
+
+// Prints one solution line (the moves and "#"): counts it, pauses every
+// pause_every lines; or, in a worker, hands it to S.search.found.
+void emit_solution(const std::string& line);
+// The moves of plies 0 to depth - 1 as one solution line.
+std::string solution_text(int depth);
+
+// Clocks in hundredths of a second.
+long wall_hundredths();
 void flip_filter_colours();
 void speed_test();
 

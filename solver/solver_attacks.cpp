@@ -155,6 +155,30 @@ uint64_t attackers_of(int side, int sq) {
          (bishop_reach(i, occupied) & (kinds[kBishop] | kinds[kQueen]));
 }
 
+bool attacks_square_in(int side, int sq, uint64_t occupied, uint64_t gone) {
+  const int c = side > 0 ? 0 : 1;
+  const uint64_t* kinds = S.pos.pieces[c];
+  const int i = kSquareIndex.bit_of[sq];
+  if (kTables.pawn[1 - c][i] & kinds[kPawn] & ~gone) return true;
+  if (kTables.king[i] & kinds[kKing] & ~gone) return true;
+  const uint64_t knights = kinds[kKnight] & ~gone;
+  if (knights && (knight_reach(i, occupied) & knights)) return true;
+  const uint64_t rooks = (kinds[kRook] | kinds[kQueen]) & ~gone;
+  if ((kTables.rook_lines[i] & rooks) && (rook_reach(i, occupied) & rooks)) return true;
+  const uint64_t bishops = (kinds[kBishop] | kinds[kQueen]) & ~gone;
+  return (kTables.bishop_lines[i] & bishops) && (bishop_reach(i, occupied) & bishops);
+}
+
+uint64_t piece_reach(int kind, int i, uint64_t occupied) {
+  switch (kind) {
+    case kKing: return kTables.king[i];
+    case kKnight: return knight_reach(i, occupied);
+    case kBishop: return bishop_reach(i, occupied);
+    case kRook: return rook_reach(i, occupied);
+    default: return rook_reach(i, occupied) | bishop_reach(i, occupied);
+  }
+}
+
 // Looks from the square outwards: every attack is symmetric, so a piece of
 // `side` attacks `sq` when the same kind of piece on `sq` would reach it.
 bool attacks_square(int side, int sq) {

@@ -32,6 +32,13 @@ int count_moves_ceiling(int side);
 // Whether a piece of `side` attacks board square `sq`.
 bool attacks_square(int side, int sq);
 
+// Whether a piece of `side` attacks `sq` in a position about to arise: the
+// given squares occupied, the pieces on `gone` (captured) left out.
+bool attacks_square_in(int side, int sq, uint64_t occupied, uint64_t gone);
+
+// The squares a piece of `kind` (not a pawn) on bit `i` reaches or defends.
+uint64_t piece_reach(int kind, int i, uint64_t occupied);
+
 // The pieces of `side` that attack `sq`.
 uint64_t attackers_of(int side, int sq);
 

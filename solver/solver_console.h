@@ -12,6 +12,9 @@ struct ConsoleGroup {
   FILE* in = nullptr;              // nullptr means standard input
   bool ended = false;              // end of input seen
   std::string* capture = nullptr;  // output diversion, see solver_output.h
+  // The command line writes lines that end in a newline: the first
+  // newline the menus' style puts before a line is left out.
+  bool drop_first_newline = false;
 };
 
 constexpr int kEndOfInput = -1;

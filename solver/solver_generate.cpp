@@ -171,7 +171,7 @@ void generate_moves(uint64_t enemy_attacks) {
   }
   const int king = side > 0 ? L.white_king[p] : L.black_king[p];
   L.checkers[p] = attacked(enemy_attacks, king) ? attackers_of(-side, king) : 0;
-  L.reply_ceiling[p] = count_moves_ceiling(-side);
+  if (!S.search.fast_lists) L.reply_ceiling[p] = count_moves_ceiling(-side);
   from[n] = kListEnd;
   L.move_count[p] = n;
   L.move_index[p] = 0;

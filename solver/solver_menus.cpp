@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "solver_output.h"
 #include "solver_state.h"
@@ -246,6 +247,8 @@ void run_special_options_menu() {
     sout("%s", S.pos.letters);
     sout("\n 2  Knight/Nightrider                   ");
     sout("%s", S.pos.knight_kind == 1 ? "now: knight" : "now: nightrider");
+    sout("\n 3  Search: exhaustive/fast             ");
+    sout("%s", S.run.fast ? "now: fast (all cores)" : "now: exhaustive");
     sout("\n X  back to the main menu");
     sout("\n\n?");
     int choice = read_choice();
@@ -255,6 +258,11 @@ void run_special_options_menu() {
     } else if (choice == '2') {
       S.pos.knight_kind = S.pos.knight_kind == 1 ? 7 : 1;
       regenerate_current_ply();
+    } else if (choice == '3') {
+      // The fast search finds the same solutions; it runs on every core.
+      S.run.fast = !S.run.fast;
+      const unsigned cores = std::thread::hardware_concurrency();
+      S.run.jobs = S.run.fast && cores > 1 ? static_cast<int>(cores < 256 ? cores : 256) : 1;
     }
   }
 }

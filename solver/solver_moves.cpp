@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "solver_attacks.h"
+#include "solver_move_parts.h"
 #include "solver_state.h"
 
 namespace plaxtrum {
@@ -42,16 +43,6 @@ static constexpr struct CastlingSquares {
   }
 } kCastlingSquares;
 
-namespace {
-
-// A move of the list and what making it involves.
-struct Move {
-  int s, t;           // from-square and real to-square
-  int moved, placed;  // the piece, and what stands on t afterwards
-  int captured;       // the code on t before the move (0 for e.p.)
-  bool double_step, en_passant, castling;
-};
-
 Move read_move(int p, int side) {
   const int index = S.plies.move_index[p];
   const int8_t* board = S.pos.board;
@@ -76,7 +67,7 @@ Move read_move(int p, int side) {
 }
 
 // What stands on `sq` once the move is made.
-int content_after(const Move& mv, int sq, int side) {
+static int content_after(const Move& mv, int sq, int side) {
   if (sq == mv.t) return mv.placed;
   if (sq == mv.s) return kEmpty;
   if (mv.en_passant && sq == mv.t - 10 * side) return kEmpty;
@@ -87,6 +78,18 @@ int content_after(const Move& mv, int sq, int side) {
     if (sq == rook_to) return S.pos.board[rook_from];
   }
   return S.pos.board[sq];
+}
+
+Tracking track_move(int p, const Move& mv, int side) {
+  const PlyGroup& L = S.plies;
+  Tracking t;
+  t.mating = side == S.search.mating_side;
+  t.track = t.mating ? L.mating_track[p] : L.mated_track[p];
+  t.allowance = t.mating ? L.mating_allowance[p] : L.mated_allowance[p];
+  t.other_allowance = t.mating ? L.mated_allowance[p] : L.mating_allowance[p];
+  if (mv.s == t.track) t.track = mv.t;
+  else t.allowance--;
+  return t;
 }
 
 // The final-move filters of the user's settings.
@@ -159,8 +162,6 @@ void play_on_board(const Move& mv, int p, int side, bool mating, int track, int 
   if (mv.castling) move_castling_rook(mv.moved, s, t, false);
 }
 
-}  // namespace
-
 // The board is only changed when something needs the new position: a line
 // that goes on (its replies are listed), a reply count that might raise
 // max_moves, or a test that is only answered on the new board (castling,
@@ -178,13 +179,7 @@ void make_move() {
   L.legal_reply[n] = 0;
   const Move mv = read_move(p, side);
 
-  // Tracking: the tracked piece moved on, or its side used an allowance.
-  const bool mating = side == Q.mating_side;
-  int track = mating ? L.mating_track[p] : L.mated_track[p];
-  int allowance = mating ? L.mating_allowance[p] : L.mated_allowance[p];
-  const int other_allowance = mating ? L.mated_allowance[p] : L.mating_allowance[p];
-  if (mv.s == track) track = mv.t;
-  else allowance--;
+  const auto [mating, track, allowance, other_allowance] = track_move(p, mv, side);
 
   int cont = 1;
   if (n == depth && !passes_final_filters(mv, side)) cont = 0;

@@ -12,6 +12,10 @@ void sout(const char* fmt, ...) {
   va_start(args, fmt);
   std::string* sink = S.console.capture;
   if (!sink) {
+    if (S.console.drop_first_newline) {
+      S.console.drop_first_newline = false;
+      if (fmt[0] == '\n') fmt++;
+    }
     std::vfprintf(stdout, fmt, args);
     va_end(args);
     return;

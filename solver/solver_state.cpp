@@ -4,7 +4,7 @@
 
 namespace plaxtrum {
 
-SolverState S;
+thread_local constinit SolverState S{};
 
 static const char kStartPosition[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w    ";
 
@@ -14,6 +14,7 @@ void reset_solver() {
   S.pos.letters = kEnglishLetters;
   S.pos.knight_kind = 1;
   S.settings = SolveSettings{};
+  S.run = RunOptions{};
   S.search = SearchGroup{};
   S.console = ConsoleGroup{};
   std::strcpy(S.pos.text, kStartPosition);

@@ -11,11 +11,15 @@ struct SolverState {
   BoardGroup pos;
   PlyGroup plies;
   SolveSettings settings;
+  RunOptions run;
   SearchGroup search;
   ConsoleGroup console;
 };
 
-extern SolverState S;
+// One state per thread: the menus and a one-job search use the main
+// thread's; each worker of a many-job search starts from a copy of it.
+// Constant-initialised, so every access is a plain thread-local load.
+extern thread_local constinit SolverState S;
 
 inline void toggle_side() { S.pos.side = static_cast<int8_t>(-S.pos.side); }
 

@@ -271,11 +271,17 @@ void PrintPieceLetter(int code) {
   out("%1c", eng.pos.PieceLetters[abs_code]);
 }
 
-int MoverOf(int from) { return eng.pos.Board[from] < 0 ? Black : White; }
+int RootSide() {
+  const PositionState& pos = eng.pos;
+  if (pos.Ply == 0) return pos.SideToMove;
+  // The root move is made: the piece it moved tells its side (the side to
+  // move now depends on how deep the line is and where descend stands).
+  return pos.moved_piece[0] > 0 ? White : Black;
+}
 
 const char* MoveText(int from, int to, char* buf) {
   const PositionState& pos = eng.pos;
-  int real_to = RealToSquare(from, to, MoverOf(from));
+  int real_to = RealToSquare(from, to, RootSide());
   char promo = ' ';
   int step, piece;
   if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) promo = pos.PieceLetters[piece];

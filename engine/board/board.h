@@ -107,6 +107,6 @@ int KeyIndexOf(int code);
 void PrintMoveText(int from, int to);
 // Writes the move text into buf (size >= 16); returns buf.
 const char* MoveText(int from, int to, char* buf);
-// The side a move from `from` belongs to before it is made: the colour of
-// the piece there (an empty square, code -1, reads as Black).
-int MoverOf(int from);
+// Side to move at ply 0, also while the search has moves of the line made
+// (the side of a root move, for RealToSquare while the move is made).
+int RootSide();

@@ -442,6 +442,35 @@ int KingCaptureProbe() {
   return 0;
 }
 
+int MarkPinnedPieces(uint8_t pinned[BOARD_SIZE]) {
+  // Walks outward from the own king along every step some piece slides on;
+  // the direction lists are symmetric, so the masks serve both colours.
+  const PositionState& pos = eng.pos;
+  MoveGenState& gen = eng.gen;
+  const int side = pos.SideToMove;
+  const int king = pos.KingSquare[side > 0 ? 0 : 1];
+  if (king == 0) return 0;
+  if (!gen.probe_steps_ready) build_probe_steps();
+  const int8_t* board = pos.Board;
+  int marked = 0;
+  for (int k = 0; k < gen.probe_step_count; ++k) {
+    const ProbeStep& ps = gen.ProbeSteps[k];
+    if (!ps.far_mask) continue;
+    int t = king + ps.step;
+    while ((unsigned)t < (unsigned)BOARD_SIZE && board[t] == Empty) t += ps.step;
+    if ((unsigned)t >= (unsigned)BOARD_SIZE || board[t] * side < Pawn) continue;  // no own piece first
+    const int blocker = t;
+    do t += ps.step; while ((unsigned)t < (unsigned)BOARD_SIZE && board[t] == Empty);
+    if ((unsigned)t >= (unsigned)BOARD_SIZE) continue;
+    const int c = board[t] * -side;  // positive for an enemy piece
+    if (c >= Pawn && c <= King && (ps.far_mask & (1u << c))) {
+      pinned[blocker] = 1;
+      ++marked;
+    }
+  }
+  return marked;
+}
+
 void FinishNode() {
   mark_block_squares(0);
   eng.gen.MoveFrom[eng.pos.Ply][eng.gen.MoveCount[eng.pos.Ply]] = MOVE_LIST_END;

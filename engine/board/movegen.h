@@ -83,8 +83,8 @@ extern const int8_t DefaultDirectionList[5][DIRECTION_LIST_SIZE];
 // absolute code (queen in shatranj). Returns false for anything that is no code.
 bool DecodePromotion(int code, int& step, int& piece);
 // Real to-square of a move made by `side`: a promotion code decoded into the
-// square the pawn reaches, any other to-square as it is. Before the move is
-// made the side is MoverOf(from); after it the board no longer shows it.
+// square the pawn reaches, any other to-square as it is. For a root move,
+// made or not, the side is RootSide().
 inline int RealToSquare(int from, int to, int side) {
   int step = 0, piece = 0;
   if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) return from + step * side;
@@ -109,5 +109,9 @@ int MovePass();
 // needed (perft leaves): 1 (and KingCapture set) if a piece of the side to
 // move attacks the enemy king. Writes no moves and no attack map.
 int KingCaptureProbe();
+// Marks in pinned[] (indexed by square) each piece of the side to move that
+// alone stands between its king and an enemy piece that slides onto the king
+// along that line once the square is left. Returns how many were marked.
+int MarkPinnedPieces(uint8_t pinned[BOARD_SIZE]);
 // Clears BlockSquares set by AttackPass and writes the end mark after the moves.
 void FinishNode();

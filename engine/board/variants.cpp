@@ -64,6 +64,15 @@ void SetUpNormalChess() {
   GrantCastlingRights();
 }
 
+void RestoreNormalRules() {
+  SetUpNormalChess();
+  for (int i = 0; i < 8; ++i) eng.pos.PieceValue[i] = eng.variant.PieceValueRestore[i];
+  char* letters = eng.pos.PieceLetters;
+  const bool danish = letters[0] == 'B';  // the Danish set names the pawn B and the knight S
+  letters[Knight] = danish ? 'S' : 'N';
+  letters[King] = 'K';
+}
+
 void SetUpVariant(int variant) {
   VariantState& v = eng.variant;
   int32_t* value = eng.pos.PieceValue;

@@ -32,6 +32,9 @@ enum VariantIdValue : int8_t {
   VARIANT_EXTINCT = 52,
 };
 
+// The variant flags of the settings (variant_pawnfreeze writes the rooksquare flag).
+constexpr int VARIANT_FLAG_COUNT = 15;
+
 struct VariantState {
   int8_t VariantId = VARIANT_NORMAL;  // variant in force
   int32_t VariantActive = 0;          // 1 while a variant with rules beyond castling is in force
@@ -58,6 +61,10 @@ struct VariantState {
 // Normal chess: default direction lists, pawn and knight values restored,
 // VariantActive cleared, castling rights granted.
 void SetUpNormalChess();
+// Normal chess with every table a variant set-up may have changed put back:
+// all piece values from the restore copy and the knight and king letters of
+// the letter set in use (English or Danish). For a change of variant in a run.
+void RestoreNormalRules();
 // Rewrites the rule tables for a variant (a VariantIdValue); does not set up a position.
 void SetUpVariant(int variant);
 // Variant id by settings name ("nightrider", "knight_as_ferz", ...); -1 if unknown.

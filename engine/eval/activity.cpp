@@ -4,9 +4,12 @@
 // are multiplied by s, "own" and "enemy" maps are chosen by s.
 #include "eval/evaluate.h"
 
+#include <cstring>
+
 #include "board/board.h"
 #include "board/movegen.h"
 #include "engine_state.h"
+#include "eval/eval_bits.h"
 #include "eval/eval_internal.h"
 #include "settings.h"
 
@@ -40,6 +43,35 @@ SideView view_for(int side) {
   return {side, eng.gen.AttackMap[1], eng.gen.AttackMap[0], NO_BLACK_ATTACKER, NO_WHITE_ATTACKER};
 }
 
+// The same view as square sets, for pieces whose direction lists are those
+// of normal chess: lines are then read from the ray tables at once.
+struct SideSets {
+  bool lines = false;       // the queen, rook and bishop lists are normal chess's
+  bool knight_steps = false;  // the knight list is normal chess's
+  SquareSet occupied = 0;
+  SquareSet own = 0;          // own pieces
+  SquareSet enemy_big = 0;    // enemy pieces other than pawns
+  // Safe squares (see safe() in knight and slider) by the moving piece's
+  // class: knight and bishop, rook, queen.
+  SquareSet safe_minor = 0, safe_rook = 0, safe_queen = 0;
+};
+
+SideSets sets_for(int side, const BoardSets& b, bool lines, bool knight_steps) {
+  const int me = side > 0 ? 0 : 1, them = 1 - me;
+  SideSets t;
+  t.lines = lines;
+  t.knight_steps = knight_steps;
+  t.occupied = b.occupied;
+  t.own = b.pieces[me];
+  t.enemy_big = b.pieces[them] & ~b.pawns[them];
+  const SquareSet quiet = ~b.attacked[them];
+  const SquareSet defended = b.attacked[me];
+  t.safe_minor = quiet | (defended & ~b.pawn_least[them]);
+  t.safe_rook = quiet | (defended & b.rook_least[them]);
+  t.safe_queen = quiet | (defended & b.queen_least[them]);
+  return t;
+}
+
 // Value classes: minor pieces count as equal. While a knight is evaluated a
 // bishop counts as 3; while a slider is evaluated a knight counts as 4.
 int knight_class(int abs_code) { return abs_code == Bishop ? Knight : abs_code; }
@@ -67,7 +99,7 @@ void trapped(int side, int e) {
   else if (e == 0) eng.eval.threat_sum -= side * TRAPPED_NO_ESCAPE;
 }
 
-void knight(const SideView& v, int s) {
+void knight(const SideView& v, const SideSets& sets, int s) {
   EvalState& ev = eng.eval;
   const int side = v.side;
   const int8_t* board = eng.pos.Board;
@@ -78,19 +110,33 @@ void knight(const SideView& v, int s) {
   auto safe = [&](int t) { return !v.attacked(t) || (v.least_attacker(t) != Pawn && v.defended(t)); };
   int e = safe(s) ? ESCAPES_ENOUGH : 0;
   int m = 0;
-  const int8_t* dirs = eng.gen.DirectionList[DIR_KNIGHT];
-  for (int i = 1; i < DIRECTION_LIST_SIZE && dirs[i] != (int8_t)DIRECTION_END; ++i) {
-    const int t = s + dirs[i];
-    if (t < 0 || t >= BOARD_SIZE) continue;
-    const int code = board[t];
-    if (code == OffBoard || v.own_piece(code)) continue;
-    ++m;
-    ev.mobility_sum += side;
-    if (safe(t)) ev.safe_squares += side;
-    if (code == Empty) {
-      if (e < 2 && safe(t)) ++e;
-    } else if (knight_class(abs_i(code)) >= Knight) {
+  if (sets.knight_steps) {
+    const SquareSet reach = kKnightTargets[kBitOf[s]] & ~sets.own;
+    m = count_of_set(reach);
+    ev.mobility_sum += side * m;
+    const int safe_count = count_of_set(reach & sets.safe_minor);
+    ev.safe_squares += side * safe_count;
+    if (reach & sets.enemy_big) {
       e = ESCAPES_ENOUGH;  // a target worth at least a knight
+    } else if (e < 2) {
+      e += count_of_set(reach & ~sets.occupied & sets.safe_minor);
+      if (e > 2) e = 2;
+    }
+  } else {
+    const int8_t* dirs = eng.gen.DirectionList[DIR_KNIGHT];
+    for (int i = 1; i < DIRECTION_LIST_SIZE && dirs[i] != (int8_t)DIRECTION_END; ++i) {
+      const int t = s + dirs[i];
+      if (t < 0 || t >= BOARD_SIZE) continue;
+      const int code = board[t];
+      if (code == OffBoard || v.own_piece(code)) continue;
+      ++m;
+      ev.mobility_sum += side;
+      if (safe(t)) ev.safe_squares += side;
+      if (code == Empty) {
+        if (e < 2 && safe(t)) ++e;
+      } else if (knight_class(abs_i(code)) >= Knight) {
+        e = ESCAPES_ENOUGH;  // a target worth at least a knight
+      }
     }
   }
   if (e < 2) trapped(side, e);
@@ -112,22 +158,59 @@ bool discovery_excluded(int v, int g_abs, int d) {
   return false;
 }
 
-void slider(const SideView& v, int s, int row) {
+// The pieces a slider of class vc meets along d beyond its empty squares:
+// first g, then h (squares; 0 where the board's edge comes first), and the
+// square after h (0 likewise). Adds the line threats and returns true when g
+// is an enemy piece of at least the slider's class (escape enough).
+bool line_threats(const SideView& v, int vc, int d, int g_sq, int h_sq, int third_sq) {
   EvalState& ev = eng.eval;
   const int side = v.side;
   const int8_t* board = eng.pos.Board;
-  const int p = abs_i(board[s]);
-  const int vc = slider_class(p);
-  if (p == Bishop) ev.centre_sum += side * ((2 * table_value(BishopSquareValue, s, side) - 20) / 3);
+  if (!g_sq || !h_sq) return false;
+  const int g = board[g_sq];
+  const int h = board[h_sq];
+  if (v.own_piece(h) || h == -side * Pawn) return false;
+  const int hc = slider_class(abs_i(h));
+  // h is undefended when no enemy piece covers its square.
+  const bool h_alone = !v.attacked(h_sq);
+  bool escape = false;
+  if (v.enemy_piece(g)) {
+    // The slider attacks g with h behind it.
+    ev.mobility_sum += side;
+    if (!v.attacked(h_sq) || (slider_class(v.least_attacker(h_sq)) >= vc && v.defended(h_sq)))
+      ev.safe_squares += side;
+    const int gc = slider_class(abs_i(g));
+    if (gc < vc) {
+      line_bonus(side, vc, hc, h_alone, abs_i(g) == Pawn ? 3 : 10);
+    } else {
+      line_bonus(side, vc, hc, h_alone, 10);
+      escape = true;
+    }
+  } else {
+    // Own piece g in front: a discovered attack on h.
+    if (discovery_excluded(vc, abs_i(g), d)) return false;
+    line_bonus(side, vc, hc, h_alone, abs_i(g) == Pawn ? 3 : 10);
+  }
+  // Past h: the enemy king or queen further along the line.
+  if (third_sq) {
+    if (board[third_sq] == -side * King) ev.threat_sum += side * 12;
+    else if (board[third_sq] == -side * Queen) ev.threat_sum += side * 6;
+  }
+  return escape;
+}
 
-  auto safe = [&](int t) {
-    return !v.attacked(t) || (slider_class(v.least_attacker(t)) >= vc && v.defended(t));
-  };
-  int e = safe(s) ? ESCAPES_ENOUGH : 0;
-  const int entry = ev.mobility_sum;
-
+// The steps of a piece on square s, walked square by square (any lists):
+// counts the empty squares before the first piece and the safe ones among
+// them, and reads the line threats. Returns the escapes found (0..2, or
+// ESCAPES_ENOUGH), starting from e.
+template <typename Safe>
+int walk_lines(const SideView& v, int s, int row, int vc, int e, Safe safe) {
+  EvalState& ev = eng.eval;
+  const int side = v.side;
+  const int8_t* board = eng.pos.Board;
   const int8_t* dirs = eng.gen.DirectionList[row];
   const bool walks = dirs[0] == SLIDER_KIND;
+  const auto on_board = [&](int t) { return t > 0 && t < BOARD_SIZE && board[t] != OffBoard; };
   for (int i = 1; i < DIRECTION_LIST_SIZE && dirs[i] != (int8_t)DIRECTION_END; ++i) {
     const int d = dirs[i];
     int t = s + d;
@@ -141,38 +224,67 @@ void slider(const SideView& v, int s, int row) {
       if (!walks) break;
       t += d;
     }
-    if (!walks || t <= 0 || t >= BOARD_SIZE || board[t] == OffBoard) continue;
-    // First piece g; walk on to the second piece h.
-    const int g = board[t];
+    if (!walks || !on_board(t)) continue;
+    const int g_sq = t;
     do t += d; while (t > 0 && t < BOARD_SIZE && board[t] == Empty);
-    if (t <= 0 || t >= BOARD_SIZE) continue;
-    const int h = board[t];
-    if (h == OffBoard || v.own_piece(h) || h == -side * Pawn) continue;
-    const int hc = slider_class(abs_i(h));
-    // h is undefended when no enemy piece covers its square.
-    const bool h_alone = !v.attacked(t);
-    if (v.enemy_piece(g)) {
-      // The slider attacks g with h behind it.
-      ev.mobility_sum += side;
-      if (safe(t)) ev.safe_squares += side;
-      const int gc = slider_class(abs_i(g));
-      if (gc < vc) {
-        line_bonus(side, vc, hc, h_alone, abs_i(g) == Pawn ? 3 : 10);
-      } else {
-        line_bonus(side, vc, hc, h_alone, 10);
-        e = ESCAPES_ENOUGH;
-      }
-    } else {
-      // Own piece g in front: a discovered attack on h.
-      if (discovery_excluded(vc, abs_i(g), d)) continue;
-      line_bonus(side, vc, hc, h_alone, abs_i(g) == Pawn ? 3 : 10);
-    }
-    // Past h: the enemy king or queen further along the line.
-    do t += d; while (t > 0 && t < BOARD_SIZE && board[t] == Empty);
-    if (t <= 0 || t >= BOARD_SIZE) continue;
-    if (board[t] == -side * King) ev.threat_sum += side * 12;
-    else if (board[t] == -side * Queen) ev.threat_sum += side * 6;
+    const int h_sq = on_board(t) ? t : 0;
+    if (h_sq) do t += d; while (t > 0 && t < BOARD_SIZE && board[t] == Empty);
+    const int third_sq = h_sq && on_board(t) ? t : 0;
+    if (line_threats(v, vc, d, g_sq, h_sq, third_sq)) e = ESCAPES_ENOUGH;
   }
+  return e;
+}
+
+// The same for normal chess's lists, read from the ray tables: the empty
+// squares of all lines are gathered and counted at once.
+int read_lines(const SideView& v, const SideSets& sets, int s, int row, int vc, int e) {
+  EvalState& ev = eng.eval;
+  const int side = v.side;
+  const SquareSet safe = vc >= Queen ? sets.safe_queen : vc == Rook ? sets.safe_rook : sets.safe_minor;
+  const int from = kBitOf[s];
+  SquareSet reach = 0;  // each line up to and including its first piece
+  int empty = 0;
+  for (const int8_t* line = kLinesOfRow[row]; *line >= 0; ++line) {
+    const int line_no = *line;
+    const SquareSet ray = kRay[line_no][from];
+    SquareSet pieces = ray & sets.occupied;
+    if (!pieces) {
+      reach |= ray;
+      empty += kRayLength[line_no][from];
+      continue;
+    }
+    const int first = nearest(pieces, line_no);
+    reach |= ray ^ kRay[line_no][first];
+    empty += kDistance[from][first] - 1;
+    pieces &= kRay[line_no][first];
+    if (!pieces) continue;
+    const int second = nearest(pieces, line_no);
+    pieces &= kRay[line_no][second];
+    const int third = pieces ? kSquareOf[nearest(pieces, line_no)] : 0;
+    if (line_threats(v, vc, kLineSteps[line_no], kSquareOf[first], kSquareOf[second], third)) e = ESCAPES_ENOUGH;
+  }
+  ev.mobility_sum += side * empty;
+  const int safe_count = count_of_set(reach & ~sets.occupied & safe);
+  ev.safe_squares += side * safe_count;
+  if (e < 2) e = e + safe_count > 2 ? 2 : e + safe_count;
+  return e;
+}
+
+void slider(const SideView& v, const SideSets& sets, int s, int row) {
+  EvalState& ev = eng.eval;
+  const int side = v.side;
+  const int p = abs_i(eng.pos.Board[s]);
+  const int vc = slider_class(p);
+  if (p == Bishop) ev.centre_sum += side * ((2 * table_value(BishopSquareValue, s, side) - 20) / 3);
+
+  auto safe = [&](int t) {
+    return !v.attacked(t) || (slider_class(v.least_attacker(t)) >= vc && v.defended(t));
+  };
+  int e = safe(s) ? ESCAPES_ENOUGH : 0;
+  const int entry = ev.mobility_sum;
+  // The escapes only grow (up to 2, or at once to ESCAPES_ENOUGH), so the
+  // order in which the lines are read does not matter.
+  e = sets.lines ? read_lines(v, sets, s, row, vc, e) : walk_lines(v, s, row, vc, e, safe);
   if (e < 2) trapped(side, e);
   const int reached = side * (ev.mobility_sum - entry);
   ev.piece_mobility = reached;
@@ -180,30 +292,36 @@ void slider(const SideView& v, int s, int row) {
 }
 
 // First two knights, bishops, rooks and the first queen of one side.
-void side_activity(int side) {
+void side_activity(int side, const BoardSets& b, bool lines, bool knight_steps) {
   const SideView v = view_for(side);
+  const SideSets sets = sets_for(side, b, lines, knight_steps);
   EvalState& ev = eng.eval;
   for (int i = 0; i < 2; ++i)
     if (int sq = nth_square(side * Knight, i)) {
       coverage(v, sq, Knight, knight_class);
-      knight(v, sq);
+      knight(v, sets, sq);
     }
   for (int i = 0; i < 2; ++i)
     if (int sq = nth_square(side * Bishop, i)) {
       coverage(v, sq, Bishop, slider_class);
-      slider(v, sq, DIR_BISHOP);
+      slider(v, sets, sq, DIR_BISHOP);
     }
   for (int i = 0; i < 2; ++i)
     if (int sq = nth_square(side * Rook, i)) {
       coverage(v, sq, Rook, slider_class);
-      slider(v, sq, DIR_ROOK);
+      slider(v, sets, sq, DIR_ROOK);
     }
   if (int sq = nth_square(side * Queen, 0)) {
     coverage(v, sq, Queen, slider_class);
-    slider(v, sq, DIR_QUEEN);
+    slider(v, sets, sq, DIR_QUEEN);
     // A queen with many squares is discounted early in the game.
     if (ev.piece_mobility > 4) ev.mobility_sum -= side * ((20 - ev.phase) * ev.piece_mobility / 30);
   }
+}
+
+// True when the list of `row` is normal chess's.
+bool normal_list(int row) {
+  return std::memcmp(eng.gen.DirectionList[row], DefaultDirectionList[row], DIRECTION_LIST_SIZE) == 0;
 }
 
 }  // namespace
@@ -211,8 +329,11 @@ void side_activity(int side) {
 int32_t piece_activity() {
   EvalState& ev = eng.eval;
   ev.threat_sum = ev.mobility_sum = ev.safe_squares = ev.cover_sum = 0;
-  side_activity(White);
-  side_activity(Black);
+  const BoardSets b = read_board_sets();
+  const bool lines = normal_list(DIR_QUEEN) && normal_list(DIR_ROOK) && normal_list(DIR_BISHOP);
+  const bool knight_steps = normal_list(DIR_KNIGHT);
+  side_activity(White, b, lines, knight_steps);
+  side_activity(Black, b, lines, knight_steps);
   const int w = weight(eng.settings.pieces_near_enemy_king);
   return ev.threat_sum * w / 32 + ev.cover_sum * w / 16;
 }

@@ -19,7 +19,9 @@ namespace {
 
 constexpr int FIRST_PASSED_BONUS = 40;
 
-// The board seen from one side: forward step, maps, pieces, kings, file counts.
+// The board seen from one side: forward step, maps, pieces, kings, file
+// counts, and what every pawn of the side reads alike (phase, king files and
+// ranks, the first two rooks of each colour).
 struct PawnView {
   int side;              // +1 White, -1 Black
   int fwd;               // +10 White, -10 Black
@@ -29,6 +31,11 @@ struct PawnView {
   const int8_t* own_files;    // own pawns per file
   const int8_t* enemy_files;  // enemy pawns per file
   int own_king, enemy_king;
+  int P, M;                      // phase and 10 - phase
+  bool storm_low, storm_high;    // pawn storm on files a-c / f-h
+  int own_king_file, own_king_rank, enemy_king_file, enemy_king_rank;
+  int enemy_rooks[2], own_rooks[2];  // first two rooks' squares, 0 none
+  int enemy_rook_files[2], own_rook_files[2];
 
   bool own_pawn_covers(int sq) const { return own[sq] == side * Pawn; }
   bool enemy_pawn_attacks(int sq) const { return enemy[sq] == -side * Pawn; }
@@ -38,45 +45,55 @@ struct PawnView {
   int rel_rank(int sq) const { return side > 0 ? rank_of(sq) : 9 - rank_of(sq); }
   // A rook behind the pawn: lower square for White, higher for Black.
   bool behind(int rook, int pawn) const { return side > 0 ? rook < pawn : rook > pawn; }
+  // The first two enemy rooks that stand on file f.
+  int enemy_rooks_on_file(int f) const { return (enemy_rook_files[0] == f) + (enemy_rook_files[1] == f); }
 };
 
 PawnView view_for(int side) {
   EvalState& ev = eng.eval;
   const int us = side > 0 ? 0 : 1, them = 1 - us;
-  return {side,
-          10 * side,
-          eng.gen.AttackMap[us],
-          eng.gen.AttackMap[them],
-          side > 0 ? NO_WHITE_ATTACKER : NO_BLACK_ATTACKER,
-          side > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER,
-          side > 0 ? ev.pawns_on_file_white : ev.pawns_on_file_black,
-          side > 0 ? ev.pawns_on_file_black : ev.pawns_on_file_white,
-          eng.pos.KingSquare[us],
-          eng.pos.KingSquare[them]};
-}
-
-// The first two rooks of a side (code +-Rook) that stand on file f.
-int rooks_on_file(int rook_code, int f) {
-  int n = 0;
-  for (int i = 0; i < 2; ++i)
-    if (int sq = nth_square(rook_code, i); sq && file_of(sq) == f) ++n;
-  return n;
+  PawnView v{};
+  v.side = side;
+  v.fwd = 10 * side;
+  v.own = eng.gen.AttackMap[us];
+  v.enemy = eng.gen.AttackMap[them];
+  v.own_none = side > 0 ? NO_WHITE_ATTACKER : NO_BLACK_ATTACKER;
+  v.enemy_none = side > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER;
+  v.own_files = side > 0 ? ev.pawns_on_file_white : ev.pawns_on_file_black;
+  v.enemy_files = side > 0 ? ev.pawns_on_file_black : ev.pawns_on_file_white;
+  v.own_king = eng.pos.KingSquare[us];
+  v.enemy_king = eng.pos.KingSquare[them];
+  v.P = ev.phase;
+  v.M = 10 - ev.phase;
+  const int ek = file_of(v.enemy_king), ok = file_of(v.own_king);
+  const bool kings = v.enemy_king && v.own_king;
+  v.storm_low = kings && ek <= 3 && ok >= 6;
+  v.storm_high = kings && ek >= 6 && ok <= 3;
+  v.own_king_file = ok;
+  v.own_king_rank = rank_of(v.own_king);
+  v.enemy_king_file = ek;
+  v.enemy_king_rank = rank_of(v.enemy_king);
+  for (int i = 0; i < 2; ++i) {
+    v.enemy_rooks[i] = nth_square(-side * Rook, i);
+    v.own_rooks[i] = nth_square(side * Rook, i);
+    // A missing rook gets file -1, which no pawn stands on.
+    v.enemy_rook_files[i] = v.enemy_rooks[i] ? file_of(v.enemy_rooks[i]) : -1;
+    v.own_rook_files[i] = v.own_rooks[i] ? file_of(v.own_rooks[i]) : -1;
+  }
+  return v;
 }
 
 // Score of one pawn on s in its own side's view (positive = good for it).
 int pawn_value(const PawnView& v, int s) {
   const int8_t* board = eng.pos.Board;
-  const int P = eng.eval.phase, M = 10 - P;
+  const int P = v.P, M = v.M;
   const int R = v.rel_rank(s), F = file_of(s);
   const int front = s + v.fwd, front2 = s + 2 * v.fwd, back = s - v.fwd;
-  const int own_pawn = v.side * Pawn, enemy_rook = -v.side * Rook;
+  const int own_pawn = v.side * Pawn;
   int val = 0;
 
   // Pawn storm against a king castled on the other wing.
-  const int ek = file_of(v.enemy_king), ok = file_of(v.own_king);
-  if ((F <= 3 && ek <= 3 && ok >= 6 && v.enemy_king && v.own_king) ||
-      (F >= 6 && ek >= 6 && ok <= 3 && v.enemy_king && v.own_king))
-    val = (8 * R - 24) * P / 10;
+  if ((F <= 3 && v.storm_low) || (F >= 6 && v.storm_high)) val = (8 * R - 24) * P / 10;
   // Square table.
   val += P * table_value(PawnSquareValue, s, v.side) / 6;
   // Overextended on the fifth rank without both rear diagonals.
@@ -109,12 +126,12 @@ int pawn_value(const PawnView& v, int s) {
     const bool severe = v.enemy_pawn_attacks(front) || (v.enemy_pawn_attacks(front2) && !v.own_pawn_covers(front2));
     if (!severe) {
       if (v.enemy_files[F] > 0) return val;
-      val -= 8 * rooks_on_file(enemy_rook, F);
+      val -= 8 * v.enemy_rooks_on_file(F);
     } else {
       val -= 15;
       if (v.enemy_files[F] > 0) return val;
       val -= 10;
-      const int rooks = rooks_on_file(enemy_rook, F);
+      const int rooks = v.enemy_rooks_on_file(F);
       if (v.side > 0) val -= rooks > 0 ? 10 : 0;  // White counts the Black rooks once
       else val -= 10 * rooks;                      // Black counts each White rook
     }
@@ -154,21 +171,21 @@ int pawn_value(const PawnView& v, int s) {
   if (v.own_pawn_covers(s) || v.own_pawn_covers(front)) val += 5 * R * M / 10;
   if (P < 6) {
     const int w = R * M, rank = rank_of(s);
-    val -= abs_i(F - file_of(v.own_king)) * w / 10;
-    val -= abs_i(rank - rank_of(v.own_king)) * w / 10;
-    val += abs_i(rank - rank_of(v.enemy_king)) * w / 10;
-    val += abs_i(F - file_of(v.enemy_king)) * w / 10;
+    val -= abs_i(F - v.own_king_file) * w / 10;
+    val -= abs_i(rank - v.own_king_rank) * w / 10;
+    val += abs_i(rank - v.enemy_king_rank) * w / 10;
+    val += abs_i(F - v.enemy_king_file) * w / 10;
   }
   if (board[front] * v.side <= -Pawn && !v.own_pawn_covers(front)) val -= 20 * R * M / 10;
   const int x = R * M;
   for (int i = 0; i < 2; ++i) {
-    if (int sq = nth_square(enemy_rook, i); sq && file_of(sq) == F) {
+    if (v.enemy_rook_files[i] == F) {
       val -= x;
-      if (v.behind(sq, s)) val -= 35;
+      if (v.behind(v.enemy_rooks[i], s)) val -= 35;
     }
-    if (int sq = nth_square(-enemy_rook, i); sq && file_of(sq) == F) {
+    if (v.own_rook_files[i] == F) {
       val += x;
-      if (v.behind(sq, s)) val += 35;
+      if (v.behind(v.own_rooks[i], s)) val += 35;
     }
   }
   return val;

@@ -14,13 +14,13 @@
 #include "board/fen_fields.h"
 #include "board/history.h"
 #include "board/movegen.h"
-#include "board/variants.h"
 #include "clock.h"
-#include "core.h"
 #include "engine_state.h"
 #include "frontend/engine_turn.h"
 #include "frontend/menus.h"
 #include "frontend/records.h"
+#include "frontend/variant_choice.h"
+#include "interrupt.h"
 #include "output.h"
 #include "search/search.h"
 #include "search/search_stack.h"
@@ -71,40 +71,10 @@ void charge_opponent_clock() {
 
 // ---- rows of the table ----
 
-struct VariantChoice {
-  int32_t VariantState::*flag;
-  const char* line;
-  int variant;
-};
-
-// "new" sets up the first variant selected in the settings, in this order.
-constexpr VariantChoice kVariantsForNew[] = {
-    {&VariantState::variant_nightrider, "playing nightrider\n", VARIANT_NIGHTRIDER},
-    {&VariantState::variant_chancellor, "playing chancellor\n", VARIANT_CHANCELLOR},
-    {&VariantState::variant_archbishop, "playing archbishop\n", VARIANT_ARCHBISHOP},
-    {&VariantState::variant_knight_as_wazir, "playing knightwazir\n", VARIANT_KNIGHT_AS_WAZIR},
-    {&VariantState::variant_knight_as_ferz, "playing knightferz\n", VARIANT_KNIGHT_AS_FERZ},
-    {&VariantState::variant_knight_as_zembrit, "playing knightzembrit\n", VARIANT_KNIGHT_AS_ZEMBRIT},
-    {&VariantState::variant_knight_as_alfil, "playing knightalfil\n", VARIANT_KNIGHT_AS_ALFIL},
-    {&VariantState::variant_extinct, "playing extinct\n", VARIANT_EXTINCT},
-    {&VariantState::variant_gridchess, "playing gridchess\n", VARIANT_GRIDCHESS},
-    {&VariantState::variant_rooksquare, "playing rooksquare\n", VARIANT_ROOKSQUARE},
-    {&VariantState::variant_knightmate, "playing knightmate\n", VARIANT_KNIGHTMATE},
-    {&VariantState::variant_shatranj, "playing shatranj\n", VARIANT_SHATRANJ},
-    {&VariantState::variant_fischerandom, "playing fischerandom\n", VARIANT_FISCHERANDOM},
-    {&VariantState::variant_nocastle, "playing nocastle\n", VARIANT_NOCASTLE},
-    {&VariantState::variant_wildcastle, "playing wildcastle\n", VARIANT_WILDCASTLE},
-};
-
 Then cmd_new() {
   eng.loop.PlayMode = PLAY_NORMAL;
   eng.loop.custom_position = 0;
-  for (const VariantChoice& choice : kVariantsForNew) {
-    if (eng.variant.*choice.flag == 0) continue;
-    out("%s", choice.line);
-    SetUpVariant(choice.variant);
-    break;
-  }
+  set_up_settings_variant();
   new_game();
   eng.pos.EngineSide = -eng.pos.EngineSide;
   if (eng.loop.ics_mode) out("tellics say Thanks for playing me!\n");
@@ -146,6 +116,19 @@ Then cmd_setboard() {
   if (castling != nullptr) ApplyFenFields(castling, ep);
   eng.loop.custom_position = 1;
   new_game();
+  eng.pos.EngineSide = -eng.pos.EngineSide;
+  return Then::NewCycle;
+}
+
+// "variant NAME", sent by an interface after "new": the named variant and
+// its start position for this game.
+Then cmd_variant() {
+  char name[POSITION_BUFFER_SIZE] = {};
+  std::sscanf(line_argument(0), "%*s %255s", name);
+  if (!select_interface_variant(name)) {
+    out("\nError (unsupported variant): %s\n", name);
+    return Then::NextLine;
+  }
   eng.pos.EngineSide = -eng.pos.EngineSide;
   return Then::NewCycle;
 }
@@ -446,6 +429,7 @@ struct CommandRow {
 constexpr CommandRow kCommandTable[] = {
     {"new", cmd_new},
     {"setboard", cmd_setboard},
+    {"variant", cmd_variant},
     {"protover", cmd_protover},
     {"ping", cmd_ping},
     {"draw", cmd_draw},
@@ -576,24 +560,36 @@ void command_loop() {
   eng.pos.EngineSide = -eng.pos.EngineSide;
 
   LoopNext next = LoopNext::NewCycle;
-  // A position that is over at once (a mated position set up by "setboard")
-  // would end the game again at every cycle; the second time the loop waits
-  // for a line instead.
-  bool ended_at_top = false;
+  // A finished position kept by the new-game routine (one set up by
+  // "setboard") would end the game again at every cycle: its end is
+  // announced once, and while it stays on the board the loop only waits for
+  // lines, without testing it (and printing its draw text) again.
+  bool end_announced = false;
+  uint32_t ended_key_a = 0, ended_key_b = 0;
   for (;;) {
     if (next == LoopNext::NewCycle) {
-      bool playable = top_of_cycle();
-      if (!playable && !ended_at_top) {
-        ended_at_top = true;
+      const PlyRecord& here = eng.pos.PlyState[0];
+      const bool same_ended_position = end_announced && here.KeyA == ended_key_a && here.KeyB == ended_key_b;
+      bool playable = false;
+      if (same_ended_position) {
+        one_ply_search();  // the root list for moves the user may still try
+      } else {
+        playable = top_of_cycle();
+      }
+      if (!playable && !same_ended_position) {
+        end_announced = true;
+        ended_key_a = here.KeyA;
+        ended_key_b = here.KeyB;
         next = game_end(1);
         continue;
       }
-      if (playable) ended_at_top = false;
+      if (playable) end_announced = false;
       loop.turn_stamp = now_cs();
       install_interrupt_handler();
       if (!eng.loop.XboardMode) out("> ");
     }
-    if (std::fgets(loop.line, sizeof loop.line, stdin) == nullptr) return;
+    // Two quick Ctrl-Cs at the console end the program as the end of input does.
+    if (!wait_for_input() || std::fgets(loop.line, sizeof loop.line, stdin) == nullptr) return;
     if (loop.line[0] == '\n') {
       next = LoopNext::NextLine;
       continue;

@@ -12,6 +12,7 @@
 #include "board/board.h"
 #include "engine_state.h"
 #include "frontend/menus.h"
+#include "interrupt.h"
 #include "output.h"
 
 // Last: the terminal library's headers define many short macro names.
@@ -20,11 +21,16 @@
 
 namespace {
 
+// One character of standard input; EOF once the program is asked to end
+// (two quick Ctrl-Cs at the console), which ends every menu like the end of
+// input does.
+int next_char() { return wait_for_input() ? std::getchar() : EOF; }
+
 // Drops characters up to and including the next newline (or the end of input).
 void discard_line() {
   int c;
   do {
-    c = std::getchar();
+    c = next_char();
   } while (c != '\n' && c != EOF);
 }
 
@@ -35,7 +41,7 @@ bool is_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 int skip_space() {
   int c;
   do {
-    c = std::getchar();
+    c = next_char();
   } while (is_space(c));
   return c;
 }
@@ -48,7 +54,7 @@ bool parse_number(int32_t& value) {
   bool negative = false;
   if (c == '-' || c == '+') {
     negative = c == '-';
-    c = std::getchar();
+    c = next_char();
   }
   if (c < '0' || c > '9') {
     if (c != '\n' && c != EOF) discard_line();
@@ -57,7 +63,7 @@ bool parse_number(int32_t& value) {
   int64_t magnitude = 0;
   while (c >= '0' && c <= '9') {
     if (magnitude <= INT32_MAX) magnitude = magnitude * 10 + (c - '0');
-    c = std::getchar();
+    c = next_char();
   }
   if (c != '\n' && c != EOF) discard_line();
   if (magnitude > INT32_MAX) magnitude = INT32_MAX;  // saturate; -INT32_MAX at the low end
@@ -85,11 +91,11 @@ int terminal_key() {
     // newterm saved the modes it found as the shell modes before changing them.
     cbreak();
     noecho();
-    c = std::getchar();
+    c = next_char();
     reset_shell_mode();
     delscreen(screen);
   } else {
-    c = std::getchar();  // no terminal description: one character of the line
+    c = next_char();  // no terminal description: one character of the line
   }
   if (tty_out != nullptr) std::fclose(tty_out);
   else if (tty_fd >= 0) close(tty_fd);
@@ -100,10 +106,10 @@ int terminal_key() {
 
 }  // namespace
 
-bool console_input_ended() { return std::feof(stdin) || std::ferror(stdin); }
+bool console_input_ended() { return std::feof(stdin) || std::ferror(stdin) || interrupt_quit_requested(); }
 
 int read_key() {
-  int c = std::getchar();
+  int c = next_char();
   if (c == EOF) return 0;
   // An empty line is the key '\n' itself: its line has ended already.
   if (c != '\n') discard_line();
@@ -117,8 +123,17 @@ bool read_number(int32_t& target) {
   return true;
 }
 
+bool ask_number(int32_t& target) {
+  if (read_number(target)) return true;
+  if (!console_input_ended()) out("not a number: %d kept\n", target);
+  return false;
+}
+
+bool read_intermediate() { return read_number(eng.menus.last_number); }
+
 int32_t read_value() {
-  read_number(eng.menus.last_number);
+  if (!read_intermediate() && !console_input_ended())
+    out("not a number: the last number read, %d, is used\n", eng.menus.last_number);
   return eng.menus.last_number;
 }
 
@@ -128,7 +143,7 @@ bool read_word_into(char* buf, int size) {
   int n = 0;
   while (c != EOF && !is_space(c)) {
     if (n < size - 1) buf[n++] = (char)c;
-    c = std::getchar();
+    c = next_char();
   }
   buf[n] = '\0';
   if (c != '\n' && c != EOF) discard_line();
@@ -141,7 +156,7 @@ bool wait_key() {
   out("\n");
   out("\n Press any key to continue...\n");
   if (console_input_ended()) return false;
-  int c = isatty(STDIN_FILENO) ? terminal_key() : std::getchar();
+  int c = isatty(STDIN_FILENO) ? terminal_key() : next_char();
   return c != EOF;
 }
 

@@ -17,9 +17,18 @@ int read_key();
 // target keeps its value otherwise.
 bool read_number(int32_t& target);
 
+// read_number for a prompt of the menus: when no number can be read (and the
+// input has not ended) one line says so and names the value the target keeps.
+bool ask_number(int32_t& target);
+
 // Like read_number, but through the menus' intermediate value: when no number
-// can be read, the value last read by this function is returned again.
+// can be read, the value last read by this function is returned again (and
+// one line says so).
 int32_t read_value();
+
+// Reads a number into the menus' intermediate value; false (saying nothing,
+// the value unchanged) when none can be read.
+bool read_intermediate();
 
 // Reads one blank-delimited word (at most POSITION_BUFFER_SIZE - 1 characters;
 // the rest of a longer word is dropped) into eng.pos.PositionBuffer, then

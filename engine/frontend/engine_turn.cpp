@@ -14,6 +14,7 @@
 #include "frontend/command_loop.h"
 #include "frontend/menus.h"
 #include "frontend/records.h"
+#include "interrupt.h"
 #include "output.h"
 #include "search/search.h"
 #include "search/search_stack.h"
@@ -121,7 +122,7 @@ void announce_move(int final_flag) {
   if (to > 98) {
     int step = 0, piece = 0;
     if (DecodePromotion(to, step, piece)) {
-      to = from + step * pos.SideToMove;
+      to = from + step * RootSide();  // also during the search's back-up into the root
       suffix = pos.PieceLetters[piece];
     }
   }
@@ -145,7 +146,9 @@ void announce_move(int final_flag) {
 
   int moving = pos.Board[from];
   bool from_holds_piece = moving != Empty;
-  if (!from_holds_piece) moving = pos.Board[to];  // the move has been made already
+  // The move has been made already (a report during the search): the piece
+  // it moved, which after a promotion is not the one on the to-square.
+  if (!from_holds_piece) moving = pos.Ply > 0 ? pos.moved_piece[0] : pos.Board[to];
   if (!eng.loop.XboardMode) out("%1c", pos.PieceLetters[std::abs(moving) & 7]);
   out("%s", SquareText(from));
   if (final_flag == 1) record_write("%s", SquareText(from));
@@ -182,6 +185,9 @@ LoopNext engine_moves() {
   // restart for ever, so a second such end waits for the next line instead.
   bool ended_without_move = false;
   for (;;) {
+    // A series (and a game against itself) ends when the console is left
+    // with two quick Ctrl-Cs; the command loop then ends the program.
+    if (interrupt_quit_requested()) return LoopNext::NextLine;
     AfterEnd after = AfterEnd::MoveAgain;
     bool ended = false;
     if (GameOver() == 1) {

@@ -5,6 +5,9 @@
 #pragma once
 #include <cstdint>
 
+#include "board/variants.h"
+#include "settings.h"
+
 // Values of LoopState::PlayMode.
 constexpr int8_t PLAY_NORMAL = 0;    // the engine answers each opponent move
 constexpr int8_t PLAY_FORCE = 1;     // moves are only recorded ("force", also analysis)
@@ -34,6 +37,10 @@ struct LoopState {
   int32_t saved_screen_info = 0;     // screen-info when the loop started; restored at a series end
 
   int32_t last_ping = 0;             // number of the last "ping" (answered again by a bare ping)
+  // A "variant" command replaces the settings file's choice until the next "new".
+  int32_t variant_by_interface = 0;  // 1 while the interface's choice is in force
+  int32_t settings_variant_flags[VARIANT_FLAG_COUNT] = {};  // the file's flags meanwhile
+  Settings settings_before_variant;  // the settings the choice forced, as they were
   int32_t level_moves = 40;          // "level": move count of the last level command
   int32_t level_increment = 0;       // "level": increment (seconds) of the last level command
   char line[LINE_BUFFER_SIZE] = {};  // the line being dispatched, newline included when it fit

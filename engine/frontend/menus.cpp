@@ -83,9 +83,6 @@ void load_position(const char* text) {
   position_loaded();
 }
 
-// Reads a number for a signed byte field (the value is kept modulo 256).
-void read_byte(int8_t& target) { target = (int8_t)(uint8_t)(uint32_t)read_value(); }
-
 // ---- main menu ----
 
 void print_level() {
@@ -140,61 +137,78 @@ void print_main_menu() {
   out("\n\n? ");
 }
 
-// Key 0: the level dialogue.
-void level_dialogue() {
+// The numbers of a level choice; false as soon as one is not a number (or
+// the input ends). Depths are kept as bytes, modulo 256, like every typed depth.
+bool read_level_numbers(int32_t choice) {
   LevelState& lv = eng.level;
   Settings& st = eng.settings;
-  out("\n 1. x seconds pr. move");
-  out("\n 2. game in x minutes");
-  out("\n 3. y moves in x minutes");
-  out("\n 4. fixed depth");
-  out("\n 5. mate in x moves\n\n? ");
-  level_reset();
-  int32_t choice = 0;  // a non-number chooses nothing: the level stays cleared
-  if (!read_number(choice)) return;
+  int32_t& v = eng.menus.last_number;  // the menus' intermediate value
   switch (choice) {
     case 1:
       out("\nseconds pr. move\n? ");
-      lv.seconds_per_move = lv.move_time = read_value();
-      break;
+      if (!read_intermediate()) return false;
+      lv.seconds_per_move = lv.move_time = v;
+      return true;
     case 2:
       out("\nminutes pr. game\n? ");
-      read_number(lv.game_minutes);
-      break;
+      return read_number(lv.game_minutes);
     case 3:
       out("\nnumber of moves\n? ");
-      read_number(lv.control_moves);
-      if (console_input_ended()) return;
+      if (!read_number(lv.control_moves)) return false;
       out("\nin minutes\n? ");
-      read_number(lv.control_minutes);
-      break;
+      return read_number(lv.control_minutes);
     case 4:
       out("Brute-force depth\n? ");
-      read_byte(st.brute_force_depth);
-      if (console_input_ended()) return;
+      if (!read_intermediate()) return false;
+      st.brute_force_depth = (int8_t)(uint8_t)(uint32_t)v;
       out("selektive depth\n? ");
-      read_byte(eng.search.selective_plies);
-      if (console_input_ended()) return;
+      if (!read_intermediate()) return false;
+      eng.search.selective_plies = (int8_t)(uint8_t)(uint32_t)v;
       out("check-search depth\n? ");
-      read_number(st.check_search_depth);
-      break;
+      return read_number(st.check_search_depth);
     case 5: {
       out("\nnumber of moves\n? ");
-      const int64_t v = read_value();
+      if (!read_intermediate()) return false;
       // |v| fits: the mate-in-n depth is kept within int32, the brute-force
       // depth as a byte like every typed depth.
-      const int64_t n = v < 0 ? -v : v;
+      const int64_t n = v < 0 ? -(int64_t)v : v;
       st.full_evaluation = 0;
       st.mate_search_depth = 0;
       lv.depth_level = (int32_t)(n > INT32_MAX ? INT32_MAX : n);
       eng.search.selective_plies = 1;
       st.brute_force_depth = (int8_t)(uint8_t)(uint64_t)(2 * n - 1);
       st.check_search_depth = 0;
-      break;
+      return true;
     }
     default:
-      break;
+      return true;  // any other choice leaves the level cleared
   }
+}
+
+// Key 0: the level dialogue.
+void level_dialogue() {
+  out("\n 1. x seconds pr. move");
+  out("\n 2. game in x minutes");
+  out("\n 3. y moves in x minutes");
+  out("\n 4. fixed depth");
+  out("\n 5. mate in x moves\n\n? ");
+  // A number that is not one puts back the level it was about to replace
+  // (the dialogue runs no search, so nothing else changes meanwhile).
+  const LevelState level_before = eng.level;
+  const Settings settings_before = eng.settings;
+  const int8_t selective_before = eng.search.selective_plies;
+  level_reset();
+  int32_t choice = 0;
+  if (!read_number(choice)) {
+    // Like any choice other than 1 to 5, it leaves the level cleared.
+    if (!console_input_ended()) out("not a number: the level is cleared\n");
+    return;
+  }
+  if (read_level_numbers(choice) || console_input_ended()) return;
+  eng.level = level_before;
+  eng.settings = settings_before;
+  eng.search.selective_plies = selective_before;
+  out("not a number: the level is unchanged\n");
 }
 
 // Key 2: the engine computes a move in the position last set up (not played).
@@ -209,70 +223,70 @@ void compute_single_move() {
 // the input ends.
 void prompt_selective() {
   out("selektiv search DYNAMIC limit (100=no)\n? ");
-  read_number(eng.settings.selektiv_search_dynamic);
+  ask_number(eng.settings.selektiv_search_dynamic);
   if (console_input_ended()) return;
   out("initiative change side in selektiv search (1=yes)\n? ");
-  read_number(eng.settings.selektiv_search_initiative);
+  ask_number(eng.settings.selektiv_search_initiative);
 }
 
 void prompt_iterative() {
   Settings& st = eng.settings;
   out("iterative search (1=yes)\n? ");
-  read_number(st.iterativ_search);
+  ask_number(st.iterativ_search);
   if (console_input_ended()) return;
   out("simple killers (0=no, 1,2(mate) (3='advanced'...) )\n? ");
-  read_number(st.simple_killers);
+  ask_number(st.simple_killers);
   if (console_input_ended()) return;
   out("always cut off (0=no,1=yes,2=auto)\n? ");
-  read_number(st.always_cut_search);
+  ask_number(st.always_cut_search);
 }
 
 void prompt_trace() {
   out("ztrace depth 0-99\n");
   out("   (-30000 = print line every 30000 nodes)\n\n? ");
-  read_number(eng.menus.ztrace_depth);
+  ask_number(eng.menus.ztrace_depth);
   if (console_input_ended()) return;
   out("information on screen (1=yes)\n? ");
-  read_number(eng.menus.screen_info);
+  ask_number(eng.menus.screen_info);
   if (console_input_ended()) return;
   out("full evaluation (1=yes, 0=no=only materiel)\n? ");
-  read_number(eng.settings.full_evaluation);
+  ask_number(eng.settings.full_evaluation);
 }
 
 void prompt_weights() {
   Settings& st = eng.settings;
   out("weights (8=normal, 16=double, 4=half etc.)\n");
   out("mobility\n? ");
-  read_number(st.mobility_weight);
+  ask_number(st.mobility_weight);
   if (console_input_ended()) return;
   out("centre\n? ");
-  read_number(st.centre_weight);
+  ask_number(st.centre_weight);
   if (console_input_ended()) return;
   out("opening-tips\n? ");
-  read_number(st.open_weight);
+  ask_number(st.open_weight);
   if (console_input_ended()) return;
   out("king safety\n? ");
-  read_number(st.king_safety_weight);
+  ask_number(st.king_safety_weight);
 }
 
 void prompt_search_options() {
   Settings& st = eng.settings;
   out("mate search size at iteration 4 (0=none)\n? ");
-  read_number(st.mate_search_depth);
+  ask_number(st.mate_search_depth);
   if (console_input_ended()) return;
   out("use hashtables (0=no, 1=prevalue, 77=full)\n? ");
-  read_number(st.use_hashtables);
+  ask_number(st.use_hashtables);
   if (console_input_ended()) return;
   out("weight random opening moves\n? ");
-  read_number(st.open_random_moves_weight);
+  ask_number(st.open_random_moves_weight);
 }
 
 void prompt_bishop_pair() {
   out("bishoppair weight\n? ");
-  read_number(eng.settings.bishop_pair);
+  ask_number(eng.settings.bishop_pair);
   if (console_input_ended()) return;
   out("exchange factor (0=off)\n? ");
-  read_number(eng.settings.exchange_factor);
+  ask_number(eng.settings.exchange_factor);
 }
 
 void prompt_magic() {
@@ -282,13 +296,13 @@ void prompt_magic() {
   out("( 5 no extra make-array-ply-zero in 2) compute a move)\n");
   out("( 6 no change side by non-quiet positions)\n");
   out("(13 don't display ++-+-+...... line)\n");
-  read_number(st.magic_number);
+  ask_number(st.magic_number);
   if (console_input_ended()) return;
   out("\n\n weight pawn structure\n\n? ");
-  read_number(st.pawn_structure_weight);
+  ask_number(st.pawn_structure_weight);
   if (console_input_ended()) return;
   out("\n\n check quiet pos. depth in sel. search(0=never)\n\n? ");
-  read_number(eng.core.quiet_depth);
+  ask_number(eng.core.quiet_depth);
 }
 
 // Key T: a quick set-up for short test searches.
@@ -415,11 +429,11 @@ void special_options_menu() {
         break;
       case '4':
         out("queen value ? ");
-        read_number(eng.pos.PieceValue[Queen]);
+        ask_number(eng.pos.PieceValue[Queen]);
         break;
       case '5':
         out("knight value ? ");
-        read_number(eng.pos.PieceValue[Knight]);
+        ask_number(eng.pos.PieceValue[Knight]);
         break;
       case '6':
         out("number of halfmoves ? ");
@@ -427,7 +441,7 @@ void special_options_menu() {
         break;
       case '7':
         out("draw value ? ");
-        read_number(eng.stack.draw_score);
+        ask_number(eng.stack.draw_score);
         break;
       default: break;
     }

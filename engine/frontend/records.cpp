@@ -93,6 +93,11 @@ const char* start_text() {
 
 }  // namespace
 
+void set_up_start_position() {
+  snprintf(eng.pos.PositionBuffer, sizeof eng.pos.PositionBuffer, "%s", start_text());
+  SetUpPosition();
+}
+
 void new_game() {
   LoopState& loop = eng.loop;
   RecordState& r = eng.records;
@@ -105,10 +110,7 @@ void new_game() {
     }
   }
   ClearTable();
-  if (!loop.analysis_mode && !loop.custom_position) {
-    snprintf(eng.pos.PositionBuffer, sizeof eng.pos.PositionBuffer, "%s", start_text());
-    SetUpPosition();
-  }
+  if (!loop.analysis_mode && !loop.custom_position) set_up_start_position();
   out("\n");
   speed_test();
   int32_t seed = (int32_t)(eng.level.speed_test_seconds * 100);

@@ -39,6 +39,8 @@ void format_time_line();
 void print_time_line();
 // Ends the game in the records and prepares the next one.
 void new_game();
+// Sets up the start position of the variant the flags select (part of new_game).
+void set_up_start_position();
 
 // Game-record writes (skipped while games.txt is not open).
 void record_write(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

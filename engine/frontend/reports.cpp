@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "board/board.h"
-#include "board/movegen.h"
 #include "board/history.h"
+#include "board/movegen.h"
 #include "clock.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
@@ -40,12 +40,26 @@ bool engine_has_mate() {
 
 int32_t engine_view(int32_t value) { return eng.pos.EngineSide == Black ? -value : value; }
 
+constexpr int32_t kInterfaceMateBase = 100000;  // the protocol's mate in N: 100000 + N
+
+// The score of a thinking line: the engine's view, where an interface reads a
+// mate as 100000 + N (mate in N moves) or -100000 - N (mated in N), so that it
+// shows "#N"; the console keeps the engine's own numbers.
+int32_t thinking_score(int32_t value) {
+  const int32_t score = engine_view(value);
+  if (!eng.loop.XboardMode || (score >= -MATE_THRESHOLD && score <= MATE_THRESHOLD)) return score;
+  const int32_t plies = MATE_VALUE - (score > 0 ? score : -score);  // to the mated position
+  int32_t moves = (plies + 1) / 2;
+  if (moves < 1) moves = 1;  // the variants' wins score a little beyond a mate
+  return score > 0 ? kInterfaceMateBase + moves : -kInterfaceMateBase - moves;
+}
+
 // The best root move as two square texts (a promotion by its real to-square).
 void write_best_move(void (*write)(const char*, ...)) {
   int from = eng.stack.best_from[0];
   write("best move so far: ");
   write("%s", SquareText(from));
-  write("%s", SquareText(RealToSquare(from, eng.stack.best_to[0], MoverOf(from))));
+  write("%s", SquareText(RealToSquare(from, eng.stack.best_to[0], RootSide())));
   write("   score: %d", eng.stack.bound[0]);
 }
 
@@ -170,7 +184,7 @@ void report_new_best() {
   if (!s.one_ply_running) {
     now_cs();
     double elapsed = eng.clock.elapsed;
-    out("\n%d %d %d %.0f ", ss.iteration_depth, engine_view(ss.bound[0]), (int)elapsed, ss.node_count);
+    out("\n%d %d %d %.0f ", ss.iteration_depth, thinking_score(ss.bound[0]), (int)elapsed, ss.node_count);
     announce_move(0);
     score_text(ss.bound[0]);
     if (eng.settings.magic_number == 1) eval_breakdown();
@@ -209,7 +223,9 @@ void announce_and_summarise() {
     if (loop.ics_mode) {
       out("tellics whisper kibitz %d %d %d %8.0f ", s.last_root_depth, engine_view(ss.bound[0]),
           eng.level.move_time, ss.node_count);
-    } else {
+    } else if (!eng.loop.XboardMode) {
+      // Not for an interface: it would take these figures, which name no
+      // move, for a thinking line about its own turn.
       out("%d %d %d %8.0f ", s.last_root_depth, engine_view(ss.bound[0]), (int)eng.clock.elapsed, ss.node_count);
     }
     out("\nbest move so far: ");
@@ -242,7 +258,7 @@ void final_report() {
   if (!eng.trace.gameinfo_open) statistics();
   announce_and_summarise();
   if (eng.settings.magic_number == 1) diagnostic_block();
-  out("\n%d %d %d %.0f ", ss.iteration_depth - 1, eng.pos.EngineSide * ss.bound[0], (int)eng.clock.elapsed,
+  out("\n%d %d %d %.0f ", ss.iteration_depth - 1, thinking_score(ss.bound[0]), (int)eng.clock.elapsed,
       ss.node_count);
   announce_move(0);
   score_text(ss.bound[0]);

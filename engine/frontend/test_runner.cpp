@@ -76,7 +76,7 @@ void judge_answer() {
   MenuState& m = eng.menus;
   const SolutionMoveRecord& sol = eng.pos.SolutionMove;
   const int from = eng.stack.best_from[0];
-  const int to = RealToSquare(from, eng.stack.best_to[0], MoverOf(from));
+  const int to = RealToSquare(from, eng.stack.best_to[0], RootSide());
   char mark = '?';
   if ((sol.mark == '!' || sol.mark == '?') && sol.to != 0) {
     const bool played = from == sol.from && to == sol.to;
@@ -160,31 +160,31 @@ void end_search_trace(int32_t trace_depth, double seconds) {
 bool ask_options(int32_t& n, int32_t& pause, int32_t& trace_depth) {
   MenuState& m = eng.menus;
   out("Which position number do you want (0=all)\n? ");
-  read_number(n);
+  ask_number(n);
   if (console_input_ended()) return false;
   if (n <= 0) {
     out("Pause at every position (1=yes)\n? ");
-    read_number(pause);
+    ask_number(pause);
     if (console_input_ended()) return false;
   } else {
     pause = 1;
   }
   out("Make a ztracefile (zembrit.trc) (depth/0=no)\n? ");
-  read_number(trace_depth);
+  ask_number(trace_depth);
   if (console_input_ended()) return false;
   if (trace_depth > 0) {
     close_search_trace();  // a later run writes the trace anew
     open_search_trace();
     eng.trace.search_trace_depth = trace_depth;
     out("Print read and write hash (1=yes/0=no)\n? ");
-    read_number(eng.tables.print_hash_trace);
+    ask_number(eng.tables.print_hash_trace);
     if (console_input_ended()) return false;
     out("Print prevalue of moves (1=yes/0=no)\n? ");
-    read_number(m.print_prevalue_trace);
+    ask_number(m.print_prevalue_trace);
     if (console_input_ended()) return false;
   }
   out("Exit position when right move is found (1=yes)\n? ");
-  read_number(m.stop_when_solved);
+  ask_number(m.stop_when_solved);
   if (console_input_ended()) return false;
   out("Show full info? (1=yes)\n? ");
   const int32_t full = read_value();

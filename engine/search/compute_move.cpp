@@ -14,6 +14,7 @@
 #include "frontend/loop_state.h"
 #include "frontend/menus.h"
 #include "frontend/records.h"
+#include "interrupt.h"
 #include "output.h"
 #include "search/search_internal.h"
 #include "search/search_stack.h"
@@ -128,6 +129,7 @@ void compute_move() {
   const int32_t T = lv.move_time;
 
   s.time_stopped = 0;
+  interrupt_begin_computation();  // a Ctrl-C at the console from now on stops it
 
   // The running score of an everplay series.
   if (eng.loop.PlayMode == PLAY_EVERPLAY) {

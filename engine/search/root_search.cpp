@@ -11,6 +11,7 @@
 #include "engine_state.h"
 #include "frontend/loop_state.h"
 #include "frontend/menus.h"
+#include "interrupt.h"
 #include "output.h"
 #include "search/search_internal.h"
 #include "search/search_stack.h"
@@ -158,18 +159,19 @@ bool past_share_limit() {
 
 // The ply-1 check cannot see a single subtree that outgrows the whole move
 // budget (long check sequences under odd settings), and the first two
-// iterations ignore the clock there. So every 50,000 nodes, at any
-// ply, a search that has used up all of its time, or analysis with a
-// waiting line, is abandoned: the moves below ply 1 are taken back without
-// backing up their partial values, the root keeps its best move so far, and
-// the root check ends the pass.
+// iterations ignore the clock there. So every 50,000 nodes, at any ply, a
+// search that has used up all of its time, analysis with a waiting line, or
+// a search stopped by Ctrl-C at the console is abandoned: the moves below
+// ply 1 are taken back without backing up their partial values, the root
+// keeps its best move so far, and the root check ends the pass.
 bool overrun_check() {
   auto& s = eng.search;
   auto& ss = eng.stack;
   if (ss.node_count <= s.next_deep_check) return false;
   s.next_deep_check = ss.node_count + kDeepCheckInterval;
   const bool budget = eng.level.move_time > 0;
-  if (!(budget && (percent_used() > 100 || past_share_limit())) && !analysis_input()) return false;
+  if (!(budget && (percent_used() > 100 || past_share_limit())) && !analysis_input() && !interrupt_stop_pending())
+    return false;
   while (eng.pos.Ply > 1) {
     TakeBackMove();
     const int e = eng.pos.Ply;
@@ -189,7 +191,7 @@ bool root_check_ply0() {
   auto& ss = eng.stack;
   const auto& lv = eng.level;
   if (s.time_stopped || past_share_limit()) return stop_pass();
-  if (analysis_input()) return stop_pass();
+  if (analysis_input() || interrupt_stop_pending()) return stop_pass();
   if (lv.move_time <= 0 || ss.iteration_depth <= 2) return true;
   const int32_t u = percent_used();
   const double spent = eng.clock.elapsed;
@@ -312,9 +314,7 @@ void print_line() {
     char marker = ' ';
     int step = 0, piece = 0;
     const bool overridden = ss.override[k + 1] != NO_OVERRIDE;
-    if (from == to) {
-      marker = 'n';  // the null move
-    } else if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) {
+    if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) {
       marker = pos.PieceLetters[piece];
     } else if (ss.in_check[k + 1]) {
       marker = overridden ? '$' : '+';
@@ -326,9 +326,10 @@ void print_line() {
   for (int k = p; k < SEARCH_PLIES; ++k) s.printed_from[k] = s.printed_to[k] = 0;
   s.printed_lines += 1;
   score_text(ss.bound[p]);
-  // Stepping through the lines of a traced search (not the lines of the
-  // every-30000-nodes mode, which an analysing interface could never answer).
-  if (eng.loop.line_display_mode == 1 && eng.settings.magic_number != 13 && !node_column) {
+  // Stepping through the lines of a traced search, the every-30000-nodes
+  // lines included. Not under an interface: it cannot press a key, and the
+  // pause would take its next command for one.
+  if (eng.loop.line_display_mode == 1 && eng.settings.magic_number != 13 && !eng.loop.XboardMode) {
     key_pause();
     out("\n%s", eng.menus.marks);
   }
@@ -385,7 +386,10 @@ void search_pass() {
     out("\n    plus a %d ply extended selektive search", s.selective_plies);
     if (st.selektiv_search_dynamic < 80) out(" (plus dynamic quiet move extension)");
   }
-  if (eng.loop.post_mode && !s.one_ply_running && s.root_side == eng.pos.EngineSide) {
+  // An interface takes every line of four numbers as the engine's latest
+  // evaluation; this one names no move and no score yet, so it is for the
+  // console only.
+  if (eng.loop.post_mode && !eng.loop.XboardMode && !s.one_ply_running && s.root_side == eng.pos.EngineSide) {
     now_cs();
     out("\n%d %d %d %d ", d, 0, (int)eng.clock.elapsed, (int)ss.node_count);
   }
@@ -412,7 +416,7 @@ void run_iteration() {
     for (;;) {
       now_cs();
       const int32_t spent = (int32_t)eng.clock.elapsed;  // whole centiseconds
-      if (ss.horizon >= HORIZON_CAP || mate_for_engine()) break;
+      if (ss.horizon >= HORIZON_CAP || mate_for_engine() || interrupt_stop_pending()) break;
       if (T > 0 ? T * 20 / (spent + 1) <= 3 : s.mate_budget / (ss.node_count + 1) <= 3) break;
       if (T > 0 && (s.mate_horizon == 8 || s.mate_horizon == 16)) {
         if (spent <= 20)
@@ -451,7 +455,7 @@ void run_iteration() {
   const auto& sol = eng.pos.SolutionMove;
   const int best_from = ss.best_from[0];
   if (eng.menus.test_run == 1 && eng.menus.stop_when_solved && d >= 2 && sol.mark == '!' &&
-      sol.to != 0 && best_from == sol.from && RealToSquare(best_from, ss.best_to[0], MoverOf(best_from)) == sol.to)
+      sol.to != 0 && best_from == sol.from && RealToSquare(best_from, ss.best_to[0], RootSide()) == sol.to)
     s.solution_found = 1;
 }
 

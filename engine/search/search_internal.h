@@ -42,8 +42,8 @@ bool material_draw(int p, bool capture);
 // Time check at ply 1 before a selection; true when it ascended to the root.
 bool root_check_ply1();
 // Every 50,000 nodes at any ply: a search past its whole budget (or its
-// clock share), or analysis with a waiting line, returns to the root and
-// ends the pass; true when it did.
+// clock share), analysis with a waiting line, or one stopped by Ctrl-C at
+// the console, returns to the root and ends the pass; true when it did.
 bool overrun_check();
 // Checks at ply 0 after the next root move is selected; false when the pass
 // was stopped (the root list is closed).

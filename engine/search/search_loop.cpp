@@ -10,7 +10,6 @@
 #include "board/movegen.h"
 #include "board/variants.h"
 #include "core.h"
-#include "engine_state.h"
 #include "frontend/menus.h"
 #include "output.h"
 #include "search/search_internal.h"
@@ -32,28 +31,44 @@ namespace {
 
 constexpr int64_t kMaxNoise = 10000;  // bound of the opening noise, centipawns
 
-// One step of the lazy selection sort: the best-scored move from move_index
-// on is swapped into position move_index (ties keep list order).
-void select_move(int p) {
-  auto& s = eng.search;
-  auto& ss = eng.stack;
-  auto& g = eng.gen;
-  const int i = ss.move_index[p];
-  const int n = ss.move_count[p];
+// The first entry from i to n with the highest score (White to move) or the
+// lowest (Black); i itself when no score passes the start value.
+int best_scored(int p, int i, int n) {
+  const int32_t* score = eng.gen.MoveScore[p];
   int best = i;
   if (eng.pos.SideToMove > 0) {
     int32_t top = -30000;
     for (int j = i; j < n; ++j)
-      if (g.MoveScore[p][j] > top) { top = g.MoveScore[p][j]; best = j; }
+      if (score[j] > top) { top = score[j]; best = j; }
   } else {
     int32_t low = 30000;
     for (int j = i; j < n; ++j)
-      if (g.MoveScore[p][j] < low) { low = g.MoveScore[p][j]; best = j; }
+      if (score[j] < low) { low = score[j]; best = j; }
+  }
+  return best;
+}
+
+// One step of the lazy selection sort: the best-scored move from move_index
+// on is swapped into position move_index (ties keep list order). A pending
+// score is an upper bound of the true one, so a best entry whose score is
+// exact is the true best; a pending best is made exact and the scan repeats.
+void select_move(int p) {
+  auto& s = eng.search;
+  auto& ss = eng.stack;
+  auto& g = eng.gen;
+  auto& pending = eng.ordering.pending[p];
+  const int i = ss.move_index[p];
+  const int n = ss.move_count[p];
+  int best = best_scored(p, i, n);
+  while (best < n && pending[best]) {
+    ResolveMoveScore(p, best);
+    best = best_scored(p, i, n);
   }
   if (best == i) return;
   std::swap(g.MoveFrom[p][i], g.MoveFrom[p][best]);
   std::swap(g.MoveTo[p][i], g.MoveTo[p][best]);
   std::swap(g.MoveScore[p][i], g.MoveScore[p][best]);
+  std::swap(pending[i], pending[best]);
   std::swap(ss.exchange_gain[p][i], ss.exchange_gain[p][best]);
   if (p == 0) std::swap(s.root_move_flag[i], s.root_move_flag[best]);
 }
@@ -381,7 +396,7 @@ void descend(int from, int to, int mode) {
     if (g.KingCapture) {
       s.illegal_count += 1;
     } else {
-      if (p < ss.horizon) OrderMoves();
+      if (p < ss.horizon) OrderMovesLazily();
       // Mate-search weights.
       if (ss.iteration_depth == 0) {
         const double w = ss.mate_weight[parent];

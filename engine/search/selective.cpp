@@ -16,6 +16,7 @@
 #include "search/search_stack.h"
 #include "search/search_state.h"
 #include "settings.h"
+#include "tables/ordering.h"
 #include "trace.h"
 
 namespace search_detail {
@@ -280,6 +281,7 @@ bool skip_move(int e, int index, bool& late) {
     return true;
   }
   if (e < D || !ss.standpat[e] || magic == 11) return false;
+  ResolveMoveScore(e, index);
   const int32_t score = eng.gen.MoveScore[e][index];
   return eng.pos.SideToMove > 0 ? score <= -50 : score >= 50;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/board.h"
 #include "board/makemove.h"
@@ -96,216 +97,327 @@ bool SlidesAlong(int code, int step) {
   return kind == Queen || (kind == Rook && (s == 1 || s == 10)) || (kind == Bishop && (s == 9 || s == 11));
 }
 
-}  // namespace
+// Everything one ordering pass shares between the moves of its list.
+struct OrderFrame {
+  int p = 0;                        // ply of the list
+  int s = White;                    // side to move
+  const int8_t* own = nullptr;      // attack map of the side to move
+  const int8_t* opp = nullptr;      // attack map of the other side
+  int kf1 = -1, kt1 = -1, kf2 = -1, kt2 = -1;  // killer slots (-1: match nothing)
+  int32_t killer1 = 0, killer2 = 0;
+  int32_t phase = 0;
+  int h = kDefaultWeight, l = kDefaultWeight, m = kDefaultWeight;
+  int32_t recapture = kRecaptureBonus;
+  int last = -1;                    // to-square byte of the parent's move
+  bool gain_ply = false;            // the list is at ply horizon - 1
+  bool rescue_region = false;       // Ply <= full_width_limit + 6
+};
 
-void OrderMoves() {
+// Preparation steps 1-5; false when Ply lies outside the lists.
+bool PrepareFrame(OrderFrame& fr) {
+  PositionState& pos = eng.pos;
+  MoveGenState& gen = eng.gen;
+  auto& stack = eng.stack;
+  const Settings& set = eng.settings;
+
+  eng.tables.preva_count += 1;
+  const int p = pos.Ply;
+  if (p < 0 || p >= MAX_PLY) return false;
+  fr.p = p;
+  fr.s = pos.SideToMove > 0 ? White : Black;
+  fr.own = gen.AttackMap[ColourIndex(fr.s)];
+  fr.opp = gen.AttackMap[ColourIndex(-fr.s)];
+
+  // Killer slots; with simple_killers 0 they match nothing.
+  if (set.simple_killers != 0) {
+    fr.kf1 = stack.killer_from[p][0];
+    fr.kt1 = stack.killer_to[p][0];
+    fr.kf2 = stack.killer_from[p][1];
+    fr.kt2 = stack.killer_to[p][1];
+  }
+  KillerBonuses(fr.killer1, fr.killer2);
+
+  fr.phase = (pos.MaterialSum[0][p] + pos.MaterialSum[1][p] - eng.core.both_kings_value) / (phase_divisor / 10);
+  eng.ordering.phase = fr.phase;
+
+  const int32_t magic = set.magic_number;
+  if (magic >= 400 && magic <= 419) fr.h = magic - 400;
+  if (magic >= 420 && magic <= 439) fr.l = magic - 420;
+  if (magic >= 440 && magic <= 459) fr.m = magic - 440;
+  if (magic >= 300 && magic <= 349) fr.recapture = 10 * magic - 3000;
+
+  // To-square byte of the move being searched at the parent (a promotion code
+  // stays undecoded and so never equals a square).
+  if (p > 0) {
+    const int index = stack.move_index[p - 1];
+    if (index >= 0 && index < MOVE_LIST_SLOTS) fr.last = gen.MoveTo[p - 1][index];
+  }
+  fr.gain_ply = p == stack.horizon - 1;
+  fr.rescue_region = p <= stack.full_width_limit + 6;
+  return true;
+}
+
+// True when the destination-safety step can lower the score of a move
+// from f to d (for a piece other than the king): d is attacked, or leaving f
+// may open an attacker's line onto d.
+bool DestinationAtRisk(const int8_t* opp, int s, int f, int d, bool knight_move) {
+  return Shows(-s, opp[d]) || (Shows(-s, opp[f]) && !knight_move);
+}
+
+// Safety of the destination square for a move of a piece other than the
+// king: the amount (signed by s, never in s's favour) it adds to the score,
+// and the expected exchange gain. own and opp are the node's attack maps.
+int32_t DestinationSafety(const int8_t* own, const int8_t* opp, int s, int f, int d, int mover, int32_t P,
+                          int32_t& gain) {
+  int8_t* board = eng.pos.Board;
+  const int kind = std::abs(mover);
+  const bool pawn = kind == Pawn;
+  const int distance = std::abs(d - f);
+  const bool straight_push = pawn && (distance == 10 || distance == 20);
+  const bool pawn_diagonal = pawn && (distance == 9 || distance == 11);
+  const bool knight_move = kind == Knight;
+  const int J = opp[d];
+  int D = own[d];
+  if (!straight_push) D = s > 0 ? std::min(D, mover) : std::max(D, mover);  // the mover covers d
+  const bool defended = Shows(s, D);
+  gain = 0;
+  if (!DestinationAtRisk(opp, s, f, d, knight_move)) return 0;
+
+  int xray_step = 0;
+  const int xray = knight_move ? 0 : XraySquare(f, d, xray_step);
+  const int xray_code = xray ? board[xray] : 0;
+  const bool xray_defender = xray && xray_code * s >= Pawn && SlidesAlong(xray_code, xray_step);
+  const bool xray_attacker = xray && xray_code * s <= -Pawn && SlidesAlong(xray_code, xray_step);
+
+  int32_t S = 0;
+  if (Shows(-s, J)) {
+    // Case A: d is attacked.
+    S -= s * (20 - std::abs(J));
+    bool has_defence = true;
+    int32_t Y = 0;
+    if (std::abs(D) == Pawn && defended && !pawn_diagonal) {
+      Y = ValueOf(Pawn);
+    } else if (defended && xray_defender) {
+      Y = std::min(ValueOf(D), ValueOf(xray_code));
+    } else if (defended) {
+      Y = ValueOf(D);
+    } else if (xray_defender) {
+      Y = ValueOf(xray_code);
+    } else {
+      has_defence = false;
+    }
+    if (!has_defence) {
+      S -= s * P;
+      gain = -s * P;
+    } else {
+      int32_t Z = ValueOf(J);
+      if (std::abs(J) != Pawn && std::abs(J) != Knight && !knight_move && xray_attacker)
+        Z = std::min(Z, ValueOf(xray_code));
+      if (Z < P + Y || (defended && P == ValueOf(D))) {
+        const int32_t e = SimulatedExchange(f, d, mover);
+        S -= s * e;
+        gain = -s * e;
+      }
+    }
+  } else if (xray_attacker) {
+    // Case B: leaving f opens the line of an attacker behind the mover.
+    if (!defended) {
+      S -= s * P;
+      gain = -s * P;
+    } else if (ValueOf(xray_code) < P + ValueOf(D) || P == ValueOf(D)) {
+      const int32_t e = SimulatedExchange(f, d, mover);
+      S -= s * e;
+      gain = -s * e;
+    }
+  }
+  return S;
+}
+
+// The real destination and the mover's stake of a move; false for
+// a to-square byte that is no promotion code.
+bool Destination(int s, int f, int t, int mover, int& d, int32_t& P, int& piece) {
+  d = t;
+  P = ValueOf(mover);
+  piece = 0;
+  if (t <= 98) return true;
+  int step = 0;
+  if (!DecodePromotion(t, step, piece)) return false;
+  P = kPromotionMover;
+  d = f + step * s;
+  return true;
+}
+
+// Scores move i of the list of fr.p. With `defer` set, a destination-safety
+// step that could lower the score is left out and `pending` is set instead:
+// the score is then an upper bound (for the side to move) of the true one.
+int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int32_t& rescue, bool& pending) {
   PositionState& pos = eng.pos;
   MoveGenState& gen = eng.gen;
   auto& stack = eng.stack;
   TableState& table = eng.tables;
-  const Settings& set = eng.settings;
+  const int8_t* board = pos.Board;
+  const int p = fr.p, s = fr.s;
+  const int8_t* own = fr.own;
+  const int8_t* opp = fr.opp;
+  const int f = gen.MoveFrom[p][i];
+  const int t = gen.MoveTo[p][i];
+  const int mover = board[f];
+  int32_t S = 0;
+  int32_t gain = 0;
+  pending = false;
 
-  table.preva_count += 1;
-  const int p = pos.Ply;
-  if (p < 0 || p >= MAX_PLY) return;
-  const int s = pos.SideToMove > 0 ? White : Black;
-  const int8_t* own = gen.AttackMap[ColourIndex(s)];
-  const int8_t* opp = gen.AttackMap[ColourIndex(-s)];
-  int8_t* board = pos.Board;
-
-  // Killer slots; with simple_killers 0 they match nothing.
-  int kf1 = -1, kt1 = -1, kf2 = -1, kt2 = -1;
-  if (set.simple_killers != 0) {
-    kf1 = stack.killer_from[p][0];
-    kt1 = stack.killer_to[p][0];
-    kf2 = stack.killer_from[p][1];
-    kt2 = stack.killer_to[p][1];
-  }
-  int32_t killer1 = 0, killer2 = 0;
-  KillerBonuses(killer1, killer2);
-
-  const int32_t phase =
-      (pos.MaterialSum[0][p] + pos.MaterialSum[1][p] - eng.core.both_kings_value) / (phase_divisor / 10);
-  eng.ordering.phase = phase;
-
-  const int32_t magic = set.magic_number;
-  const int h = magic >= 400 && magic <= 419 ? magic - 400 : kDefaultWeight;
-  const int l = magic >= 420 && magic <= 439 ? magic - 420 : kDefaultWeight;
-  const int m = magic >= 440 && magic <= 459 ? magic - 440 : kDefaultWeight;
-  const int32_t recapture = magic >= 300 && magic <= 349 ? 10 * magic - 3000 : kRecaptureBonus;
-
-  // To-square byte of the move being searched at the parent (a promotion code
-  // stays undecoded and so never equals a square).
-  int last = -1;
-  if (p > 0) {
-    const int index = stack.move_index[p - 1];
-    if (index >= 0 && index < MOVE_LIST_SLOTS) last = gen.MoveTo[p - 1][index];
+  // Table move.
+  if (f == table.scratch.from && t == table.scratch.to && eng.settings.magic_number != 10) {
+    S = s * ORDER_TABLE_MOVE;
+    table.preva_hit_count += 1;
+    if (eng.menus.screen_info == 1 && p == 1) out("hash-pre-hit=");
   }
 
-  const bool gain_ply = p == stack.horizon - 1;
-  const bool rescue_region = p <= stack.full_width_limit + 6;
+  // Promotion: the real destination and the mover's stake.
+  int d = t, piece = 0;
+  int32_t P = 0;
+  if (!Destination(s, f, t, mover, d, P, piece)) {
+    if (fr.gain_ply) stack.exchange_gain[p][i] = 0;
+    return 0;
+  }
+  if (t > 98) S += s * (piece == Queen ? kPromoteQueen : piece == Knight ? kPromoteKnight : kPromoteOther);
+  const int kind = std::abs(mover);
+
+  // Centre.
+  S += s * (fr.h * (CentreTable[d] - CentreTable[f]) / 7);
+
+  // Check at a stand-pat node.
+  if (stack.standpat[p] == 1 && gen.MoveValue[i] == kCheckMoveValue) S += s * ORDER_CHECK_BONUS;
+
+  // King: keep it home while material is on; castling.
+  if (kind == King) {
+    S -= s * fr.phase;
+    const int home = s > 0 ? SQ_E1 : SQ_E8;
+    if (f == home && (d == home - 2 || d == home + 2)) S += s * kCastleBonus;
+  }
+
+  // Development off the back rank.
+  if (fr.phase >= 8 && (s > 0 ? (f <= SQ_H1 && d >= 29) : (f >= SQ_A8 && d <= 90))) S += s * kDevelopBonus;
+
+  // Pieces the destination square eyes like a pawn would.
+  for (int diagonal : {9, 11}) {
+    const int code = board[d + s * diagonal];
+    if (code * s <= -Knight && code * s >= -King) S += s * (4 * std::abs(code) * fr.l / 49);
+  }
+
+  // Next to the enemy king and covered by a lesser piece.
+  if (opp[d] == -s * King && (s > 0 ? own[d] < Queen : own[d] > -Queen)) S += s * kQueenContactBonus;
+
+  // Recapture on the square the parent's move went to.
+  if (d == fr.last) S += s * fr.recapture;
+
+  if (kind != King) {
+    // Rescue of an attacked piece; depends on f alone.
+    if (fr.rescue_region) {
+      if (f != rescue_from) {
+        rescue_from = f;
+        rescue = 0;
+        const int a = opp[f];
+        if (Shows(-s, a)) {
+          rescue = s * (20 - std::abs(a));
+          if (!Shows(s, own[f]))
+            rescue += s * P;
+          else if (ValueOf(a) < P + ValueOf(own[f]))
+            rescue += s * ExchangeValue(f);
+        }
+      }
+      S += rescue;
+    }
+
+    // Safety of the destination square.
+    if (defer && DestinationAtRisk(opp, s, f, d, kind == Knight))
+      pending = true;
+    else
+      S += DestinationSafety(own, opp, s, f, d, mover, P, gain);
+  }
+  // A king move, or a move nothing threatens, expects no loss.
+  if (fr.gain_ply && !pending) stack.exchange_gain[p][i] = gain;
+
+  // Capture.
+  const int x = board[d];
+  if (x * s <= -Pawn) {
+    S += s * (ValueOf(x) + fr.m * std::abs(x) / 7);
+    if (kind == Pawn && std::abs(x) == Pawn) {
+      // The captured pawn attacked these squares: did it fork a piece?
+      const int a = board[d - s * 9], b = board[d - s * 11];
+      const int threatened = s > 0 ? std::max(a, b) : std::min(a, b);
+      if (threatened * s >= Knight && threatened * s <= Queen)
+        S += s * (ValueOf(threatened) / 2 + kPawnForkBonus);
+    }
+  }
+
+  // Killers (a slot holds a promotion as its code, d is a square).
+  if (f == fr.kf1 && d == fr.kt1)
+    S += s * fr.killer1;
+  else if (f == fr.kf2 && d == fr.kt2)
+    S += s * fr.killer2;
+  return S;
+}
+
+}  // namespace
+
+void OrderMoves() {
+  OrderFrame fr;
+  if (!PrepareFrame(fr)) return;
+  MoveGenState& gen = eng.gen;
+  const int p = fr.p;
+  const bool keep_order = eng.settings.bishop_pair == 41;
   int rescue_from = -1;
   int32_t rescue = 0;
-
+  bool pending = false;
   for (int i = 0; i < MAX_MOVES_PER_PLY && gen.MoveFrom[p][i] != MOVE_LIST_END; ++i) {
-    const int f = gen.MoveFrom[p][i];
-    const int t = gen.MoveTo[p][i];
-    const int mover = board[f];
-    int32_t S = 0;
-    int32_t gain = 0;
-
-    // Table move.
-    if (f == table.scratch.from && t == table.scratch.to && magic != 10) {
-      S = s * ORDER_TABLE_MOVE;
-      table.preva_hit_count += 1;
-      if (eng.menus.screen_info == 1 && p == 1) out("hash-pre-hit=");
-    }
-
-    // Promotion: the real destination and the mover's stake.
-    int d = t;
-    int32_t P = ValueOf(mover);
-    if (t > 98) {
-      int step = 0, piece = 0;
-      if (!DecodePromotion(t, step, piece)) {
-        gen.MoveScore[p][i] = 0;
-        if (gain_ply) stack.exchange_gain[p][i] = 0;
-        continue;
-      }
-      S += s * (piece == Queen ? kPromoteQueen : piece == Knight ? kPromoteKnight : kPromoteOther);
-      P = kPromotionMover;
-      d = f + step * s;
-    }
-    const int kind = std::abs(mover);
-
-    // Centre.
-    S += s * (h * (CentreTable[d] - CentreTable[f]) / 7);
-
-    // Check at a stand-pat node.
-    if (stack.standpat[p] == 1 && gen.MoveValue[i] == kCheckMoveValue) S += s * ORDER_CHECK_BONUS;
-
-    // King: keep it home while material is on; castling.
-    if (kind == King) {
-      S -= s * phase;
-      const int home = s > 0 ? SQ_E1 : SQ_E8;
-      if (f == home && (d == home - 2 || d == home + 2)) S += s * kCastleBonus;
-    }
-
-    // Development off the back rank.
-    if (phase >= 8 && (s > 0 ? (f <= SQ_H1 && d >= 29) : (f >= SQ_A8 && d <= 90))) S += s * kDevelopBonus;
-
-    // Pieces the destination square eyes like a pawn would.
-    for (int diagonal : {9, 11}) {
-      const int code = board[d + s * diagonal];
-      if (code * s <= -Knight && code * s >= -King) S += s * (4 * std::abs(code) * l / 49);
-    }
-
-    // Next to the enemy king and covered by a lesser piece.
-    if (opp[d] == -s * King && (s > 0 ? own[d] < Queen : own[d] > -Queen)) S += s * kQueenContactBonus;
-
-    // Recapture on the square the parent's move went to.
-    if (d == last) S += s * recapture;
-
-    if (kind != King) {
-      // Rescue of an attacked piece; depends on f alone.
-      if (rescue_region) {
-        if (f != rescue_from) {
-          rescue_from = f;
-          rescue = 0;
-          const int a = opp[f];
-          if (Shows(-s, a)) {
-            rescue = s * (20 - std::abs(a));
-            if (!Shows(s, own[f]))
-              rescue += s * P;
-            else if (ValueOf(a) < P + ValueOf(own[f]))
-              rescue += s * ExchangeValue(f);
-          }
-        }
-        S += rescue;
-      }
-
-      // Safety of the destination square.
-      const bool pawn = kind == Pawn;
-      const int distance = std::abs(d - f);
-      const bool straight_push = pawn && (distance == 10 || distance == 20);
-      const bool pawn_diagonal = pawn && (distance == 9 || distance == 11);
-      const bool knight_move = kind == Knight;
-      const int J = opp[d];
-      int D = own[d];
-      if (!straight_push) D = s > 0 ? std::min(D, mover) : std::max(D, mover);  // the mover covers d
-      const bool defended = Shows(s, D);
-
-      int xray_step = 0;
-      const int xray = knight_move ? 0 : XraySquare(f, d, xray_step);
-      const int xray_code = xray ? board[xray] : 0;
-      const bool xray_defender = xray && xray_code * s >= Pawn && SlidesAlong(xray_code, xray_step);
-      const bool xray_attacker = xray && xray_code * s <= -Pawn && SlidesAlong(xray_code, xray_step);
-
-      if (Shows(-s, J)) {
-        // Case A: d is attacked.
-        S -= s * (20 - std::abs(J));
-        bool has_defence = true;
-        int32_t Y = 0;
-        if (std::abs(D) == Pawn && defended && !pawn_diagonal) {
-          Y = ValueOf(Pawn);
-        } else if (defended && xray_defender) {
-          Y = std::min(ValueOf(D), ValueOf(xray_code));
-        } else if (defended) {
-          Y = ValueOf(D);
-        } else if (xray_defender) {
-          Y = ValueOf(xray_code);
-        } else {
-          has_defence = false;
-        }
-        if (!has_defence) {
-          S -= s * P;
-          gain = -s * P;
-        } else {
-          int32_t Z = ValueOf(J);
-          if (std::abs(J) != Pawn && std::abs(J) != Knight && !knight_move && xray_attacker)
-            Z = std::min(Z, ValueOf(xray_code));
-          if (Z < P + Y || (defended && P == ValueOf(D))) {
-            const int32_t e = SimulatedExchange(f, d, mover);
-            S -= s * e;
-            gain = -s * e;
-          }
-        }
-      } else if (Shows(-s, opp[f]) && !knight_move && xray_attacker) {
-        // Case B: leaving f opens the line of an attacker behind the mover.
-        if (!defended) {
-          S -= s * P;
-          gain = -s * P;
-        } else if (ValueOf(xray_code) < P + ValueOf(D) || P == ValueOf(D)) {
-          const int32_t e = SimulatedExchange(f, d, mover);
-          S -= s * e;
-          gain = -s * e;
-        }
-      }
-    }
-    // 10/12. A king move, or a move nothing threatens, expects no loss.
-    if (gain_ply) stack.exchange_gain[p][i] = gain;
-
-    // Capture.
-    const int x = board[d];
-    if (x * s <= -Pawn) {
-      S += s * (ValueOf(x) + m * std::abs(x) / 7);
-      if (kind == Pawn && std::abs(x) == Pawn) {
-        // The captured pawn attacked these squares: did it fork a piece?
-        const int a = board[d - s * 9], b = board[d - s * 11];
-        const int threatened = s > 0 ? std::max(a, b) : std::min(a, b);
-        if (threatened * s >= Knight && threatened * s <= Queen)
-          S += s * (ValueOf(threatened) / 2 + kPawnForkBonus);
-      }
-    }
-
-    // Killers (a slot holds a promotion as its code, d is a square).
-    if (f == kf1 && d == kt1)
-      S += s * killer1;
-    else if (f == kf2 && d == kt2)
-      S += s * killer2;
-
+    const int32_t S = ScoreMove(fr, i, false, rescue_from, rescue, pending);
     // bishop_pair 41 keeps the generation order.
-    gen.MoveScore[p][i] = set.bishop_pair == 41 ? 0 : S;
+    gen.MoveScore[p][i] = keep_order ? 0 : S;
+    eng.ordering.pending[p][i] = 0;
   }
+}
+
+void OrderMovesLazily() {
+  // With bishop_pair 41 every score is 0 and there is nothing to defer.
+  if (eng.settings.bishop_pair == 41) {
+    OrderMoves();
+    return;
+  }
+  OrderFrame fr;
+  if (!PrepareFrame(fr)) return;
+  MoveGenState& gen = eng.gen;
+  OrderingState& ord = eng.ordering;
+  const int p = fr.p;
+  // The children overwrite the attack maps; a deferred step reads this copy.
+  std::memcpy(ord.saved_maps[p], gen.AttackMap, sizeof ord.saved_maps[p]);
+  ord.side[p] = (int8_t)fr.s;
+  ord.gain_ply[p] = fr.gain_ply ? 1 : 0;
+  int rescue_from = -1;
+  int32_t rescue = 0;
+  bool pending = false;
+  for (int i = 0; i < MAX_MOVES_PER_PLY && gen.MoveFrom[p][i] != MOVE_LIST_END; ++i) {
+    gen.MoveScore[p][i] = ScoreMove(fr, i, true, rescue_from, rescue, pending);
+    ord.pending[p][i] = pending ? 1 : 0;
+  }
+}
+
+void ResolveMoveScore(int p, int i) {
+  OrderingState& ord = eng.ordering;
+  if (p < 0 || p >= MAX_PLY || i < 0 || i >= MAX_MOVES_PER_PLY || !ord.pending[p][i]) return;
+  ord.pending[p][i] = 0;
+  MoveGenState& gen = eng.gen;
+  const int s = ord.side[p];
+  const int f = gen.MoveFrom[p][i], t = gen.MoveTo[p][i];
+  const int mover = eng.pos.Board[f];
+  int d = t, piece = 0;
+  int32_t P = 0;
+  Destination(s, f, t, mover, d, P, piece);  // a deferred move always decodes
+  const int8_t* own = ord.saved_maps[p][ColourIndex(s)];
+  const int8_t* opp = ord.saved_maps[p][ColourIndex(-s)];
+  int32_t gain = 0;
+  gen.MoveScore[p][i] += DestinationSafety(own, opp, s, f, d, mover, P, gain);
+  if (ord.gain_ply[p]) eng.stack.exchange_gain[p][i] = gain;
 }
 
 int QuietTest() {

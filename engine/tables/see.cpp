@@ -13,88 +13,120 @@
 #include <cstdlib>
 
 #include "board/board.h"
+#include "board/square_sets.h"
 #include "engine_state.h"
 #include "output.h"
 
 namespace {
 
-constexpr int kQueues = 11;
-constexpr int kWhiteKnightQueue = 9;
-constexpr int kBlackKnightQueue = 10;
+constexpr int kRays = 8;        // queues 0..7
 constexpr int kQueueSlots = 8;  // a ray holds at most 7 pieces, the knight ring 8
-constexpr int kMaxCaptures = kQueues * kQueueSlots + 1;
+constexpr int kMaxCaptures = (kRays + 2) * kQueueSlots + 1;
 
-// The normal pieces' steps, whatever a variant has made of the lists.
+// The normal pieces' steps, whatever a variant has made of the lists:
+// queues 0..3 the rook steps, 4..7 the bishop steps, then the knight steps.
+constexpr int kRaySteps[kRays] = {-1, 10, 1, -10, 9, 11, -9, -11};
 constexpr int kKnightSteps[8] = {8, 19, 21, 12, -8, -19, -21, -12};
-constexpr int kRookSteps[4] = {-1, 10, 1, -10};
-constexpr int kBishopSteps[4] = {9, 11, -9, -11};
+// The line of square_sets::kLineSteps each queue's step runs along.
+constexpr int kLineOfRay[kRays] = {4, 2, 0, 6, 1, 3, 5, 7};
 
-struct Queues {
-  int32_t value[kQueues][kQueueSlots];
-  int length[kQueues];
-  int front[kQueues];
+// One queue: signed piece values (White positive) from the target outwards.
+struct Queue {
+  int32_t value[kQueueSlots];
+  int length = 0;
+  int front = 0;
+  void append(int32_t v) {
+    if (length < kQueueSlots) value[length++] = v;
+  }
+  bool has_front() const { return front < length; }
 };
 
-void Append(Queues& q, int queue, int code) {
-  if (q.length[queue] >= kQueueSlots) return;
-  int32_t v = eng.pos.PieceValue[std::abs(code)];
-  q.value[queue][q.length[queue]++] = code > 0 ? v : -v;
-}
-
-bool OnBoardArray(int square) { return square >= 0 && square < BOARD_SIZE; }
+struct Queues {
+  Queue knights[2];     // [0] White's knights, [1] Black's
+  Queue rays[kRays];
+  int used[kRays];      // the rays that hold a piece, in queue order
+  int used_count = 0;
+};
 
 void GatherQueues(int s, Queues& q) {
+  using namespace square_sets;
   const int8_t* board = eng.pos.Board;
-  for (int i = 0; i < kQueues; ++i) q.length[i] = q.front[i] = 0;
+  const int32_t* piece_value = eng.pos.PieceValue;
+  const auto value_of = [&](int code) { return code > 0 ? piece_value[code] : -piece_value[-code]; };
 
+  // Knights: squares 21..98 keep every knight step inside the table.
   for (int step : kKnightSteps) {
-    int sq = s + step;
-    if (!OnBoardArray(sq)) continue;
-    if (board[sq] == Knight) Append(q, kWhiteKnightQueue, Knight);
-    if (board[sq] == -Knight) Append(q, kBlackKnightQueue, -Knight);
+    const int code = board[s + step];
+    if (code == Knight) q.knights[0].append(piece_value[Knight]);
+    else if (code == -Knight) q.knights[1].append(-piece_value[Knight]);
   }
 
-  for (int dir = 0; dir < 8; ++dir) {
+  // Rays: the pieces along each line, nearest first, read from the sets.
+  const SquareSet occupied = occupied_squares(board);
+  const int from = kBitOf[s];
+  for (int dir = 0; dir < kRays; ++dir) {
     const bool rook_ray = dir < 4;
-    const int step = rook_ray ? kRookSteps[dir] : kBishopSteps[dir - 4];
-    int sq = s + step;
+    const int step = kRaySteps[dir];
+    const int line = kLineOfRay[dir];
+    SquareSet pieces = kRay[line][from] & occupied;
+    if (!pieces) continue;
+    Queue& queue = q.rays[dir];
+    int bit = nearest(pieces, line);
+    int sq = kSquareOf[bit];
     int code = board[sq];
-    if (code == King || code == -King) {
-      Append(q, dir, code);
-      continue;
+    if (sq == s + step) {
+      if (code == King || code == -King) {
+        queue.append(value_of(code));
+        q.used[q.used_count++] = dir;
+        continue;
+      }
+      if (!rook_ray && (code == Pawn || code == -Pawn)) {
+        // A pawn attacks the target only from below (White) or above (Black).
+        if ((code == Pawn) != (step < 0)) continue;
+        queue.append(value_of(code));
+        pieces &= kRay[line][bit];
+        if (!pieces) {
+          q.used[q.used_count++] = dir;
+          continue;
+        }
+        bit = nearest(pieces, line);
+        sq = kSquareOf[bit];
+        code = board[sq];
+      }
     }
-    if (!rook_ray && (code == Pawn || code == -Pawn)) {
-      // A pawn attacks the target only from below (White) or above (Black).
-      const bool attacks = (code == Pawn && step < 0) || (code == -Pawn && step > 0);
-      if (!attacks) continue;
-      Append(q, dir, code);
-      sq += step;
+    const int slider = rook_ray ? Rook : Bishop;
+    for (;;) {
+      const int kind = code > 0 ? code : -code;
+      if (kind != Queen && kind != slider) break;
+      queue.append(value_of(code));
+      pieces &= kRay[line][bit];
+      if (!pieces) break;
+      bit = nearest(pieces, line);
+      code = board[kSquareOf[bit]];
     }
-    for (; OnBoardArray(sq); sq += step) {
-      code = board[sq];
-      if (code == Empty) continue;
-      const int kind = std::abs(code);
-      const bool slides_here = kind == Queen || (rook_ray ? kind == Rook : kind == Bishop);
-      if (code == OffBoard || !slides_here) break;
-      Append(q, dir, code);
-    }
+    if (queue.length) q.used[q.used_count++] = dir;
   }
 }
 
 // The queue whose front is the side's cheapest piece: its own knight queue
-// first, then queues 0..7, a later queue only when strictly cheaper. -1: none.
-int Choose(const Queues& q, int side) {
-  int best = -1;
-  int32_t best_value = 0;
-  const int order[9] = {side > 0 ? kWhiteKnightQueue : kBlackKnightQueue, 0, 1, 2, 3, 4, 5, 6, 7};
-  for (int queue : order) {
-    if (q.front[queue] >= q.length[queue]) continue;
-    const int32_t v = q.value[queue][q.front[queue]];
+// first, then queues 0..7, a later queue only when strictly cheaper. nullptr: none.
+Queue* Choose(Queues& q, int side) {
+  Queue* best = nullptr;
+  int32_t best_cost = 0;
+  Queue& own_knights = q.knights[side > 0 ? 0 : 1];
+  if (own_knights.has_front()) {
+    best = &own_knights;
+    best_cost = std::abs(own_knights.value[own_knights.front]);
+  }
+  for (int k = 0; k < q.used_count; ++k) {
+    Queue& queue = q.rays[q.used[k]];
+    if (!queue.has_front()) continue;
+    const int32_t v = queue.value[queue.front];
     if ((side > 0) != (v > 0)) continue;
     const int32_t cost = std::abs(v);
-    if (best < 0 || cost < best_value) {
-      best = queue;
-      best_value = cost;
+    if (!best || cost < best_cost) {
+      best = &queue;
+      best_cost = cost;
     }
   }
   return best;
@@ -116,14 +148,14 @@ int32_t ExchangeValue(int square) {
   int n = 0;
   int32_t standing = eng.pos.PieceValue[std::abs(target)];
   for (;;) {
-    const int first_choice = Choose(q, first);
-    const int second_choice = Choose(q, second);
-    if (first_choice < 0) break;
+    Queue* first_choice = Choose(q, first);
+    Queue* second_choice = Choose(q, second);
+    if (!first_choice) break;
     captured[n++] = standing;
-    standing = std::abs(q.value[first_choice][q.front[first_choice]++]);
-    if (second_choice < 0) break;
+    standing = std::abs(first_choice->value[first_choice->front++]);
+    if (!second_choice) break;
     captured[n++] = standing;
-    standing = std::abs(q.value[second_choice][q.front[second_choice]++]);
+    standing = std::abs(second_choice->value[second_choice->front++]);
   }
 
   // Each side may stop capturing once going on would lose.

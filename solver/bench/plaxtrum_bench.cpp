@@ -1,11 +1,25 @@
-// Benchmark: solves built-in problems at their set depths and prints the
-// number of nodes (make_move calls), the processor time and the rate. Each
-// problem is solved several times and the fastest run is reported, so that
-// short solves are not swamped by timer noise and other load.
+// Benchmark of the helpmate searches.
+//
+//   plaxtrum-bench             built-in problems (exhaustive walk, one job,
+//                              fastest of five runs: the node signature), then
+//                              the 6-ply set: the exhaustive walk on one job
+//                              and the fast search on every core, each with
+//                              wall time, nodes and nodes per second
+//   plaxtrum-bench --scaling   the fast search on the 6-ply set at 1, 2, 4
+//                              and 8 jobs
+//   plaxtrum-bench --h6        also built-in problem 7 at 12 plies, fast
+//                              search on every core (--h6-exact: the
+//                              exhaustive walk too, hours on one core)
+//   --jobs J                   the job count of "every core"
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "helpmate_search.h"
 #include "solver_menus.h"
 #include "solver_output.h"
 #include "solver_state.h"
@@ -16,44 +30,150 @@ namespace {
 
 constexpr int kRuns = 5;
 
-// One solve of a built-in problem from a fresh start; returns the seconds.
-double solve_once(char choice, bool nightrider, FILE* no_input) {
+struct Problem {
+  const char* text;
+  int plies;
+  const char* note;
+};
+
+// Helpmates in three (Black starts, White mates at ply 6), each with one to
+// four solutions and none shorter.
+const Problem kSixPly[] = {
+    {"6n1/6b1/3pr1pN/1K6/6k1/8/4R3/1q3q2/b", 6, "h#3"},
+    {"2R5/5p2/1rK3r1/6n1/4n3/3b1R1k/b1p5/8/b", 6, "h#3"},
+    {"4R3/2Kq3n/1bp5/7B/4Nn2/1r5p/8/3kb3/b", 6, "h#3"},
+    {"1k2n1rK/8/8/1Rr2b2/Bp4N1/8/6b1/3q4/b", 6, "h#3"},
+    {"qK6/2n1B3/6rr/7p/8/2b5/1k2R3/3b1n2/b", 6, "h#3"},
+    {"6k1/5b2/3K3N/4n3/1b4r1/1B3pr1/2q2n2/4R3/b", 6, "h#3"},
+};
+
+struct Run {
+  double seconds = 0, nodes = 0;
+  std::vector<std::string> solutions;
+};
+
+// One solve from a fresh start with the given search and job count.
+Run solve_once(const char* text, int plies, bool fast, int jobs, bool nightrider, FILE* no_input) {
   reset_solver();
   S.console.in = no_input;  // pauses return at once
+  S.run.fast = fast;
+  S.run.jobs = jobs;
+  S.run.batch = true;
   S.pos.knight_kind = nightrider ? 7 : 1;
-  load_problem(*find_problem(choice));
-  std::string discarded;
-  capture_output(&discarded);
-  auto start = std::chrono::steady_clock::now();
+  std::strcpy(S.pos.text, text);
+  set_up_solver_position();
+  S.settings.first_depth = S.settings.last_depth = static_cast<int8_t>(plies);
+  std::string output;
+  capture_output(&output);
+  const auto start = std::chrono::steady_clock::now();
   solve();
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Run run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   capture_output(nullptr);
-  return seconds;
+  run.nodes = S.search.node_count;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line.back() == '#') run.solutions.push_back(line);
+  return run;
+}
+
+void print_run(const char* label, const Run& run) {
+  std::printf("  %-22s %8.3f s %14.0f nodes %12.0f nodes/s %3zu solutions\n", label, run.seconds, run.nodes,
+              run.nodes / (run.seconds > 0 ? run.seconds : 1e-9), run.solutions.size());
+}
+
+// The node signature of the exhaustive walk on the built-in problems.
+void built_in_set(FILE* no_input) {
+  struct Case { char choice; bool nightrider; };
+  const Case cases[] = {{'3', false}, {'4', false}, {'5', false}, {'6', false}, {'8', false}, {'9', true}};
+  double total_nodes = 0, total_seconds = 0;
+  std::printf("built-in problems, exhaustive walk, one job (fastest of %d runs):\n", kRuns);
+  for (const Case& c : cases) {
+    const BuiltInProblem& problem = *find_problem(c.choice);
+    Run best;
+    for (int run = 0; run < kRuns; run++) {
+      Run r = solve_once(problem.text, problem.depth, false, 1, c.nightrider, no_input);
+      if (run == 0 || r.seconds < best.seconds) best = r;
+    }
+    total_nodes += best.nodes;
+    total_seconds += best.seconds;
+    std::printf("problem %c depth %d%s: %zu solutions, %.0f nodes %.4f s %.0f nps\n", c.choice, problem.depth,
+                c.nightrider ? " nightrider" : "", best.solutions.size(), best.nodes, best.seconds,
+                best.nodes / best.seconds);
+  }
+  std::printf("total: %.0f nodes %.4f s %.0f nps\n", total_nodes, total_seconds, total_nodes / total_seconds);
+}
+
+void six_ply_set(int jobs, FILE* no_input) {
+  std::printf("\n6-ply set: exhaustive walk on 1 job against the fast search on %d jobs:\n", jobs);
+  double exact_total = 0, fast_total = 0, slowest = 0;
+  for (const Problem& p : kSixPly) {
+    std::printf("%s %d plies (%s)\n", p.text, p.plies, p.note);
+    Run exact = solve_once(p.text, p.plies, false, 1, false, no_input);
+    Run fast = solve_once(p.text, p.plies, true, jobs, false, no_input);
+    print_run("exhaustive, 1 job:", exact);
+    char label[32];
+    std::snprintf(label, sizeof label, "fast, %d jobs:", jobs);
+    print_run(label, fast);
+    std::printf("  %.1fx faster, solutions %s\n", exact.seconds / fast.seconds,
+                exact.solutions == fast.solutions ? "the same" : "DIFFER");
+    exact_total += exact.seconds;
+    fast_total += fast.seconds;
+    if (fast.seconds > slowest) slowest = fast.seconds;
+  }
+  std::printf("6-ply set: exhaustive %.2f s, fast %.2f s (%.1fx); slowest fast solve %.3f s\n", exact_total,
+              fast_total, exact_total / fast_total, slowest);
+}
+
+void scaling(FILE* no_input) {
+  std::printf("\nfast search on the 6-ply set by job count:\n");
+  double one_job = 0;
+  for (int jobs : {1, 2, 4, 8}) {
+    double seconds = 0, nodes = 0;
+    for (const Problem& p : kSixPly) {
+      Run r = solve_once(p.text, p.plies, true, jobs, false, no_input);
+      seconds += r.seconds;
+      nodes += r.nodes;
+    }
+    if (jobs == 1) one_job = seconds;
+    std::printf("  %d job%s %8.3f s %14.0f nodes  speed-up %.2f\n", jobs, jobs == 1 ? " " : "s", seconds, nodes,
+                one_job / seconds);
+  }
+}
+
+void h6(int jobs, bool exact_too, FILE* no_input) {
+  const BuiltInProblem& problem = *find_problem('7');
+  std::printf("\nbuilt-in problem 7 (h#6) at 12 plies:\n");
+  Run fast = solve_once(problem.text, 12, true, jobs, false, no_input);
+  char label[32];
+  std::snprintf(label, sizeof label, "fast, %d jobs:", jobs);
+  print_run(label, fast);
+  for (const std::string& line : fast.solutions) std::printf("    %s\n", line.c_str());
+  if (exact_too) print_run("exhaustive, 1 job:", solve_once(problem.text, 12, false, 1, false, no_input));
 }
 
 }  // namespace
 
-int main() {
-  struct Case { char choice; bool nightrider; };
-  const Case cases[] = {{'3', false}, {'4', false}, {'5', false},
-                        {'6', false}, {'8', false}, {'9', true}};
-  FILE* no_input = std::fopen("/dev/null", "r");
-  double total_nodes = 0, total_seconds = 0;
-  for (const Case& c : cases) {
-    double best = 0;
-    for (int run = 0; run < kRuns; run++) {
-      double seconds = solve_once(c.choice, c.nightrider, no_input);
-      if (run == 0 || seconds < best) best = seconds;
+int main(int argc, char** argv) {
+  bool want_h6 = false, h6_exact = false, want_scaling = false;
+  const unsigned cores = std::thread::hardware_concurrency();
+  int jobs = cores ? static_cast<int>(cores) : 1;
+  for (int i = 1; i < argc; i++) {
+    if (!std::strcmp(argv[i], "--h6")) want_h6 = true;
+    else if (!std::strcmp(argv[i], "--h6-exact")) want_h6 = h6_exact = true;
+    else if (!std::strcmp(argv[i], "--scaling")) want_scaling = true;
+    else if (!std::strcmp(argv[i], "--jobs") && i + 1 < argc) jobs = std::atoi(argv[++i]);
+    else {
+      std::printf("usage: plaxtrum-bench [--scaling] [--h6 | --h6-exact] [--jobs J]\n");
+      return 2;
     }
-    double nodes = S.search.node_count;
-    total_nodes += nodes;
-    total_seconds += best;
-    std::printf("problem %c depth %d%s: %d solutions, %.0f nodes %.4f s %.0f nps\n", c.choice,
-                S.settings.first_depth, c.nightrider ? " nightrider" : "",
-                S.search.last_solve_solutions, nodes, best, nodes / best);
   }
-  std::printf("total: %.0f nodes %.4f s %.0f nps (fastest of %d runs each)\n", total_nodes,
-              total_seconds, total_nodes / total_seconds, kRuns);
+  if (jobs < 1 || jobs > 256) jobs = 1;
+  FILE* no_input = std::fopen("/dev/null", "r");
+  built_in_set(no_input);
+  six_ply_set(jobs, no_input);
+  if (want_scaling) scaling(no_input);
+  if (want_h6) h6(jobs, h6_exact, no_input);
   if (no_input) std::fclose(no_input);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "board/variants.h"
 #include "core.h"
 #include "engine_state.h"
+#include "interrupt.h"
 #include "output.h"
 #include "settings.h"
 #include "startup.h"

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -91,6 +92,42 @@ TEST_F(MenuSession, LevelDialogue) {
   // The fixed-depth prompts.
   EXPECT_TRUE(appear_in_order(run("help\n0\n4\n5\n4\n2\n!\nquit\n").output,
                               {"? Brute-force depth\n? selektive depth\n? check-search depth\n? "}));
+}
+
+struct WordCase {
+  const char* typed;  // keys and answers after "help"
+  const char* said;   // the line about the word
+  const char* shown;  // text of the last main menu
+};
+
+// A word where a number is expected: the menus say what they did with it.
+TEST_F(MenuSession, NonNumbersAreAnsweredWithOneLine) {
+  const WordCase cases[] = {
+      {"c\nabc\n9\n10\n11\n", "? not a number: 16 kept\n", "mobility : 16     centre : 9"},
+      {"4\n4\nqueen\nx\n", "queen value ? not a number: 1050 kept\n", ""},
+      // The level typed before stays when one of the new level's numbers is none.
+      {"0\n1\n30\n0\n1\nzz\n", "\nseconds pr. move\n? not a number: the level is unchanged\n",
+       "Level:  30 seconds pr. move"},
+      {"0\n1\n30\n0\n3\n40\nzz\n", "\nin minutes\n? not a number: the level is unchanged\n",
+       "Level:  30 seconds pr. move"},
+      {"0\n1\n30\n0\n4\n5\nx\n", "selektive depth\n? not a number: the level is unchanged\n",
+       "Level:  30 seconds pr. move\n 1  (x,x,x) Brute-force depth: 8  selektive depth: 0"},
+      // A choice that is no number is no choice: the level is cleared.
+      {"0\n1\n30\n0\nabc\n", "mate in x moves\n\n? not a number: the level is cleared\n",
+       "Level: fixed depth - see next line"},
+      // Through the intermediate value: the last number read is used again.
+      {"0\n5\n3\n4\n6\nw\nx\n", "number of halfmoves ? not a number: the last number read, 3, is used\n",
+       ""},
+  };
+  for (const WordCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const ProcessResult r = run(std::string("help\n") + c.typed + "!\nquit\n");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+    const size_t last_menu = r.output.rfind("\n\n 0  Level:");
+    ASSERT_NE(last_menu, std::string::npos);
+    EXPECT_NE(r.output.find(c.shown, last_menu), std::string::npos) << r.output.substr(last_menu, 1500);
+  }
 }
 
 struct KeyCase {
@@ -241,6 +278,21 @@ TEST_F(MenuSession, TestFileDialogue) {
   EXPECT_NE(run("help\n5\nnothere.epd\n!\nquit\n").output.find("\n? Bad OPEN of file..."), std::string::npos);
 }
 
+// The trace lines of a test run with full info: the every-30000-nodes lines
+// pause for a key and show the marks line, as every traced line does, and a
+// null move shows as a move from a square to itself with no marker letter.
+TEST_F(MenuSession, TraceLinesOfAFullInfoRun) {
+  put_file("quiet.epd", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w e2-e4!\n");
+  // Fixed depth 6 for some 30,000s of nodes; one position, its pause key "k".
+  const ProcessResult r = run("help\n0\n4\n6\n0\n0\n5\nquiet.epd\n1\n0\n0\n1\nk");
+  EXPECT_EQ(r.exit_status, 1);
+  const std::regex paused("\n 30000 [^\n]* score: -?[0-9]+\n\n Press any key to continue...\n\n\\.{50}");
+  EXPECT_TRUE(std::regex_search(r.output, paused)) << r.output;
+  const std::regex null_move("[ A-Z]([a-h][1-8])-\\1 ");
+  EXPECT_TRUE(std::regex_search(r.output, null_move)) << r.output;
+  EXPECT_FALSE(std::regex_search(r.output, std::regex("([a-h][1-8])-\\1n"))) << r.output;
+}
+
 // Every menu returns at once at the end of input, and the program then ends
 // as the command loop does (status 1).
 TEST_F(MenuSession, EndOfInputInsideEveryMenu) {
@@ -364,6 +416,38 @@ TEST_F(TerminalSession, PauseTakesOneKeyWithoutEnterAndRestoresTheTerminal) {
   pid_ = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(output_.find('\x1b'), std::string::npos) << output_;
+}
+
+// Ctrl-C at the terminal: the first stops a long search like a time stop,
+// one alone at the prompt changes nothing, and two within a second end the
+// program the way the end of input does, with the game record completed.
+TEST_F(TerminalSession, CtrlCStopsTheSearchAndTwoQuickOnesEndTheProgram) {
+  Start();
+  Type("post\nsd 30\ngo\n");
+  ASSERT_TRUE(WaitFor("\n3 ")) << output_;  // the third iteration is under way
+  Type("\x03");
+  ASSERT_TRUE(WaitFor("\nmove ")) << output_;
+  const size_t moved_at = output_.find("\nmove ");
+  ASSERT_TRUE(WaitFor("> ", moved_at)) << output_;
+  // More than a second after the first, a Ctrl-C alone at the prompt.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  Type("\x03");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  Type("ping 5\n");
+  ASSERT_TRUE(WaitFor("\npong 5", moved_at)) << output_;
+  ASSERT_TRUE(WaitFor("> ", output_.find("\npong 5"))) << output_;
+  Type("\x03");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Type("\x03");
+  int status = 0;
+  for (int i = 0; i < 200 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pid_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << output_;
+  const std::string record = file("games.txt");
+  const std::string move = output_.substr(moved_at + 7, 5);  // " e2-e4" without its letter
+  EXPECT_NE(record.find(move.substr(0, 2) + move.substr(3, 2)), std::string::npos) << move << "\n" << record;
+  EXPECT_EQ(record.substr(record.size() - 12), "[Event \"x\"]\n") << record;
 }
 
 }  // namespace

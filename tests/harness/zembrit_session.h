@@ -57,3 +57,10 @@ inline bool appear_in_order(const std::string& text, const std::vector<std::stri
   }
   return true;
 }
+
+// Number of times `piece` occurs in `text` (occurrences do not overlap).
+inline size_t count_of(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+  return n;
+}

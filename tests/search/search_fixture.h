@@ -23,7 +23,7 @@ inline int Sq(const char* name) { return 10 * (name[1] - '0' + 1) + (name[0] - '
 // "e2-e4" style text of the computed move (from and real to-square only).
 inline std::string BestMove() {
   const int from = eng.stack.best_from[0];
-  const int to = RealToSquare(from, eng.stack.best_to[0], MoverOf(from));
+  const int to = RealToSquare(from, eng.stack.best_to[0], RootSide());
   auto name = [](int sq) {
     std::string s;
     s += (char)('a' - 1 + (sq - 10) % 10);

@@ -1,4 +1,6 @@
 // The menus driven in-process with scripted keyboard input.
+#include <thread>
+
 #include "solver_test_support.h"
 
 using namespace plaxtrum;
@@ -147,12 +149,14 @@ TEST_F(SolverTest, TypedPositionThatCannotBeReadKeepsTheBoard) {
   }
 }
 
-TEST_F(SolverTest, SpecialOptionsSwitchLettersAndKnight) {
-  struct { const char* script; const char* letters; int knight_kind; } cases[] = {
-      {"4\n1\nX\n", "B  SLTDK", 1},
-      {"4\n1\n1\nX\n", "P  NBRQK", 1},
-      {"4\n2\nX\n", "P  NBRQK", 7},
-      {"4\n2\n2\nX\n", "P  NBRQK", 1},
+TEST_F(SolverTest, SpecialOptionsSwitchLettersKnightAndSearch) {
+  struct { const char* script; const char* letters; int knight_kind; bool fast; } cases[] = {
+      {"4\n1\nX\n", "B  SLTDK", 1, false},
+      {"4\n1\n1\nX\n", "P  NBRQK", 1, false},
+      {"4\n2\nX\n", "P  NBRQK", 7, false},
+      {"4\n2\n2\nX\n", "P  NBRQK", 1, false},
+      {"4\n3\nX\n", "P  NBRQK", 1, true},
+      {"4\n3\n3\nX\n", "P  NBRQK", 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -161,11 +165,15 @@ TEST_F(SolverTest, SpecialOptionsSwitchLettersAndKnight) {
     run_main_menu();
     EXPECT_STREQ(S.pos.letters, c.letters);
     EXPECT_EQ(S.pos.knight_kind, c.knight_kind);
+    EXPECT_EQ(S.run.fast, c.fast);
+    EXPECT_EQ(S.run.jobs > 1, c.fast && std::thread::hardware_concurrency() > 1);
   }
   EXPECT_NE(output.find("\n 1  Danish/English                      P  NBRQK"
-                        "\n 2  Knight/Nightrider                   now: nightrider"
+                        "\n 2  Knight/Nightrider                   now: knight"
+                        "\n 3  Search: exhaustive/fast             now: fast (all cores)"
                         "\n X  back to the main menu\n\n?"),
             std::string::npos);
+  EXPECT_NE(output.find("\n 3  Search: exhaustive/fast             now: exhaustive"), std::string::npos);
 }
 
 TEST_F(SolverTest, DanishLettersInMovesAndPicture) {

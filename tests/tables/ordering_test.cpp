@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "board/board.h"
 #include "board/movegen.h"
@@ -342,17 +343,67 @@ TEST_P(OrderingMirrorTest, BlackFormNegatesTheWhiteForm) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, OrderingMirrorTest,
-    ::testing::Values(
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w",
-        "r1bqkb1r/pppp1ppp/2n2n2/3Np3/2B1P3/5N2/PPPP1PPP/R1BQK2R/w",
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R/w",
-        "r2q1rk1/1P3ppp/2n2n2/3pp1B1/1bB5/2N2N2/P1PQ1PPP/R3K2R/w",
-        "3r2k1/5ppp/8/3pP3/2nP4/2P2Q2/5PPP/3R2K1/w",
-        "4k3/8/8/3p4/2N1P3/8/8/4K3/w",
-        "4k2K/8/8/8/8/4P3/8/4r3/w",
-        "1r2k2r/1P1n1ppp/p1q5/3b4/1Q1R4/B1N5/5PPP/4K2R/w"));
+const char* const kOrderingPositions[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w",
+    "r1bqkb1r/pppp1ppp/2n2n2/3Np3/2B1P3/5N2/PPPP1PPP/R1BQK2R/w",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R/w",
+    "r2q1rk1/1P3ppp/2n2n2/3pp1B1/1bB5/2N2N2/P1PQ1PPP/R3K2R/w",
+    "3r2k1/5ppp/8/3pP3/2nP4/2P2Q2/5PPP/3R2K1/w",
+    "4k3/8/8/3p4/2N1P3/8/8/4K3/w",
+    "4k2K/8/8/8/8/4P3/8/4r3/w",
+    "1r2k2r/1P1n1ppp/p1q5/3b4/1Q1R4/B1N5/5PPP/4K2R/w"};
+
+INSTANTIATE_TEST_SUITE_P(Positions, OrderingMirrorTest, ::testing::ValuesIn(kOrderingPositions));
+
+// Lazy ordering: every pending score bounds the true one from the side to
+// move's view, the rest are exact, and resolving gives OrderMoves' scores and
+// gains even after the children's generations have overwritten the maps.
+class LazyOrderingTest : public OrderingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LazyOrderingTest, ResolvesToTheFullOrdering) {
+  for (const std::string& text : {std::string(GetParam()), MirrorText(GetParam())}) {
+    ASSERT_TRUE(SetUpText(text.c_str())) << text;
+    eng.stack.horizon = 2;  // ply 1 records gains
+    eng.stack.full_width_limit = 1;
+    Expand(1);
+    const int n = eng.gen.MoveCount[1];
+    ASSERT_GT(n, 0) << text;
+    std::vector<int32_t> score(eng.gen.MoveScore[1], eng.gen.MoveScore[1] + n);
+    std::vector<int32_t> gain(eng.stack.exchange_gain[1], eng.stack.exchange_gain[1] + n);
+    const int side = eng.pos.SideToMove;
+
+    OrderMovesLazily();
+    std::memset(eng.gen.AttackMap, 0, sizeof eng.gen.AttackMap);  // as a child's generation would
+    for (int i = 0; i < n; ++i) {
+      if (eng.ordering.pending[1][i]) {
+        EXPECT_GE(side * eng.gen.MoveScore[1][i], side * score[i]) << text << " entry " << i;
+        ResolveMoveScore(1, i);
+        EXPECT_FALSE(eng.ordering.pending[1][i]);
+      }
+      EXPECT_EQ(eng.gen.MoveScore[1][i], score[i]) << text << " entry " << i;
+      EXPECT_EQ(eng.stack.exchange_gain[1][i], gain[i]) << text << " entry " << i;
+    }
+  }
+}
+
+TEST_F(OrderingTest, LazyOrderingDefersOnlyAThreatenedDestination) {
+  ASSERT_TRUE(SetUpText("4k3/8/8/3p4/8/4P3/8/4K3/w"));
+  eng.stack.horizon = 1;
+  eng.stack.full_width_limit = 1;
+  Expand(0);
+  OrderMovesLazily();
+  const int push = Index(Sq("e3"), Sq("e4")), king = Index(Sq("e1"), Sq("d1"));
+  ASSERT_GE(push, 0);
+  ASSERT_GE(king, 0);
+  EXPECT_TRUE(eng.ordering.pending[0][push]);
+  EXPECT_EQ(eng.gen.MoveScore[0][push], 4);  // the centre term; d5 takes 18 + 100 off
+  EXPECT_FALSE(eng.ordering.pending[0][king]);
+  ResolveMoveScore(0, push);
+  EXPECT_EQ(eng.gen.MoveScore[0][push], -114);
+  EXPECT_EQ(eng.stack.exchange_gain[0][push], -100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, LazyOrderingTest, ::testing::ValuesIn(kOrderingPositions));
 
 // ---- Quiet test ----
 

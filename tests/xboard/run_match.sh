@@ -58,16 +58,6 @@ trap stop_started EXIT
 
 start_display "$WORK" || { echo "FAIL: Xvfb did not start (see $WORK/xvfb.log)"; exit 1; }
 
-# The game in FOLDER ended without a fault of zembrit's when the opponent
-# died, or xboard could not write to the opponent (the number is the
-# opponent's: second when zembrit is White).
-opponent_failed() {
-  local folder=$1 side=$2 number=second
-  [ "$side" = black ] && number=first
-  opponent_died "$folder/opponent" && return 0
-  grep -q "Error writing to $number chess program" "$folder/xboard.err" 2>/dev/null
-}
-
 # play_game NAME SIDE INI [XBOARD_OPTION...]: one game with zembrit on SIDE
 # and INI as its settings file; replays a game the opponent spoiled. Prints
 # one PASS or FAIL line (plus the result's reason) and returns 0 or 1.

@@ -82,18 +82,31 @@ crashed_engine() {
   awk '$2 != 0 && $2 != 1 && $2 != 143 { found = 1 } END { exit found ? 0 : 1 }' "$folder/engine.status"
 }
 
-# write_opponent_wrapper FOLDER: FOLDER/opponent.sh starts fairymax in
-# FOLDER and records its process id (opponent.pids) and exit status
-# (opponent.status). Debian's fairymax often dies of a segmentation fault
-# when it reads "computer", which xboard sends whenever two engines meet;
-# the wrapper drops that one line and passes everything else on unbuffered.
+# write_opponent_wrapper FOLDER [PROGRAM [ARG...]]: FOLDER/opponent.sh starts
+# the opponent (fairymax unless PROGRAM is given) in FOLDER and records its
+# process id (opponent.pids) and exit status (opponent.status). Debian's
+# fairymax (and its siblings shamax and maxqi) often dies of a segmentation
+# fault when it reads "computer", which xboard sends whenever two engines
+# meet; for them the wrapper drops that one line and passes everything else
+# on unbuffered. Any other program reads its input untouched.
 write_opponent_wrapper() {
   local folder=$1
+  shift
+  local program=${1:-$FAIRYMAX} command word
+  [ $# -gt 0 ] && shift
+  command=$(printf '%q' "$program")
+  for word in "$@"; do command+=" $(printf '%q' "$word")"; done
+  local start="exec 3<&0
+$command <&3 3<&- &"
+  case "$(basename "$program")" in
+    fairymax | shamax | maxqi)
+      start="grep --line-buffered -v '^computer\$' | $command \"\$@\" &" ;;
+  esac
   cat >"$folder/opponent.sh" <<EOF
 #!/bin/bash
 cd "$folder"
 trap '' INT
-grep --line-buffered -v '^computer\$' | "$FAIRYMAX" "\$@" &
+$start
 child=\$!
 echo "\$child" >>"$folder/opponent.pids"
 wait "\$child"
@@ -105,15 +118,16 @@ EOF
 }
 
 # start_xboard FOLDER GAMES TIME_CONTROL [XBOARD_OPTION...]: a match of GAMES
-# games between the engine wrapper in FOLDER/engine and fairymax (through
-# the wrapper written to FOLDER/opponent), the games saved in
+# games between the engine wrapper in FOLDER/engine and the opponent wrapper
+# in FOLDER/opponent (fairymax, written here unless the caller wrote one
+# with write_opponent_wrapper), the games saved in
 # FOLDER/games.pgn; sets XBOARD_PID. Zembrit is the first engine (White in
 # the first game) unless ZEMBRIT_SIDE is "black". TIME_CONTROL is a string
 # of xboard options, split into words on purpose.
 start_xboard() {
   local folder=$1 games=$2 time_control=$3
   shift 3
-  write_opponent_wrapper "$folder/opponent"
+  [ -x "$folder/opponent/opponent.sh" ] || write_opponent_wrapper "$folder/opponent"
   local first="$folder/engine/engine.sh" first_dir="$folder/engine"
   local second="$folder/opponent/opponent.sh" second_dir="$folder/opponent"
   if [ "${ZEMBRIT_SIDE:-white}" = black ]; then
@@ -140,6 +154,16 @@ start_xboard() {
 # "quit", the end of its input or xboard's SIGTERM.
 opponent_died() {
   crashed_engine "$1"
+}
+
+# The game in FOLDER ended without a fault of zembrit's when the opponent
+# died, or xboard could not write to the opponent (the number is the
+# opponent's: second when zembrit is White, SIDE).
+opponent_failed() {
+  local folder=$1 side=$2 number=second
+  [ "$side" = black ] && number=first
+  opponent_died "$folder/opponent" && return 0
+  grep -q "Error writing to $number chess program" "$folder/xboard.err" 2>/dev/null
 }
 
 # watch_xboard FOLDER LIMIT: waits until xboard ends. When the engine

@@ -1,0 +1,28 @@
+// The square sets one evaluation reads from the board and both attack maps.
+// They let the activity terms count squares along a line at once instead of
+// walking it square by square.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "board/square_sets.h"
+
+namespace eval_detail {
+
+using namespace square_sets;
+
+// The sets one evaluation reads. Index 0 is White, 1 Black.
+struct BoardSets {
+  SquareSet occupied = 0;
+  SquareSet pieces[2] = {};        // every piece of the colour, the king included
+  SquareSet pawns[2] = {};
+  SquareSet attacked[2] = {};      // the colour's map shows an attacker
+  SquareSet pawn_least[2] = {};    // its least attacker is a pawn
+  SquareSet rook_least[2] = {};    // its least attacker is a rook, queen or king
+  SquareSet queen_least[2] = {};   // its least attacker is a queen or king
+};
+
+// Builds the sets from the board and both attack maps.
+BoardSets read_board_sets();
+
+}  // namespace eval_detail

@@ -1,0 +1,167 @@
+// What an interface is shown: transcripts piped into zembrit in xboard mode,
+// checked for the moves named in thinking lines and traces, the scores the
+// interface reads, the variant it asked for, and the texts at a game's end.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "zembrit_session.h"
+
+namespace {
+
+using InterfaceSession = ZembritSession;
+
+// The thinking lines of a transcript: depth, score, time, nodes and the rest
+// of the line.
+struct ThinkingLine {
+  int depth;
+  int score;
+  std::string rest;
+};
+
+std::vector<ThinkingLine> thinking_lines(const std::string& output) {
+  std::vector<ThinkingLine> lines;
+  static const std::regex line("\n(-?[0-9]+) (-?[0-9]+) ([0-9]+) +([0-9]+) ([^\n]*)");
+  for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
+    lines.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), (*it)[5]});
+  return lines;
+}
+
+TEST_F(InterfaceSession, PromotionsNameTheirRealSquareInThinkingLinesAndTheTrace) {
+  struct Case {
+    const char* position;
+    const char* move;   // as announced
+    const char* trace;  // as the game-information trace writes it
+  } cases[] = {
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8Q", "best move so far: a7a8 "},
+      {"4k3/8/8/8/8/8/p7/4K3 b - - 0 1", "a2a1Q", "best move so far: a2a1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    SetUp();
+    const ProcessResult r = run(std::string("xboard\nnew\npost\nsetboard ") + c.position + "\nsd 2\ngo\nquit\n");
+    EXPECT_NE(r.output.find(std::string("\nmove ") + c.move), std::string::npos) << r.output;
+    const std::vector<ThinkingLine> lines = thinking_lines(r.output);
+    ASSERT_GE(lines.size(), 2u) << r.output;
+    for (const ThinkingLine& line : lines) {
+      if (line.rest.empty()) continue;  // lines without a move are another test's matter
+      EXPECT_EQ(line.rest.rfind(c.move, 0), 0u) << line.rest;
+    }
+    const std::string trace = file("gameinfo.trc");
+    EXPECT_EQ(count_of(trace, "best move so far: "), count_of(trace, c.trace)) << trace;
+    EXPECT_GE(count_of(trace, c.trace), 1u) << trace;
+  }
+}
+
+TEST_F(InterfaceSession, EveryThinkingLineAnInterfaceReadsNamesAMove) {
+  // Under a clock: each iteration and the summary after the announcement
+  // used to send four bare numbers, which an interface keeps as the score.
+  const ProcessResult r =
+      run("xboard\nprotover 2\nnew\npost\nlevel 40 1 0\ntime 6000\notim 6000\ne2e4\nquit\n");
+  const size_t move_at = r.output.find("\nmove ");
+  ASSERT_NE(move_at, std::string::npos) << r.output;
+  const std::vector<ThinkingLine> lines = thinking_lines(r.output);
+  ASSERT_GE(lines.size(), 3u) << r.output;
+  static const std::regex starts_with_move("[a-h][1-8][a-h][1-8][QRBN ]? .*");
+  for (const ThinkingLine& line : lines)
+    EXPECT_TRUE(std::regex_match(line.rest, starts_with_move)) << line.depth << " " << line.score << " [" << line.rest << "]";
+  // At the console the iteration's first line stays.
+  EXPECT_NE(run("post\nsd 2\ngo\nquit\n").output.find("\n1 0 0 0 \n"), std::string::npos);
+}
+
+TEST_F(InterfaceSession, MateScoresUseTheProtocolsMateNumbers) {
+  struct Case {
+    const char* position;
+    int score;  // of the last thinking line before the move
+  } cases[] = {
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 100001},  // Ra8 mates
+      {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 100002},      // Kb6 or Kc7, then Rh8 mates
+      {"k7/8/1K6/8/8/8/8/7R b - - 0 1", -100001},     // any move, then Rh8 mates
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    SetUp();
+    const ProcessResult r = run(std::string("xboard\nnew\npost\nsetboard ") + c.position + "\nsd 4\ngo\nquit\n");
+    const size_t move_at = r.output.find("\nmove ");
+    ASSERT_NE(move_at, std::string::npos) << r.output;
+    const std::vector<ThinkingLine> before = thinking_lines(r.output.substr(0, move_at));
+    ASSERT_FALSE(before.empty()) << r.output;
+    EXPECT_EQ(before.back().score, c.score) << r.output;
+    for (const ThinkingLine& line : thinking_lines(r.output))
+      EXPECT_TRUE(line.score == c.score || (line.score > -29900 && line.score < 29900)) << line.score;
+  }
+  // The console keeps the engine's numbers.
+  const ProcessResult console = run("post\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\nsd 2\ngo\nquit\n");
+  EXPECT_NE(console.output.find(" 29999 0 "), std::string::npos) << console.output;
+}
+
+TEST_F(InterfaceSession, TheDrawTextOfAFinishedPositionIsPrintedOnce) {
+  const char* transcripts[] = {
+      // Set up drawn: the position stays on the board after the game's end.
+      "setboard 7k/8/8/8/8/8/8/KB6 w - - 0 1\nping 1\nping 2\nquit\n",
+      // Drawn by the engine's own capture of the last pawn.
+      "xboard\nsetboard 7k/8/8/8/8/8/2p5/KB6 w - - 0 1\nsd 2\ngo\nping 1\nquit\n",
+  };
+  for (const char* transcript : transcripts) {
+    SCOPED_TRACE(transcript);
+    SetUp();
+    const ProcessResult r = run(transcript);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(count_of(r.output, "draw by insuff. mat.\n"), 1u) << r.output;
+    EXPECT_EQ(count_of(r.output, "game is a draw\n"), 1u) << r.output;
+    EXPECT_EQ(count_of(r.output, "Oh, the game is over"), 1u) << r.output;
+    EXPECT_NE(r.output.find("\npong 1"), std::string::npos) << r.output;
+  }
+}
+
+TEST_F(InterfaceSession, VariantCommandSelectsTheVariantForOneGame) {
+  struct Case {
+    const char* settings;  // zembrit.ini, "" for none
+    const char* commands;  // after "xboard\nprotover 2\n"
+    std::vector<const char*> recorded;     // move words games.txt shows
+    std::vector<const char*> not_recorded;  // words refused as moves
+    const char* shown;     // a text of the output ("" for none)
+  } cases[] = {
+      // The king of knightmate leaps like a knight.
+      {"", "new\nvariant knightmate\nforce\ne1f3\n", {" e1f3 "}, {}, "playing knightmate\n"},
+      {"", "new\nforce\ne1f3\n", {}, {"e1f3"}, ""},
+      // The choice lasts one game: the next "new" brings normal chess back.
+      {"", "new\nvariant knightmate\nnew\nforce\ne1f3\ne2e4\n", {" e2e4 "}, {"e1f3"}, ""},
+      // Shatranj: no double step for pawns; the bishop leaps two squares.
+      {"", "new\nvariant shatranj\nforce\ne2e4\nc1a3\n", {" c1a3 "}, {"e2e4"}, "playing shatranj\n"},
+      {"", "new\nforce\nc1a3\n", {}, {"c1a3"}, ""},
+      {"", "new\nvariant nocastle\nforce\ne2e4\n", {" e2e4 "}, {}, "playing nocastle\n"},
+      {"", "new\nvariant normal\nforce\ne2e4\n", {" e2e4 "}, {}, ""},
+      // "fairy": the fairy-piece variant of the settings file (here the
+      // nightrider, which goes b1-c3-d5 in one move).
+      {"*variant_nightrider 1\n", "new\nvariant fairy\nforce\nb1d5\n", {" b1d5 "}, {}, "playing nightrider\n"},
+      {"", "new\nvariant fairy\nforce\ne2e4\n", {" e2e4 "}, {}, "\nError (unsupported variant): fairy\n"},
+      {"", "new\nvariant crazyhouse\nforce\ne2e4\n", {" e2e4 "}, {}, "\nError (unsupported variant): crazyhouse\n"},
+      // Without a "variant" command the settings file's choice stays.
+      {"*variant_knightmate 1\n", "new\nforce\ne1f3\n", {" e1f3 "}, {}, "playing knightmate\n"},
+      {"*variant_knightmate 1\n", "new\nvariant normal\nforce\ne1f3\nnew\nforce\ne1f3\n", {" e1f3 "}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.settings) + c.commands);
+    SetUp();
+    if (*c.settings) put_file("zembrit.ini", c.settings);
+    const ProcessResult r = run(std::string("xboard\nprotover 2\n") + c.commands + "quit\n");
+    EXPECT_EQ(r.exit_status, 0);
+    const std::string record = file("games.txt");
+    for (const char* word : c.recorded) EXPECT_NE(record.find(word), std::string::npos) << record;
+    for (const char* word : c.not_recorded) EXPECT_EQ(record.find(word), std::string::npos) << record;
+    EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
+    const bool error_expected = std::string(c.shown).find("Error") != std::string::npos;
+    EXPECT_EQ(r.output.find("Error") != std::string::npos, error_expected) << r.output;
+  }
+  // The knightmate set-up plays as knightmate: the engine's reply is a legal
+  // knightmate move, and the game record names the interface's first move.
+  const ProcessResult r = run("xboard\nprotover 2\nnew\nvariant knightmate\nforce\ne1f3\nsd 2\ngo\nquit\n");
+  ASSERT_NE(r.output.find("\nmove "), std::string::npos) << r.output;
+  const std::string reply = r.output.substr(r.output.find("\nmove ") + 6, 4);
+  EXPECT_NE(file("games.txt").find(" e1f3 " + reply), std::string::npos) << file("games.txt");
+}
+
+}  // namespace
