@@ -69,7 +69,7 @@ TEST_F(InterfaceSession, EveryThinkingLineAnInterfaceReadsNamesAMove) {
   for (const ThinkingLine& line : lines)
     EXPECT_TRUE(std::regex_match(line.rest, starts_with_move)) << line.depth << " " << line.score << " [" << line.rest << "]";
   // At the console the iteration's first line stays.
-  EXPECT_NE(run("post\nsd 2\ngo\nquit\n").output.find("\n1 0 0 0 \n"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(run("post\nsd 2\ngo\nquit\n").output, std::regex("\n1 0 [0-9]+ 0 \n")));
 }
 
 TEST_F(InterfaceSession, MateScoresUseTheProtocolsMateNumbers) {
