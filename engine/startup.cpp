@@ -15,6 +15,8 @@ constexpr int32_t kPieceValueLimit = 2000;  // settings piece values above this 
 
 }  // namespace
 
+const char* zembrit_version() { return kVersion; }
+
 void print_banner() {
   out("\n");
   out("\nWelcome to Z E M B R I T  1995-1998 and 2008-2009.\n");
