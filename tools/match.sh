@@ -226,6 +226,10 @@ game_outcome() {
 # "ABNORMAL", a loss on time names the side that lost it.
 game_note() {
   local folder=$1 side=$2 reason result complaints
+  if [ ! -d "$folder" ]; then
+    echo "no game: the opponent died in each of $((MAX_REPLAYS + 1)) attempts; see $folder.spoiled*"
+    return
+  fi
   if crashed_engine "$folder/engine"; then
     echo "ABNORMAL: zembrit crashed ($(tr '\n' ' ' <"$folder/engine/engine.status")); see $folder"
     return

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "board/square_sets.h"
 #include "engine_state.h"
 
 const int8_t DefaultDirectionList[5][DIRECTION_LIST_SIZE] = {
@@ -286,6 +287,58 @@ Gen begin_generation() {
   return g;
 }
 
+// The attack pass of normal chess from square sets: each piece kind's
+// targets at once, written into the map from the dearest kind to the
+// cheapest, so that every square keeps its least valuable attacker; pawns
+// last, square by square, because they also mark squares off the board.
+// Returns false, with the map untouched, when a check is to be recorded or
+// the lists are not normal chess's: the square-by-square pass does that.
+template <int S>
+bool attack_pass_from_sets() {
+  using namespace square_sets;
+  MoveGenState& gen = eng.gen;
+  const PositionState& pos = eng.pos;
+  const int8_t id = eng.variant.VariantId;
+  if (gen.KingCapture || id == VARIANT_CHANCELLOR || id == VARIANT_ARCHBISHOP ||
+      std::memcmp(gen.DirectionList, DefaultDirectionList, sizeof DefaultDirectionList) != 0)
+    return false;
+  const SquareSet occupied = occupied_squares(pos.Board);
+  const int base = S > 0 ? 0 : 5;
+  auto squares = [&](int list) { return pos.PieceLists[base + list].square; };
+  auto targets = [&](int list, auto&& of) {
+    SquareSet reach = 0;
+    const uint8_t* sq = squares(list);
+    for (int i = 0; i < PIECE_LIST_CAPACITY && sq[i]; ++i) reach |= of(kBitOf[sq[i]]);
+    return reach;
+  };
+  const auto lines = [&](const int8_t* row) { return [&, row](int b) { return line_targets(b, row, occupied); }; };
+  const SquareSet queens = targets(0, lines(kLinesOfRow[DIR_QUEEN]));
+  const SquareSet rooks = targets(1, lines(kLinesOfRow[DIR_ROOK]));
+  const SquareSet bishops = targets(2, lines(kLinesOfRow[DIR_BISHOP]));
+  const SquareSet knights = targets(3, [](int b) { return kKnightTargets[b]; });
+  const int king_square = pos.KingSquare[S > 0 ? 0 : 1];
+  const SquareSet king = king_square ? kKingTargets[kBitOf[king_square]] : 0;
+
+  const uint8_t* pawns = squares(4);
+  int8_t* map = gen.AttackMap[S > 0 ? 0 : 1];
+  const int enemy_king = pos.KingSquare[S > 0 ? 1 : 0];
+  if (enemy_king) {
+    for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i)
+      if (pawns[i] + 9 * S == enemy_king || pawns[i] + 11 * S == enemy_king) return false;
+    if (kBitOf[enemy_king] >= 0 &&
+        ((queens | rooks | bishops | knights | king) & (SquareSet{1} << kBitOf[enemy_king])))
+      return false;
+  }
+  const SquareSet by_kind[5] = {king, queens, rooks, bishops, knights};
+  for (int k = 0; k < 5; ++k)
+    for (SquareSet set = by_kind[k]; set; set &= set - 1) map[kSquareOf[lowest_bit(set)]] = (int8_t)(S * (King - k));
+  for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i) {
+    map[pawns[i] + 9 * S] = (int8_t)(S * Pawn);
+    map[pawns[i] + 11 * S] = (int8_t)(S * Pawn);
+  }
+  return true;
+}
+
 template <int S>
 void dispatch(Gen& g) {
   const MoveGenState& gen = eng.gen;
@@ -319,6 +372,10 @@ void GenerateMoves() {
   MoveGenState& gen = eng.gen;
   const int me = pos.SideToMove > 0 ? 0 : 1;
   memcpy(gen.AttackMap[me], gen.AttackMapTemplate[me], BOARD_SIZE);
+  if (gen.GenMode == GEN_ATTACKS && (pos.SideToMove > 0 ? attack_pass_from_sets<1>() : attack_pass_from_sets<-1>())) {
+    gen.MoveCount[pos.Ply] = 0;
+    return;
+  }
   Gen g = begin_generation();
   if (pos.SideToMove > 0) dispatch<1>(g);
   else dispatch<-1>(g);

@@ -80,6 +80,21 @@ inline constexpr std::array<SquareSet, 64> kKnightTargets = [] {
   return t;
 }();
 
+// Squares one king step away.
+inline constexpr std::array<SquareSet, 64> kKingTargets = [] {
+  std::array<SquareSet, 64> t{};
+  for (int b = 0; b < 64; ++b)
+    for (int d : kLineSteps) {
+      const int sq = kSquareOf[b] + d;
+      if (kBitOf[sq] >= 0) t[b] |= SquareSet{1} << kBitOf[sq];
+    }
+  return t;
+}();
+
+// Squares a piece on bit `from` reaches along the given lines over empty
+// squares, the first occupied square included.
+inline SquareSet line_targets(int from, const int8_t* lines, SquareSet occupied);
+
 inline int count_of_set(SquareSet s) {
   // Portable population count (no dependence on a popcnt instruction).
   s = s - ((s >> 1) & 0x5555555555555555ull);
@@ -109,6 +124,16 @@ inline SquareSet lane_bits(__m128i lanes, int k) {
   return (SquareSet)(uint16_t)_mm_movemask_epi8(lanes) << (16 * k);
 }
 #endif
+
+inline SquareSet line_targets(int from, const int8_t* lines, SquareSet occupied) {
+  SquareSet reach = 0;
+  for (; *lines >= 0; ++lines) {
+    const SquareSet ray = kRay[*lines][from];
+    const SquareSet pieces = ray & occupied;
+    reach |= pieces ? ray ^ kRay[*lines][nearest(pieces, *lines)] : ray;
+  }
+  return reach;
+}
 
 // The occupied squares of a mailbox board.
 inline SquareSet occupied_squares(const int8_t* board) {
