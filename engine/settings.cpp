@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "board/variants.h"
 #include "engine_state.h"
 #include "output.h"
 

@@ -187,6 +187,7 @@ bool root_in_part(int index) {
 
 void search_root_moves(int depth) {
   const bool fast = S.run.fast && fast_search_applies();
+  S.search.fast_ran = fast;
   std::vector<int> roots;
   for (int i = 0; i < S.plies.move_count[0]; i++)
     if (root_in_part(i)) roots.push_back(i);

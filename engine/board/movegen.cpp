@@ -5,8 +5,11 @@
 
 #include <cstring>
 
+#include "board/board.h"
 #include "board/square_sets.h"
+#include "board/variants.h"
 #include "engine_state.h"
+#include "search/search_stack.h"
 
 const int8_t DefaultDirectionList[5][DIRECTION_LIST_SIZE] = {
     {1, -1, 9, 10, 11, 1, -9, -10, -11, 111},   // king
@@ -135,10 +138,10 @@ inline void add_promotions(Gen& g, int from, int base, bool under_promotions) {
 // Rook and bishop promotions only when a stalemate was seen or the engine
 // stands worse than a draw (the perft tool allows them always).
 bool under_promotions_allowed() {
-  const SearchState& search = eng.search;
-  if (eng.gen.all_promotions || search.StalemateCounter > 0) return true;
-  if (eng.pos.EngineSide == White) return search.bound[0] < search.draw_score;
-  return search.bound[0] > search.draw_score;
+  const auto& stack = eng.stack;
+  if (eng.gen.all_promotions || stack.StalemateCounter > 0) return true;
+  if (eng.pos.EngineSide == White) return stack.bound[0] < stack.draw_score;
+  return stack.bound[0] > stack.draw_score;
 }
 
 template <int S, int K>
@@ -287,64 +290,171 @@ Gen begin_generation() {
   return g;
 }
 
-// The attack pass of normal chess from square sets: each piece kind's
-// targets at once, written into the map from the dearest kind to the
-// cheapest, so that every square keeps its least valuable attacker; pawns
-// last, square by square, because they also mark squares off the board.
-// Returns false, with the map untouched, when a check is to be recorded or
-// the lists are not normal chess's: the square-by-square pass does that.
-template <int S>
-bool attack_pass_from_sets() {
-  using namespace square_sets;
-  MoveGenState& gen = eng.gen;
-  const PositionState& pos = eng.pos;
+using square_sets::SquareSet;
+
+// True when square sets may stand in for the square-by-square walks: the
+// lists are normal chess's (and no variant's queen also leaps like a
+// knight), and no king capture is pending.
+bool sets_serve_generation() {
+  const MoveGenState& gen = eng.gen;
   const int8_t id = eng.variant.VariantId;
-  if (gen.KingCapture || id == VARIANT_CHANCELLOR || id == VARIANT_ARCHBISHOP ||
-      std::memcmp(gen.DirectionList, DefaultDirectionList, sizeof DefaultDirectionList) != 0)
-    return false;
-  const SquareSet occupied = occupied_squares(pos.Board);
+  return !gen.KingCapture && id != VARIANT_CHANCELLOR && id != VARIANT_ARCHBISHOP &&
+         std::memcmp(gen.DirectionList, DefaultDirectionList, sizeof DefaultDirectionList) == 0;
+}
+
+// Targets of side S's pieces by kind: king, queens, rooks, bishops, knights.
+struct PieceTargets {
+  SquareSet by_kind[5] = {};
+  SquareSet all() const { return by_kind[0] | by_kind[1] | by_kind[2] | by_kind[3] | by_kind[4]; }
+};
+
+// The lines of normal chess's steps in list order: the queen's and the
+// king's (-1, 9, 10, 11, 1, -9, -10, -11), the rook's (-1, 10, 1, -10) and
+// the bishop's (9, 11, -9, -11).
+constexpr int8_t kQueenLineOrder[9] = {4, 1, 2, 3, 0, 5, 6, 7, -1};
+constexpr int8_t kRookLineOrder[5] = {4, 2, 0, 6, -1};
+constexpr int8_t kBishopLineOrder[5] = {1, 3, 5, 7, -1};
+
+// The squares a slider on bit b reaches along `lines` (the first piece of
+// each line included); with MOVES, also writes its moves, in list order and
+// outward along each line, to squares without an own piece.
+template <int K>
+SquareSet slider_reach(Gen& g, int from, const int8_t* lines, SquareSet occupied, SquareSet own) {
+  using namespace square_sets;
+  const int b = kBitOf[from];
+  SquareSet reach = 0;
+  for (; *lines >= 0; ++lines) {
+    const int line = *lines;
+    const SquareSet ray = kRay[line][b];
+    const SquareSet pieces = ray & occupied;
+    // Without a piece the nearest is the far corner, whose ray is empty.
+    const int first = line < 4 ? lowest_bit(pieces | SquareSet{1} << 63) : highest_bit(pieces | 1);
+    const SquareSet span = ray ^ kRay[line][first];
+    reach |= span;
+    if (K != MOVES) continue;
+    SquareSet to = span & ~own;
+    if (line < 4) {
+      for (; to; to &= to - 1) add_move<MOVES>(g, from, kSquareOf[lowest_bit(to)]);
+    } else {
+      for (; to; to ^= SquareSet{1} << highest_bit(to)) add_move<MOVES>(g, from, kSquareOf[highest_bit(to)]);
+    }
+  }
+  return reach;
+}
+
+// Side S's targets by kind; with MOVES the sliders' moves are written on
+// the way (rooks, bishops, then queens: the caller writes the others').
+template <int S, int K>
+void slider_targets(Gen& g, PieceTargets& pt, SquareSet occupied, SquareSet own) {
+  const PositionState& pos = eng.pos;
   const int base = S > 0 ? 0 : 5;
-  auto squares = [&](int list) { return pos.PieceLists[base + list].square; };
-  auto targets = [&](int list, auto&& of) {
+  const auto each = [&](int list, const int8_t* lines) {
     SquareSet reach = 0;
-    const uint8_t* sq = squares(list);
-    for (int i = 0; i < PIECE_LIST_CAPACITY && sq[i]; ++i) reach |= of(kBitOf[sq[i]]);
+    const uint8_t* sq = pos.PieceLists[base + list].square;
+    for (int i = 0; i < PIECE_LIST_CAPACITY && sq[i]; ++i) reach |= slider_reach<K>(g, sq[i], lines, occupied, own);
     return reach;
   };
-  const auto lines = [&](const int8_t* row) { return [&, row](int b) { return line_targets(b, row, occupied); }; };
-  const SquareSet queens = targets(0, lines(kLinesOfRow[DIR_QUEEN]));
-  const SquareSet rooks = targets(1, lines(kLinesOfRow[DIR_ROOK]));
-  const SquareSet bishops = targets(2, lines(kLinesOfRow[DIR_BISHOP]));
-  const SquareSet knights = targets(3, [](int b) { return kKnightTargets[b]; });
-  const int king_square = pos.KingSquare[S > 0 ? 0 : 1];
-  const SquareSet king = king_square ? kKingTargets[kBitOf[king_square]] : 0;
+  pt.by_kind[2] = each(1, kRookLineOrder);
+  pt.by_kind[3] = each(2, kBishopLineOrder);
+  if (K == MOVES) return;  // the queens come after the knights and the king
+  pt.by_kind[1] = each(0, kQueenLineOrder);
+}
 
-  const uint8_t* pawns = squares(4);
-  int8_t* map = gen.AttackMap[S > 0 ? 0 : 1];
+template <int S>
+void leaper_targets(PieceTargets& pt) {
+  using namespace square_sets;
+  const PositionState& pos = eng.pos;
+  const uint8_t* knights = pos.PieceLists[S > 0 ? 3 : 8].square;
+  for (int i = 0; i < PIECE_LIST_CAPACITY && knights[i]; ++i) pt.by_kind[4] |= kKnightTargets[kBitOf[knights[i]]];
+  const int king = pos.KingSquare[S > 0 ? 0 : 1];
+  if (king) pt.by_kind[0] = kKingTargets[kBitOf[king]];
+}
+
+// True when a piece or pawn of side S attacks the enemy king.
+template <int S>
+bool attacks_enemy_king(const PieceTargets& pt) {
+  using namespace square_sets;
+  const PositionState& pos = eng.pos;
   const int enemy_king = pos.KingSquare[S > 0 ? 1 : 0];
-  if (enemy_king) {
-    for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i)
-      if (pawns[i] + 9 * S == enemy_king || pawns[i] + 11 * S == enemy_king) return false;
-    if (kBitOf[enemy_king] >= 0 &&
-        ((queens | rooks | bishops | knights | king) & (SquareSet{1} << kBitOf[enemy_king])))
-      return false;
-  }
-  const SquareSet by_kind[5] = {king, queens, rooks, bishops, knights};
+  if (!enemy_king) return false;
+  const uint8_t* pawns = pos.PieceLists[S > 0 ? 4 : 9].square;
+  for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i)
+    if (pawns[i] + 9 * S == enemy_king || pawns[i] + 11 * S == enemy_king) return true;
+  return kBitOf[enemy_king] >= 0 && (pt.all() & (SquareSet{1} << kBitOf[enemy_king]));
+}
+
+// Writes side S's attack map from the targets: each kind from the dearest to
+// the cheapest, so that every square keeps its least valuable attacker; pawns
+// last, square by square, because they also mark squares off the board.
+template <int S>
+void write_attack_map(const PieceTargets& pt) {
+  using namespace square_sets;
+  int8_t* map = eng.gen.AttackMap[S > 0 ? 0 : 1];
   for (int k = 0; k < 5; ++k)
-    for (SquareSet set = by_kind[k]; set; set &= set - 1) map[kSquareOf[lowest_bit(set)]] = (int8_t)(S * (King - k));
+    for (SquareSet set = pt.by_kind[k]; set; set &= set - 1) map[kSquareOf[lowest_bit(set)]] = (int8_t)(S * (King - k));
+  const uint8_t* pawns = eng.pos.PieceLists[S > 0 ? 4 : 9].square;
   for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i) {
     map[pawns[i] + 9 * S] = (int8_t)(S * Pawn);
     map[pawns[i] + 11 * S] = (int8_t)(S * Pawn);
   }
+}
+
+// The attack pass from square sets; false, with the map untouched, when a
+// check is to be recorded: the square-by-square pass does that.
+template <int S>
+bool attack_pass_from_sets(Gen& g) {
+  if (!sets_serve_generation()) return false;
+  PieceTargets pt;
+  slider_targets<S, ATTACKS>(g, pt, square_sets::occupied_squares(eng.pos.Board), 0);
+  leaper_targets<S>(pt);
+  if (attacks_enemy_king<S>(pt)) return false;
+  write_attack_map<S>(pt);
+  return true;
+}
+
+// The move pass out of check without the quiescence filter: the sliders'
+// moves come from square sets, in the order the square-by-square pass writes
+// them, the other pieces' from that pass's own steps, and the map from the
+// sets at the end. False, with the map and the list to be written anew, when
+// the side to move can take the enemy king or the position needs the
+// square-by-square pass (check, gridchess, variant lists).
+template <int S>
+bool move_pass_from_sets(Gen& g) {
+  if (g.in_check || g.grid || eng.gen.CheckInfo.second_direction != 0 || !sets_serve_generation()) return false;
+  const int8_t* board = eng.pos.Board;
+  const SquareSet occupied = square_sets::occupied_squares(board);
+  const SquareSet own = square_sets::own_squares<S>(board);
+  const int8_t(*dl)[DIRECTION_LIST_SIZE] = eng.gen.DirectionList;
+  PieceTargets pt;
+  generate_pawns<S, MOVES>(g);
+  slider_targets<S, MOVES>(g, pt, occupied, own);
+  generate_list<S, MOVES>(g, S > 0 ? 3 : 8, dl[DIR_KNIGHT], nullptr);
+  generate_king<S, MOVES>(g);
+  const uint8_t* queens = eng.pos.PieceLists[S > 0 ? 0 : 5].square;
+  for (int i = 0; i < PIECE_LIST_CAPACITY && queens[i]; ++i)
+    pt.by_kind[1] |= slider_reach<MOVES>(g, queens[i], kQueenLineOrder, occupied, own);
+  generate_castling<S, MOVES>(g);
+  leaper_targets<S>(pt);
+  if (g.king_capture || attacks_enemy_king<S>(pt)) return false;
+  write_attack_map<S>(pt);
   return true;
 }
 
 template <int S>
 void dispatch(Gen& g) {
   const MoveGenState& gen = eng.gen;
-  if (gen.GenMode == GEN_ATTACKS) generate_all<S, ATTACKS>(g);
-  else if (gen.QuiescenceMode) generate_all<S, FILTERED>(g);
-  else generate_all<S, MOVES>(g);
+  if (gen.GenMode == GEN_ATTACKS) {
+    if (!attack_pass_from_sets<S>(g)) generate_all<S, ATTACKS>(g);
+  } else if (gen.QuiescenceMode) {
+    generate_all<S, FILTERED>(g);
+  } else if (!move_pass_from_sets<S>(g)) {
+    // Start again from the template and an empty list.
+    const int me = S > 0 ? 0 : 1;
+    std::memcpy(eng.gen.AttackMap[me], eng.gen.AttackMapTemplate[me], BOARD_SIZE);
+    g.count = 0;
+    g.king_capture = gen.KingCapture != 0;
+    generate_all<S, MOVES>(g);
+  }
 }
 
 // Walks from the first checker to the king (exclusive) and sets the squares.
@@ -372,10 +482,6 @@ void GenerateMoves() {
   MoveGenState& gen = eng.gen;
   const int me = pos.SideToMove > 0 ? 0 : 1;
   memcpy(gen.AttackMap[me], gen.AttackMapTemplate[me], BOARD_SIZE);
-  if (gen.GenMode == GEN_ATTACKS && (pos.SideToMove > 0 ? attack_pass_from_sets<1>() : attack_pass_from_sets<-1>())) {
-    gen.MoveCount[pos.Ply] = 0;
-    return;
-  }
   Gen g = begin_generation();
   if (pos.SideToMove > 0) dispatch<1>(g);
   else dispatch<-1>(g);

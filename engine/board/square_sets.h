@@ -91,10 +91,6 @@ inline constexpr std::array<SquareSet, 64> kKingTargets = [] {
   return t;
 }();
 
-// Squares a piece on bit `from` reaches along the given lines over empty
-// squares, the first occupied square included.
-inline SquareSet line_targets(int from, const int8_t* lines, SquareSet occupied);
-
 inline int count_of_set(SquareSet s) {
   // Portable population count (no dependence on a popcnt instruction).
   s = s - ((s >> 1) & 0x5555555555555555ull);
@@ -125,16 +121,6 @@ inline SquareSet lane_bits(__m128i lanes, int k) {
 }
 #endif
 
-inline SquareSet line_targets(int from, const int8_t* lines, SquareSet occupied) {
-  SquareSet reach = 0;
-  for (; *lines >= 0; ++lines) {
-    const SquareSet ray = kRay[*lines][from];
-    const SquareSet pieces = ray & occupied;
-    reach |= pieces ? ray ^ kRay[*lines][nearest(pieces, *lines)] : ray;
-  }
-  return reach;
-}
-
 // The occupied squares of a mailbox board.
 inline SquareSet occupied_squares(const int8_t* board) {
   SquareSet set = 0;
@@ -147,6 +133,22 @@ inline SquareSet occupied_squares(const int8_t* board) {
     if (board[kSquareOf[b]] != Empty) set |= SquareSet{1} << b;
   return set;
 #endif
+}
+
+// The squares of side S's pieces on a mailbox board.
+template <int S>
+inline SquareSet own_squares(const int8_t* board) {
+  SquareSet set = 0;
+#if defined(__SSE2__)
+  for (int k = 0; k < 4; ++k) {
+    const __m128i cells = two_ranks(board, k);
+    set |= lane_bits(S > 0 ? _mm_cmpgt_epi8(cells, _mm_set1_epi8(1)) : _mm_cmplt_epi8(cells, _mm_set1_epi8(-1)), k);
+  }
+#else
+  for (int b = 0; b < 64; ++b)
+    if (S > 0 ? board[kSquareOf[b]] >= Pawn : board[kSquareOf[b]] <= -Pawn) set |= SquareSet{1} << b;
+#endif
+  return set;
 }
 
 }  // namespace square_sets

@@ -10,13 +10,21 @@
 
 #include <unistd.h>
 
+#include "board/board.h"
+#include "board/history.h"
+#include "board/movegen.h"
+#include "clock.h"
 #include "engine_state.h"
 #include "frontend/console_input.h"
+#include "frontend/loop_state.h"
 #include "frontend/menus.h"
-#include "frontend/records.h"
 #include "output.h"
+#include "search/search.h"
+#include "search/search_stack.h"
+#include "settings.h"
 #include "tables/see.h"
 #include "tables/tt.h"
+#include "trace.h"
 
 // The package's share folder relative to the folder of the installed
 // program; the install rules pass the value that matches their layout.
@@ -94,8 +102,8 @@ void set_mark(char mark) {
 void judge_answer() {
   MenuState& m = eng.menus;
   const SolutionMoveRecord& sol = eng.pos.SolutionMove;
-  const int from = eng.search.best_from[0];
-  const int to = RealToSquare(from, eng.search.best_to[0]);
+  const int from = eng.stack.best_from[0];
+  const int to = RealToSquare(from, eng.stack.best_to[0], RootSide());
   char mark = '?';
   if ((sol.mark == '!' || sol.mark == '?') && sol.to != 0) {
     const bool played = from == sol.from && to == sol.to;
@@ -122,7 +130,7 @@ bool run_position(int32_t pause) {
   }
   ClearTable();
   compute_move();
-  m.score_sum += eng.search.bound[0];
+  m.score_sum += eng.stack.bound[0];
   judge_answer();
   if (pause == 1 && !wait_key()) return false;
   return true;
@@ -173,8 +181,9 @@ void end_search_trace(int32_t trace_depth, double seconds) {
   eng.trace.search_trace_depth = 0;
 }
 
-// The dialogue after the file was opened (steps 5 to 8). Returns false when
-// the input ended.
+// The dialogue after the file was opened: which position, the pause, the
+// search trace and the stop at the solution. Returns false when the input
+// ended.
 bool ask_options(int32_t& n, int32_t& pause, int32_t& trace_depth) {
   MenuState& m = eng.menus;
   out("Which position number do you want (0=all)\n? ");

@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/variants.h"
 #include "engine_state.h"
+#include "frontend/loop_state.h"
 #include "frontend/records.h"
 #include "output.h"
+#include "settings.h"
 #include "tables/tt.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/variants.h"
 #include "engine_state.h"
 #include "output.h"
 #include "process_harness.h"

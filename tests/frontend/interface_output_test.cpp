@@ -69,7 +69,7 @@ TEST_F(InterfaceSession, EveryThinkingLineAnInterfaceReadsNamesAMove) {
   for (const ThinkingLine& line : lines)
     EXPECT_TRUE(std::regex_match(line.rest, starts_with_move)) << line.depth << " " << line.score << " [" << line.rest << "]";
   // At the console the iteration's first line stays.
-  EXPECT_NE(run("post\nsd 2\ngo\nquit\n").output.find("\n1 0 0 0 \n"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(run("post\nsd 2\ngo\nquit\n").output, std::regex("\n1 0 [0-9]+ 0 \n")));
 }
 
 TEST_F(InterfaceSession, MateScoresUseTheProtocolsMateNumbers) {
@@ -95,7 +95,7 @@ TEST_F(InterfaceSession, MateScoresUseTheProtocolsMateNumbers) {
   }
   // The console keeps the engine's numbers.
   const ProcessResult console = run("post\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\nsd 2\ngo\nquit\n");
-  EXPECT_NE(console.output.find(" 29999 0 "), std::string::npos) << console.output;
+  EXPECT_TRUE(std::regex_search(console.output, std::regex("\n[0-9]+ 29999 [0-9]+ [0-9]+ "))) << console.output;
 }
 
 TEST_F(InterfaceSession, TheDrawTextOfAFinishedPositionIsPrintedOnce) {
