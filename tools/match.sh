@@ -46,6 +46,9 @@
 set -u
 
 TOOLS=$(cd "$(dirname "$0")" && pwd)
+# Debian puts the engines and polyglot (which xboard starts for a UCI
+# engine by name) in /usr/games.
+export PATH="$PATH:/usr/games"
 . "$TOOLS/../tests/xboard/xboard_common.sh"
 
 ENGINE=build/zembrit INI="" BASE="" BASE_INI="" OPPONENT="" UCI=0 OPPONENT_OPTIONS=""
