@@ -173,9 +173,12 @@ play_one() {
   [ "$side" = black ] && first=second second=first
   # Zembrit measures the machine's speed before it answers "protover"; on a
   # busy machine xboard may stop waiting for its features and send a loaded
-  # opening with "edit", which zembrit does not take. Its features are known.
+  # opening with "edit", which zembrit does not take. Its features are known,
+  # and so are those of a second zembrit, of polyglot and of fairymax.
   options+=("-${first}Features" "setboard=1")
-  [ -n "$BASE" ] && options+=("-${second}Features" "setboard=1")
+  if [ -n "$BASE" ] || [ "$UCI" = 1 ] || [[ "$(basename "${OPPONENT_WORDS[0]}")" =~ ^(fairymax|shamax|maxqi)$ ]]; then
+    options+=("-${second}Features" "setboard=1")
+  fi
   [ "$UCI" = 1 ] && options+=("-${second:0:1}UCI")
   [ -n "$OPPONENT_OPTIONS" ] && options+=("-${second}Options" "$OPPONENT_OPTIONS")
   for ((attempt = 0; attempt <= MAX_REPLAYS; attempt++)); do
@@ -333,6 +336,6 @@ echo "Result: $played games in $((SECONDS - start)) s, W-D-L $w-$d-$l"
 stats $w $d $l
 echo "Ends: $abnormal abnormal; losses on time: zembrit $zembrit_time, opponent $opponent_time; $replayed replays after the opponent died"
 echo "Load: $(cut -d' ' -f1-3 /proc/loadavg) at the end"
-[ -e "$WORK/stop" ] && echo "Stopped early: the test reached its verdict"
+[ -e "$WORK/stop" ] && echo "Stopped early: the test reached its verdict, or $WORK/stop was made"
 [ "$abnormal" -eq 0 ] || exit 2
 exit 0
