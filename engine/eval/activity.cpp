@@ -103,7 +103,7 @@ void knight(const SideView& v, const SideSets& sets, int s) {
   EvalState& ev = eng.eval;
   const int side = v.side;
   const int8_t* board = eng.pos.Board;
-  ev.centre_sum += side * table_value(KnightSquareValue, s, side);
+  ev.centre_sum += side * table_value(KNIGHT_SQUARE_VALUE, s, side);
 
   // A square is safe (and an escape) when no enemy attacks it, or when it is
   // defended and the least attacker is no pawn.
@@ -111,7 +111,7 @@ void knight(const SideView& v, const SideSets& sets, int s) {
   int e = safe(s) ? ESCAPES_ENOUGH : 0;
   int m = 0;
   if (sets.knight_steps) {
-    const SquareSet reach = kKnightTargets[kBitOf[s]] & ~sets.own;
+    const SquareSet reach = KNIGHT_TARGETS[BIT_OF[s]] & ~sets.own;
     m = count_of_set(reach);
     ev.mobility_sum += side * m;
     const int safe_count = count_of_set(reach & sets.safe_minor);
@@ -241,27 +241,27 @@ int read_lines(const SideView& v, const SideSets& sets, int s, int row, int vc, 
   EvalState& ev = eng.eval;
   const int side = v.side;
   const SquareSet safe = vc >= Queen ? sets.safe_queen : vc == Rook ? sets.safe_rook : sets.safe_minor;
-  const int from = kBitOf[s];
+  const int from = BIT_OF[s];
   SquareSet reach = 0;  // each line up to and including its first piece
   int empty = 0;
-  for (const int8_t* line = kLinesOfRow[row]; *line >= 0; ++line) {
+  for (const int8_t* line = LINES_OF_ROW[row]; *line >= 0; ++line) {
     const int line_no = *line;
-    const SquareSet ray = kRay[line_no][from];
+    const SquareSet ray = RAY[line_no][from];
     SquareSet pieces = ray & sets.occupied;
     if (!pieces) {
       reach |= ray;
-      empty += kRayLength[line_no][from];
+      empty += RAY_LENGTH[line_no][from];
       continue;
     }
     const int first = nearest(pieces, line_no);
-    reach |= ray ^ kRay[line_no][first];
-    empty += kDistance[from][first] - 1;
-    pieces &= kRay[line_no][first];
+    reach |= ray ^ RAY[line_no][first];
+    empty += DISTANCE[from][first] - 1;
+    pieces &= RAY[line_no][first];
     if (!pieces) continue;
     const int second = nearest(pieces, line_no);
-    pieces &= kRay[line_no][second];
-    const int third = pieces ? kSquareOf[nearest(pieces, line_no)] : 0;
-    if (line_threats(v, vc, kLineSteps[line_no], kSquareOf[first], kSquareOf[second], third)) e = ESCAPES_ENOUGH;
+    pieces &= RAY[line_no][second];
+    const int third = pieces ? SQUARE_OF[nearest(pieces, line_no)] : 0;
+    if (line_threats(v, vc, LINE_STEPS[line_no], SQUARE_OF[first], SQUARE_OF[second], third)) e = ESCAPES_ENOUGH;
   }
   ev.mobility_sum += side * empty;
   const int safe_count = count_of_set(reach & ~sets.occupied & safe);
@@ -275,7 +275,7 @@ void slider(const SideView& v, const SideSets& sets, int s, int row) {
   const int side = v.side;
   const int p = abs_i(eng.pos.Board[s]);
   const int vc = slider_class(p);
-  if (p == Bishop) ev.centre_sum += side * ((2 * table_value(BishopSquareValue, s, side) - 20) / 3);
+  if (p == Bishop) ev.centre_sum += side * ((2 * table_value(BISHOP_SQUARE_VALUE, s, side) - 20) / 3);
 
   auto safe = [&](int t) {
     return !v.attacked(t) || (slider_class(v.least_attacker(t)) >= vc && v.defended(t));

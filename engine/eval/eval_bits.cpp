@@ -68,7 +68,7 @@ BoardSets read_board_sets() {
   const int8_t* black_map = eng.gen.AttackMap[1];
   BoardSets b;
   for (int i = 0; i < 64; ++i) {
-    const int sq = kSquareOf[i];
+    const int sq = SQUARE_OF[i];
     const SquareSet bit = SquareSet{1} << i;
     if (board[sq] >= Pawn) b.pieces[0] |= bit;
     if (board[sq] <= -Pawn) b.pieces[1] |= bit;

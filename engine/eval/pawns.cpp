@@ -95,7 +95,7 @@ int pawn_value(const PawnView& v, int s) {
   // Pawn storm against a king castled on the other wing.
   if ((F <= 3 && v.storm_low) || (F >= 6 && v.storm_high)) val = (8 * R - 24) * P / 10;
   // Square table.
-  val += P * table_value(PawnSquareValue, s, v.side) / 6;
+  val += P * table_value(PAWN_SQUARE_VALUE, s, v.side) / 6;
   // Overextended on the fifth rank without both rear diagonals.
   if (R == 5 && P > 3 && !(board[back + 1] == own_pawn && board[back - 1] == own_pawn)) val += 15 - 5 * P;
   // Safety.

@@ -26,11 +26,11 @@
 #include "settings.h"
 #include "tables/tt.h"
 #include "trace.h"
+#include "version.h"
 
 namespace {
 
-constexpr const char* kVersion = "2.62 KW";
-constexpr const char* kVersionDate = "10-10-2009";
+constexpr const char* VERSION_DATE = "10-10-2009";
 
 bool engine_has_mate() {
   int32_t root = eng.stack.bound[0];
@@ -40,7 +40,7 @@ bool engine_has_mate() {
 
 int32_t engine_view(int32_t value) { return eng.pos.EngineSide == Black ? -value : value; }
 
-constexpr int32_t kInterfaceMateBase = 100000;  // the protocol's mate in N: 100000 + N
+constexpr int32_t INTERFACE_MATE_BASE = 100000;  // the protocol's mate in N: 100000 + N
 
 // The score of a thinking line: the engine's view, where an interface reads a
 // mate as 100000 + N (mate in N moves) or -100000 - N (mated in N), so that it
@@ -51,7 +51,7 @@ int32_t thinking_score(int32_t value) {
   const int32_t plies = MATE_VALUE - (score > 0 ? score : -score);  // to the mated position
   int32_t moves = (plies + 1) / 2;
   if (moves < 1) moves = 1;  // the variants' wins score a little beyond a mate
-  return score > 0 ? kInterfaceMateBase + moves : -kInterfaceMateBase - moves;
+  return score > 0 ? INTERFACE_MATE_BASE + moves : -INTERFACE_MATE_BASE - moves;
 }
 
 // The best root move as two square texts (a promotion by its real to-square).
@@ -106,7 +106,7 @@ void diagnostic_block() {
       "again)=%.0f",
       table.error_count, table.nofinal_cutoff_count, table.read_count, table.read_ok_count, table.read_ok_final_count);
   out("(hash-elementer: max=%d used=%.0f used-pct=%.1f - VERSION %s Date %s", (int)table.index_mask, table.used_count,
-      table.used_count * 100 / (double)(uint32_t)table.index_mask, kVersion, kVersionDate);
+      table.used_count * 100 / (double)(uint32_t)table.index_mask, ZEMBRIT_VERSION, VERSION_DATE);
 }
 
 void statistics() {

@@ -37,9 +37,9 @@ int32_t opening_factor() {
       if (b[sq] <= -Knight && b[sq] >= -Queen) ++x;
     return x;
   }
-  static constexpr int8_t kHome[8] = {-Rook, -Knight, -Bishop, -Queen, -King, -Bishop, -Knight, -Rook};
+  static constexpr int8_t HOME[8] = {-Rook, -Knight, -Bishop, -Queen, -King, -Bishop, -Knight, -Rook};
   for (int i = 0; i < 8; ++i)
-    if (b[SQ_A8 + i] == kHome[i]) ++x;
+    if (b[SQ_A8 + i] == HOME[i]) ++x;
   return x;
 }
 
@@ -110,7 +110,7 @@ void compute_move() {
   }
   ss.lazy_margin = std::abs(pawn_structure()) + 20;
   s.next_time_check = 625;
-  s.next_deep_check = kDeepCheckInterval;
+  s.next_deep_check = DEEP_CHECK_INTERVAL;
   s.time_used_at_start = 0;
   ss.opening_factor = opening_factor();
 

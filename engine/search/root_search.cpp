@@ -45,8 +45,8 @@ void generate_ply_zero_list() {
 
 namespace {
 
-constexpr int kAllMoves = 1 << 20;  // width "125": every move of the node
-constexpr double kMaxCheckInterval = 200000;  // nodes between time checks at ply 1, at most
+constexpr int ALL_MOVES = 1 << 20;  // width "125": every move of the node
+constexpr double MAX_CHECK_INTERVAL = 200000;  // nodes between time checks at ply 1, at most
 
 bool mate_for_engine() {
   const int32_t v = eng.stack.bound[0];
@@ -119,7 +119,7 @@ int mate_width(double w) {
   if (w < 1000000) return 2;
   if (w < 100000000) return 4;
   if (w < 900000000) return 8;
-  return kAllMoves;
+  return ALL_MOVES;
 }
 
 bool mate_search_closes(int p) {
@@ -143,7 +143,7 @@ bool root_check_ply1() {
   // to keep a check within a fraction of a second.
   const int factor = eng.level.speed_factor > 0 ? eng.level.speed_factor : 1;
   const double interval = 1000.0 * factor;
-  s.next_time_check = ss.node_count + (interval < kMaxCheckInterval ? interval : kMaxCheckInterval);
+  s.next_time_check = ss.node_count + (interval < MAX_CHECK_INTERVAL ? interval : MAX_CHECK_INTERVAL);
   const bool out_of_time = budget && ss.iteration_depth >= 3 && percent_used() > 90;
   if (!out_of_time && !analysis_input()) return false;
   ss.bound[0] = s.best_root_value;
@@ -168,7 +168,7 @@ bool overrun_check() {
   auto& s = eng.search;
   auto& ss = eng.stack;
   if (ss.node_count <= s.next_deep_check) return false;
-  s.next_deep_check = ss.node_count + kDeepCheckInterval;
+  s.next_deep_check = ss.node_count + DEEP_CHECK_INTERVAL;
   const bool budget = eng.level.move_time > 0;
   if (!(budget && (percent_used() > 100 || past_share_limit())) && !analysis_input() && !interrupt_stop_pending())
     return false;
@@ -345,8 +345,8 @@ void search_pass() {
   s.saved_check_search_depth = st.check_search_depth;
   if (d == 1) s.time_used_at_start = percent_used();
   if (st.quiet_experiment && T > 0 && !(eng.loop.PlayMode == PLAY_EVERPLAY && eng.pos.EngineSide < 0)) {
-    static constexpr double kQuickNodes[6] = {0, 0, 500, 2500, 12500, 60000};
-    if (d >= 2 && d <= 5 && ss.node_count < kQuickNodes[d]) s.sel_depth_shown += 2;
+    static constexpr double QUICK_NODES[6] = {0, 0, 500, 2500, 12500, 60000};
+    if (d >= 2 && d <= 5 && ss.node_count < QUICK_NODES[d]) s.sel_depth_shown += 2;
   }
   // Kept within a million so that credit sums cannot overflow whatever the
   // setting holds.

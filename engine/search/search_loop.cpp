@@ -29,7 +29,7 @@ int32_t RootScore() { return eng.stack.bound[0]; }
 
 namespace {
 
-constexpr int64_t kMaxNoise = 10000;  // bound of the opening noise, centipawns
+constexpr int64_t MAX_NOISE = 10000;  // bound of the opening noise, centipawns
 
 // The first entry from i to n with the highest score (White to move) or the
 // lowest (Black); i itself when no score passes the start value.
@@ -285,8 +285,8 @@ void descend(int from, int to, int mode) {
     } else {
       // 64 bits, then kept within a pawn-scale range: the weight is a setting.
       int64_t noise = (int64_t)((r % 13 - 6) * X / (X == 8 ? 4 : 8)) * eng.settings.open_random_moves_weight / 8;
-      if (noise > kMaxNoise) noise = kMaxNoise;
-      if (noise < -kMaxNoise) noise = -kMaxNoise;
+      if (noise > MAX_NOISE) noise = MAX_NOISE;
+      if (noise < -MAX_NOISE) noise = -MAX_NOISE;
       ss.root_noise = (int32_t)noise;
     }
     if (ss.move_index[0] == 0) ss.credit[1] += 8;

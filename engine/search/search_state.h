@@ -7,7 +7,7 @@
 #include "search/search_stack.h"
 
 constexpr int FULL_WIDTH_SLACK = 2;    // full-width plies beyond twice the iteration depth
-constexpr double kDeepCheckInterval = 50000;  // nodes between overrun checks at any ply
+constexpr double DEEP_CHECK_INTERVAL = 50000;  // nodes between overrun checks at any ply
 constexpr int32_t NO_PRESET_BOUND = 22222;   // `preset_root_bound`: none
 constexpr int32_t NO_MATE_RECORD = 30888;    // mark for "no recorded mate"
 

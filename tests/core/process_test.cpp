@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kMissingSettings[] = "\nNo zembrit.ini file found - setting internal default values.\n\n";
+const char MISSING_SETTINGS[] = "\nNo zembrit.ini file found - setting internal default values.\n\n";
 
 std::string banner_text() {
   out_capture_begin();
@@ -24,8 +24,8 @@ using ZembritProgram = ZembritSession;
 TEST_F(ZembritProgram, QuitWithoutSettingsFile) {
   ProcessResult r = run("quit\n");
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.output.rfind(kMissingSettings, 0), 0u) << r.output;
-  EXPECT_TRUE(appear_in_order(r.output, {kMissingSettings, banner_text()})) << r.output;
+  EXPECT_EQ(r.output.rfind(MISSING_SETTINGS, 0), 0u) << r.output;
+  EXPECT_TRUE(appear_in_order(r.output, {MISSING_SETTINGS, banner_text()})) << r.output;
 }
 
 TEST_F(ZembritProgram, ExitStatuses) {

@@ -15,7 +15,7 @@ struct Signature {
   const char* depth;
   const char* total;
 };
-constexpr Signature kSignatures[] = {
+constexpr Signature SIGNATURES[] = {
     {"3", "326448 nodes "},
     {"4", "1528218 nodes "},
     {"", "5275966 nodes "},
@@ -30,7 +30,7 @@ TEST(BenchSignature, TotalsArePinned) {
   const std::string bench = BenchPath();
   struct stat info;
   ASSERT_EQ(stat(bench.c_str(), &info), 0) << "build the zembrit-bench target first: " << bench;
-  for (const Signature& sig : kSignatures) {
+  for (const Signature& sig : SIGNATURES) {
     const std::string command = "exec '" + bench + "' " + sig.depth + "\n";
     const ProcessResult result = run_program("/bin/sh", make_scratch_dir("bench"), command, 600);
     ASSERT_EQ(result.exit_status, 0) << result.output;
