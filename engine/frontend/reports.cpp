@@ -232,7 +232,7 @@ void announce_and_summarise() {
     announce_move(0);
     score_text(ss.bound[0]);
   }
-  if (eng.settings.use_hashtables > 0 && eng.settings.bishop_pair != 38) FollowStoredLine(1);
+  if (hashtables_in_force() > 0 && eng.settings.bishop_pair != 38) FollowStoredLine(1);
 }
 
 void final_report() {
@@ -262,7 +262,7 @@ void final_report() {
       ss.node_count);
   announce_move(0);
   score_text(ss.bound[0]);
-  if (eng.settings.use_hashtables > 0 && eng.settings.bishop_pair != 38) {
+  if (hashtables_in_force() > 0 && eng.settings.bishop_pair != 38) {
     out("  line=");
     FollowStoredLine(1);
   }

@@ -161,13 +161,10 @@ void compute_move() {
   eng.clock.elapsed = 0;
 
   // Node counts, the ztrace line schedule, the per-ply null-move and
-  // material-only marks; the settings the mate search switches off are kept.
+  // material-only marks.
   ss.node_count = 0;
   s.next_line_print = 30000;
   s.preset_root_bound = NO_PRESET_BOUND;
-  s.saved_full_evaluation = st.full_evaluation;
-  s.saved_use_hashtables = st.use_hashtables;
-  s.saved_selektiv_search_initiative = st.selektiv_search_initiative;
   for (int p = 0; p < SEARCH_PLIES; ++p) {
     ss.null_state[p] = NULL_STATE_NORMAL;
     ss.null_on_path[p] = 0;
@@ -182,15 +179,13 @@ void compute_move() {
     eng.gen.QuiescenceMode = 1;
     s.selective_plies = 0;
     ss.iteration_depth = 0;
-    st.selektiv_search_initiative = 0;
-    st.use_hashtables = 0;
-    st.full_evaluation = 0;
+    ss.table_off = 1;
+    ss.full_evaluation_off = 1;
     generate_ply_zero_list();  // in the mate search's form: forcing moves only
     eng.gen.QuiescenceMode = 0;
     if (ss.move_count[0] == 0) {
-      st.use_hashtables = s.saved_use_hashtables;
-      st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
-      st.full_evaluation = s.saved_full_evaluation;
+      ss.table_off = 0;
+      ss.full_evaluation_off = 0;
     } else {
       first = 0;
       s.mate_horizon = 8;
@@ -218,11 +213,10 @@ void compute_move() {
   // A clock level allots its time anew for every move.
   if (clock_level()) lv.move_time = 0;
 
-  // Totals, and the settings the mate search switched off.
+  // Totals; whatever the mate search switched off is on again.
   s.total_nodes += ss.node_count;
-  st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
-  st.use_hashtables = s.saved_use_hashtables;
-  st.full_evaluation = s.saved_full_evaluation;
+  ss.table_off = 0;
+  ss.full_evaluation_off = 0;
 }
 
 void one_ply_search() {

@@ -342,7 +342,6 @@ void search_pass() {
   const int d = ss.iteration_depth;
   const int32_t T = eng.level.move_time;
 
-  s.saved_check_search_depth = st.check_search_depth;
   if (d == 1) s.time_used_at_start = percent_used();
   if (st.quiet_experiment && T > 0 && !(eng.loop.PlayMode == PLAY_EVERPLAY && eng.pos.EngineSide < 0)) {
     static constexpr double QUICK_NODES[6] = {0, 0, 500, 2500, 12500, 60000};
@@ -358,7 +357,6 @@ void search_pass() {
   if (d == 0) {
     s.selective_plies = 0;
     set_limits(0);
-    st.check_search_depth = ss.horizon;
   } else {
     set_limits(d);
     if (ss.lazy_margin > 5) ss.lazy_margin -= 5;
@@ -396,7 +394,6 @@ void search_pass() {
 
   search_loop();
   unwind_to_root();  // the loop returns at the root; nothing is left made
-  st.check_search_depth = s.saved_check_search_depth;
 }
 
 void run_iteration() {
@@ -451,7 +448,7 @@ void run_iteration() {
     return;
   }
 
-  eng.settings.full_evaluation = s.saved_full_evaluation;
+  ss.full_evaluation_off = 0;
   const auto& sol = eng.pos.SolutionMove;
   const int best_from = ss.best_from[0];
   if (eng.menus.test_run == 1 && eng.menus.stop_when_solved && d >= 2 && sol.mark == '!' &&
@@ -482,8 +479,7 @@ void iterate() {
     // Fresh root list at iteration 1 (after the mate search) or when not iterative.
     if (d == 1 || st.iterativ_search != 1) {
       eng.gen.QuiescenceMode = 0;
-      st.use_hashtables = s.saved_use_hashtables;
-      st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
+      ss.table_off = 0;
       set_limits(d);
       generate_root_list();
     }

@@ -302,7 +302,7 @@ int32_t leaf_value(int p) {
     const int idx = ss.move_index[p - 1];
     if (idx >= 0 && idx < SEARCH_LIST_SIZE) d += ss.exchange_gain[p - 1][idx];
   }
-  if (ss.material_only[p] || p > ss.full_width_limit + 6 || eng.settings.full_evaluation == 0) {
+  if (ss.material_only[p] || p > ss.full_width_limit + 6 || full_evaluation_in_force() == 0) {
     if (ev.black_cannot_win && d < ss.draw_score)
       d = ss.draw_score;
     else if (ev.white_cannot_win && d > ss.draw_score)

@@ -94,7 +94,7 @@ void ClearTable() {
 void WriteSlot(uint32_t index) {
   TableState& t = eng.tables;
   if (index > t.index_mask) set_trace_mark(11, 'A');
-  if (eng.settings.use_hashtables < 1 || !TableUsable(index)) {
+  if (hashtables_in_force() < 1 || !TableUsable(index)) {
     t.error_count += 1;
     return;
   }
@@ -154,7 +154,7 @@ void CheckTable() {
 
 void StoreEntry(int node_ply, int from, int to, int32_t value, int mode) {
   TableState& t = eng.tables;
-  if (eng.settings.use_hashtables < 1 || value < -STORE_LIMIT || value > STORE_LIMIT) return;
+  if (hashtables_in_force() < 1 || value < -STORE_LIMIT || value > STORE_LIMIT) return;
   if (node_ply < 0 || node_ply >= MAX_PLY) return;
 
   // Complete when the stored move is the last of the node's list.
@@ -246,7 +246,7 @@ ProbeOutcome ProbeNode(int32_t* value) {
 
   const bool current_and_deep = e.draft >= eng.stack.iteration_depth - p &&
                                 (int32_t)e.age == eng.history.game_half_moves && e.complete == 1;
-  if (p >= 2 && current_and_deep && eng.settings.use_hashtables >= USE_TABLE_FULL) {
+  if (p >= 2 && current_and_deep && hashtables_in_force() >= USE_TABLE_FULL) {
     const int32_t parent_best = eng.stack.bound[p - 1];
     const bool white_moved = eng.pos.SideToMove == White;
     if ((white_moved && e.value <= parent_best) || (!white_moved && e.value >= parent_best)) {
@@ -267,7 +267,7 @@ bool ReuseStoredValue(int32_t* value) {
   const TableSlot& e = t.scratch;
   const PlyRecord& node = eng.pos.PlyState[p];
   if (e.check_key != node.KeyB || e.full_key != node.KeyA) return false;
-  if (eng.settings.use_hashtables < USE_TABLE_FULL || e.complete != 1 ||
+  if (hashtables_in_force() < USE_TABLE_FULL || e.complete != 1 ||
       e.draft < eng.stack.iteration_depth - p || (int32_t)e.age != eng.history.game_half_moves ||
       eng.settings.bishop_pair == 39)
     return false;

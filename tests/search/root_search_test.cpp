@@ -8,6 +8,7 @@
 #include "engine_state.h"
 #include "frontend/loop_state.h"
 #include "frontend/menus.h"
+#include "search/search_hooks.h"
 #include "search/search_stack.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
@@ -82,6 +83,29 @@ TEST_F(SearchTest, MateFoundByTheMateSearchEndsTheLoopAtOnce) {
   EXPECT_EQ(eng.stack.iteration_depth, 1);
   EXPECT_EQ(eng.settings.full_evaluation, 1);
   EXPECT_EQ(eng.gen.QuiescenceMode, 0);
+}
+
+// What a new-best report sees of the settings and of what is in force.
+int32_t seen_setting = -1, seen_in_force = -1;
+void record_full_evaluation() {
+  seen_setting = eng.settings.full_evaluation;
+  seen_in_force = full_evaluation_in_force();
+}
+
+TEST_F(SearchTest, MateSearchSwitchesItsOwnFieldsNotTheSettings) {
+  ASSERT_TRUE(SetUpText("6k1/5ppp/8/8/8/8/8/R3R1K1/w"));
+  eng.loop.XboardMode = 1;
+  eng.level.speed_factor = 500;
+  eng.level.seconds_per_move = 4;
+  eng.settings.mate_search_depth = 3;
+  SearchHooks hooks;
+  hooks.new_best = record_full_evaluation;
+  set_search_hooks(hooks);
+  Compute(8, 0);
+  EXPECT_EQ(seen_setting, 1);   // the setting stays as it is during the mate search
+  EXPECT_EQ(seen_in_force, 0);  // while the mate search uses material-only leaves
+  EXPECT_EQ(eng.stack.full_evaluation_off, 0);
+  EXPECT_EQ(eng.stack.table_off, 0);
 }
 
 TEST_F(SearchTest, DepthLevelIgnoresEveryTimeRule) {
