@@ -25,6 +25,8 @@ constexpr int32_t PIECE_VALUE_LIMIT = 2000;  // settings piece values above this
 
 }  // namespace
 
+const char* zembrit_version() { return ZEMBRIT_VERSION; }
+
 void print_banner() {
   out("\n");
   out("\nWelcome to Z E M B R I T  1995-1998 and 2008-2009.\n");

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/square_sets.h"
 #include "board/variants.h"
 #include "engine_state.h"
 #include "search/search_stack.h"
@@ -289,12 +290,171 @@ Gen begin_generation() {
   return g;
 }
 
+using square_sets::SquareSet;
+
+// True when square sets may stand in for the square-by-square walks: the
+// lists are normal chess's (and no variant's queen also leaps like a
+// knight), and no king capture is pending.
+bool sets_serve_generation() {
+  const MoveGenState& gen = eng.gen;
+  const int8_t id = eng.variant.VariantId;
+  return !gen.KingCapture && id != VARIANT_CHANCELLOR && id != VARIANT_ARCHBISHOP &&
+         std::memcmp(gen.DirectionList, DefaultDirectionList, sizeof DefaultDirectionList) == 0;
+}
+
+// Targets of side S's pieces by kind: king, queens, rooks, bishops, knights.
+struct PieceTargets {
+  SquareSet by_kind[5] = {};
+  SquareSet all() const { return by_kind[0] | by_kind[1] | by_kind[2] | by_kind[3] | by_kind[4]; }
+};
+
+// The lines of normal chess's steps in list order: the queen's and the
+// king's (-1, 9, 10, 11, 1, -9, -10, -11), the rook's (-1, 10, 1, -10) and
+// the bishop's (9, 11, -9, -11).
+constexpr int8_t QUEEN_LINE_ORDER[9] = {4, 1, 2, 3, 0, 5, 6, 7, -1};
+constexpr int8_t ROOK_LINE_ORDER[5] = {4, 2, 0, 6, -1};
+constexpr int8_t BISHOP_LINE_ORDER[5] = {1, 3, 5, 7, -1};
+
+// The squares a slider on bit b reaches along `lines` (the first piece of
+// each line included); with MOVES, also writes its moves, in list order and
+// outward along each line, to squares without an own piece.
+template <int K>
+SquareSet slider_reach(Gen& g, int from, const int8_t* lines, SquareSet occupied, SquareSet own) {
+  using namespace square_sets;
+  const int b = BIT_OF[from];
+  SquareSet reach = 0;
+  for (; *lines >= 0; ++lines) {
+    const int line = *lines;
+    const SquareSet ray = RAY[line][b];
+    const SquareSet pieces = ray & occupied;
+    // Without a piece the nearest is the far corner, whose ray is empty.
+    const int first = line < 4 ? lowest_bit(pieces | SquareSet{1} << 63) : highest_bit(pieces | 1);
+    const SquareSet span = ray ^ RAY[line][first];
+    reach |= span;
+    if (K != MOVES) continue;
+    SquareSet to = span & ~own;
+    if (line < 4) {
+      for (; to; to &= to - 1) add_move<MOVES>(g, from, SQUARE_OF[lowest_bit(to)]);
+    } else {
+      for (; to; to ^= SquareSet{1} << highest_bit(to)) add_move<MOVES>(g, from, SQUARE_OF[highest_bit(to)]);
+    }
+  }
+  return reach;
+}
+
+// Side S's targets by kind; with MOVES the sliders' moves are written on
+// the way (rooks, bishops, then queens: the caller writes the others').
+template <int S, int K>
+void slider_targets(Gen& g, PieceTargets& pt, SquareSet occupied, SquareSet own) {
+  const PositionState& pos = eng.pos;
+  const int base = S > 0 ? 0 : 5;
+  const auto each = [&](int list, const int8_t* lines) {
+    SquareSet reach = 0;
+    const uint8_t* sq = pos.PieceLists[base + list].square;
+    for (int i = 0; i < PIECE_LIST_CAPACITY && sq[i]; ++i) reach |= slider_reach<K>(g, sq[i], lines, occupied, own);
+    return reach;
+  };
+  pt.by_kind[2] = each(1, ROOK_LINE_ORDER);
+  pt.by_kind[3] = each(2, BISHOP_LINE_ORDER);
+  if (K == MOVES) return;  // the queens come after the knights and the king
+  pt.by_kind[1] = each(0, QUEEN_LINE_ORDER);
+}
+
+template <int S>
+void leaper_targets(PieceTargets& pt) {
+  using namespace square_sets;
+  const PositionState& pos = eng.pos;
+  const uint8_t* knights = pos.PieceLists[S > 0 ? 3 : 8].square;
+  for (int i = 0; i < PIECE_LIST_CAPACITY && knights[i]; ++i) pt.by_kind[4] |= KNIGHT_TARGETS[BIT_OF[knights[i]]];
+  const int king = pos.KingSquare[S > 0 ? 0 : 1];
+  if (king) pt.by_kind[0] = KING_TARGETS[BIT_OF[king]];
+}
+
+// True when a piece or pawn of side S attacks the enemy king.
+template <int S>
+bool attacks_enemy_king(const PieceTargets& pt) {
+  using namespace square_sets;
+  const PositionState& pos = eng.pos;
+  const int enemy_king = pos.KingSquare[S > 0 ? 1 : 0];
+  if (!enemy_king) return false;
+  const uint8_t* pawns = pos.PieceLists[S > 0 ? 4 : 9].square;
+  for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i)
+    if (pawns[i] + 9 * S == enemy_king || pawns[i] + 11 * S == enemy_king) return true;
+  return BIT_OF[enemy_king] >= 0 && (pt.all() & (SquareSet{1} << BIT_OF[enemy_king]));
+}
+
+// Writes side S's attack map from the targets: each kind from the dearest to
+// the cheapest, so that every square keeps its least valuable attacker; pawns
+// last, square by square, because they also mark squares off the board.
+template <int S>
+void write_attack_map(const PieceTargets& pt) {
+  using namespace square_sets;
+  int8_t* map = eng.gen.AttackMap[S > 0 ? 0 : 1];
+  for (int k = 0; k < 5; ++k)
+    for (SquareSet set = pt.by_kind[k]; set; set &= set - 1) map[SQUARE_OF[lowest_bit(set)]] = (int8_t)(S * (King - k));
+  const uint8_t* pawns = eng.pos.PieceLists[S > 0 ? 4 : 9].square;
+  for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i) {
+    map[pawns[i] + 9 * S] = (int8_t)(S * Pawn);
+    map[pawns[i] + 11 * S] = (int8_t)(S * Pawn);
+  }
+}
+
+// The attack pass from square sets; false, with the map untouched, when a
+// check is to be recorded: the square-by-square pass does that.
+template <int S>
+bool attack_pass_from_sets(Gen& g) {
+  if (!sets_serve_generation()) return false;
+  PieceTargets pt;
+  slider_targets<S, ATTACKS>(g, pt, square_sets::occupied_squares(eng.pos.Board), 0);
+  leaper_targets<S>(pt);
+  if (attacks_enemy_king<S>(pt)) return false;
+  write_attack_map<S>(pt);
+  return true;
+}
+
+// The move pass out of check without the quiescence filter: the sliders'
+// moves come from square sets, in the order the square-by-square pass writes
+// them, the other pieces' from that pass's own steps, and the map from the
+// sets at the end. False, with the map and the list to be written anew, when
+// the side to move can take the enemy king or the position needs the
+// square-by-square pass (check, gridchess, variant lists).
+template <int S>
+bool move_pass_from_sets(Gen& g) {
+  if (g.in_check || g.grid || eng.gen.CheckInfo.second_direction != 0 || !sets_serve_generation()) return false;
+  const int8_t* board = eng.pos.Board;
+  const SquareSet occupied = square_sets::occupied_squares(board);
+  const SquareSet own = square_sets::own_squares<S>(board);
+  const int8_t(*dl)[DIRECTION_LIST_SIZE] = eng.gen.DirectionList;
+  PieceTargets pt;
+  generate_pawns<S, MOVES>(g);
+  slider_targets<S, MOVES>(g, pt, occupied, own);
+  generate_list<S, MOVES>(g, S > 0 ? 3 : 8, dl[DIR_KNIGHT], nullptr);
+  generate_king<S, MOVES>(g);
+  const uint8_t* queens = eng.pos.PieceLists[S > 0 ? 0 : 5].square;
+  for (int i = 0; i < PIECE_LIST_CAPACITY && queens[i]; ++i)
+    pt.by_kind[1] |= slider_reach<MOVES>(g, queens[i], QUEEN_LINE_ORDER, occupied, own);
+  generate_castling<S, MOVES>(g);
+  leaper_targets<S>(pt);
+  if (g.king_capture || attacks_enemy_king<S>(pt)) return false;
+  write_attack_map<S>(pt);
+  return true;
+}
+
 template <int S>
 void dispatch(Gen& g) {
   const MoveGenState& gen = eng.gen;
-  if (gen.GenMode == GEN_ATTACKS) generate_all<S, ATTACKS>(g);
-  else if (gen.QuiescenceMode) generate_all<S, FILTERED>(g);
-  else generate_all<S, MOVES>(g);
+  if (gen.GenMode == GEN_ATTACKS) {
+    if (!attack_pass_from_sets<S>(g)) generate_all<S, ATTACKS>(g);
+  } else if (gen.QuiescenceMode) {
+    generate_all<S, FILTERED>(g);
+  } else if (!move_pass_from_sets<S>(g)) {
+    // Start again from the template and an empty list.
+    const int me = S > 0 ? 0 : 1;
+    std::memcpy(eng.gen.AttackMap[me], eng.gen.AttackMapTemplate[me], BOARD_SIZE);
+    g.count = 0;
+    g.king_capture = gen.KingCapture != 0;
+    generate_all<S, MOVES>(g);
+  }
 }
 
 // Walks from the first checker to the king (exclusive) and sets the squares.

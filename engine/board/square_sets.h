@@ -80,6 +80,17 @@ inline constexpr std::array<SquareSet, 64> KNIGHT_TARGETS = [] {
   return t;
 }();
 
+// Squares one king step away.
+inline constexpr std::array<SquareSet, 64> KING_TARGETS = [] {
+  std::array<SquareSet, 64> t{};
+  for (int b = 0; b < 64; ++b)
+    for (int d : LINE_STEPS) {
+      const int sq = SQUARE_OF[b] + d;
+      if (BIT_OF[sq] >= 0) t[b] |= SquareSet{1} << BIT_OF[sq];
+    }
+  return t;
+}();
+
 inline int count_of_set(SquareSet s) {
   // Portable population count (no dependence on a popcnt instruction).
   s = s - ((s >> 1) & 0x5555555555555555ull);
@@ -122,6 +133,22 @@ inline SquareSet occupied_squares(const int8_t* board) {
     if (board[SQUARE_OF[b]] != Empty) set |= SquareSet{1} << b;
   return set;
 #endif
+}
+
+// The squares of side S's pieces on a mailbox board.
+template <int S>
+inline SquareSet own_squares(const int8_t* board) {
+  SquareSet set = 0;
+#if defined(__SSE2__)
+  for (int k = 0; k < 4; ++k) {
+    const __m128i cells = two_ranks(board, k);
+    set |= lane_bits(S > 0 ? _mm_cmpgt_epi8(cells, _mm_set1_epi8(1)) : _mm_cmplt_epi8(cells, _mm_set1_epi8(-1)), k);
+  }
+#else
+  for (int b = 0; b < 64; ++b)
+    if (S > 0 ? board[SQUARE_OF[b]] >= Pawn : board[SQUARE_OF[b]] <= -Pawn) set |= SquareSet{1} << b;
+#endif
+  return set;
 }
 
 }  // namespace square_sets

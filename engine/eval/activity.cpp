@@ -243,28 +243,26 @@ int read_lines(const SideView& v, const SideSets& sets, int s, int row, int vc, 
   const SquareSet safe = vc >= Queen ? sets.safe_queen : vc == Rook ? sets.safe_rook : sets.safe_minor;
   const int from = BIT_OF[s];
   SquareSet reach = 0;  // each line up to and including its first piece
-  int empty = 0;
   for (const int8_t* line = LINES_OF_ROW[row]; *line >= 0; ++line) {
     const int line_no = *line;
     const SquareSet ray = RAY[line_no][from];
-    SquareSet pieces = ray & sets.occupied;
-    if (!pieces) {
-      reach |= ray;
-      empty += RAY_LENGTH[line_no][from];
-      continue;
-    }
-    const int first = nearest(pieces, line_no);
+    const SquareSet pieces = ray & sets.occupied;
+    // Without a piece the nearest "piece" is the far corner, whose ray along
+    // this line is empty: the whole ray is reached.
+    const int first = line_no < 4 ? lowest_bit(pieces | SquareSet{1} << 63) : highest_bit(pieces | 1);
     reach |= ray ^ RAY[line_no][first];
-    empty += DISTANCE[from][first] - 1;
-    pieces &= RAY[line_no][first];
-    if (!pieces) continue;
-    const int second = nearest(pieces, line_no);
-    pieces &= RAY[line_no][second];
-    const int third = pieces ? SQUARE_OF[nearest(pieces, line_no)] : 0;
+    const SquareSet behind = pieces & RAY[line_no][first];
+    if (!behind) continue;
+    // Only an enemy piece other than a pawn behind the first one makes a threat.
+    const int second = nearest(behind, line_no);
+    if (!(sets.enemy_big & SquareSet{1} << second)) continue;
+    const SquareSet further = behind & RAY[line_no][second];
+    const int third = further ? SQUARE_OF[nearest(further, line_no)] : 0;
     if (line_threats(v, vc, LINE_STEPS[line_no], SQUARE_OF[first], SQUARE_OF[second], third)) e = ESCAPES_ENOUGH;
   }
-  ev.mobility_sum += side * empty;
-  const int safe_count = count_of_set(reach & ~sets.occupied & safe);
+  const SquareSet empty = reach & ~sets.occupied;
+  ev.mobility_sum += side * count_of_set(empty);
+  const int safe_count = count_of_set(empty & safe);
   ev.safe_squares += side * safe_count;
   if (e < 2) e = e + safe_count > 2 ? 2 : e + safe_count;
   return e;

@@ -7,55 +7,48 @@ namespace eval_detail {
 
 #if defined(__SSE2__)
 
+namespace {
+
+// The sets of one attack map, its codes made positive (2..7 an attacker,
+// 8 none) in `codes`, for ranks 2k+1 and 2k+2.
+struct MapSets {
+  SquareSet attacked = 0, pawn_least = 0, rook_least = 0, queen_least = 0;
+  void add(__m128i codes, int k) {
+    const __m128i some = _mm_cmplt_epi8(codes, _mm_set1_epi8(NO_WHITE_ATTACKER));
+    attacked |= lane_bits(some, k);
+    pawn_least |= lane_bits(_mm_cmpeq_epi8(codes, _mm_set1_epi8(Pawn)), k);
+    rook_least |= lane_bits(_mm_and_si128(some, _mm_cmpgt_epi8(codes, _mm_set1_epi8(Rook - 1))), k);
+    queen_least |= lane_bits(_mm_and_si128(some, _mm_cmpgt_epi8(codes, _mm_set1_epi8(Queen - 1))), k);
+  }
+};
+
+}  // namespace
 
 BoardSets read_board_sets() {
   const int8_t* board = eng.pos.Board;
-  const int8_t* white_map = eng.gen.AttackMap[0];
-  const int8_t* black_map = eng.gen.AttackMap[1];
-  const __m128i one = _mm_set1_epi8(1), minus_one = _mm_set1_epi8(-1);
-  const __m128i pawn = _mm_set1_epi8(Pawn), black_pawn = _mm_set1_epi8(-Pawn);
-  const __m128i white_none = _mm_set1_epi8(NO_WHITE_ATTACKER), black_none = _mm_set1_epi8(NO_BLACK_ATTACKER);
-  const __m128i below_rook = _mm_set1_epi8(Rook - 1), below_queen = _mm_set1_epi8(Queen - 1);
-  const __m128i above_black_rook = _mm_set1_epi8(-Rook + 1), above_black_queen = _mm_set1_epi8(-Queen + 1);
+  const __m128i zero = _mm_setzero_si128();
   SquareSet white = 0, black = 0, white_pawns = 0, black_pawns = 0;
-  SquareSet w_att = 0, w_pawn = 0, w_rook = 0, w_queen = 0;
-  SquareSet b_att = 0, b_pawn = 0, b_rook = 0, b_queen = 0;
+  MapSets maps[2];
   for (int k = 0; k < 4; ++k) {
     const __m128i cells = two_ranks(board, k);
-    white |= lane_bits(_mm_cmpgt_epi8(cells, one), k);
-    black |= lane_bits(_mm_cmplt_epi8(cells, minus_one), k);
-    white_pawns |= lane_bits(_mm_cmpeq_epi8(cells, pawn), k);
-    black_pawns |= lane_bits(_mm_cmpeq_epi8(cells, black_pawn), k);
-
-    // White's map: 2..7 a white attacker, 8 none.
-    const __m128i w = two_ranks(white_map, k);
-    const __m128i w_some = _mm_cmplt_epi8(w, white_none);
-    w_att |= lane_bits(w_some, k);
-    w_pawn |= lane_bits(_mm_cmpeq_epi8(w, pawn), k);
-    w_rook |= lane_bits(_mm_and_si128(w_some, _mm_cmpgt_epi8(w, below_rook)), k);
-    w_queen |= lane_bits(_mm_and_si128(w_some, _mm_cmpgt_epi8(w, below_queen)), k);
-
-    // Black's map: -2..-7 a black attacker, -8 none.
-    const __m128i bl = two_ranks(black_map, k);
-    const __m128i b_some = _mm_cmpgt_epi8(bl, black_none);
-    b_att |= lane_bits(b_some, k);
-    b_pawn |= lane_bits(_mm_cmpeq_epi8(bl, black_pawn), k);
-    b_rook |= lane_bits(_mm_and_si128(b_some, _mm_cmplt_epi8(bl, above_black_rook)), k);
-    b_queen |= lane_bits(_mm_and_si128(b_some, _mm_cmplt_epi8(bl, above_black_queen)), k);
+    white |= lane_bits(_mm_cmpgt_epi8(cells, _mm_set1_epi8(1)), k);
+    black |= lane_bits(_mm_cmplt_epi8(cells, _mm_set1_epi8(-1)), k);
+    white_pawns |= lane_bits(_mm_cmpeq_epi8(cells, _mm_set1_epi8(Pawn)), k);
+    black_pawns |= lane_bits(_mm_cmpeq_epi8(cells, _mm_set1_epi8(-Pawn)), k);
+    maps[0].add(two_ranks(eng.gen.AttackMap[0], k), k);
+    maps[1].add(_mm_sub_epi8(zero, two_ranks(eng.gen.AttackMap[1], k)), k);  // Black's codes negated
   }
   BoardSets b;
   b.pieces[0] = white;
   b.pieces[1] = black;
   b.pawns[0] = white_pawns;
   b.pawns[1] = black_pawns;
-  b.attacked[0] = w_att;
-  b.attacked[1] = b_att;
-  b.pawn_least[0] = w_pawn;
-  b.pawn_least[1] = b_pawn;
-  b.rook_least[0] = w_rook;
-  b.rook_least[1] = b_rook;
-  b.queen_least[0] = w_queen;
-  b.queen_least[1] = b_queen;
+  for (int c = 0; c < 2; ++c) {
+    b.attacked[c] = maps[c].attacked;
+    b.pawn_least[c] = maps[c].pawn_least;
+    b.rook_least[c] = maps[c].rook_least;
+    b.queen_least[c] = maps[c].queen_least;
+  }
   b.occupied = white | black;
   return b;
 }
@@ -93,5 +86,17 @@ BoardSets read_board_sets() {
 }
 
 #endif
+
+SquareSet least_attacker_squares(const int8_t* map, int code) {
+  SquareSet set = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8((char)code);
+  for (int k = 0; k < 4; ++k) set |= lane_bits(_mm_cmpeq_epi8(two_ranks(map, k), wanted), k);
+#else
+  for (int b = 0; b < 64; ++b)
+    if (map[SQUARE_OF[b]] == code) set |= SquareSet{1} << b;
+#endif
+  return set;
+}
 
 }  // namespace eval_detail

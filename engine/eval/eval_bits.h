@@ -25,4 +25,7 @@ struct BoardSets {
 // Builds the sets from the board and both attack maps.
 BoardSets read_board_sets();
 
+// The board squares where an attack map shows `code` as the least attacker.
+SquareSet least_attacker_squares(const int8_t* map, int code);
+
 }  // namespace eval_detail

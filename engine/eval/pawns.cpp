@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "board/movegen.h"
 #include "engine_state.h"
+#include "eval/eval_bits.h"
 #include "eval/eval_internal.h"
 #include "search/search_stack.h"
 #include "settings.h"
@@ -18,6 +19,19 @@ using namespace eval_detail;
 namespace {
 
 constexpr int FIRST_PASSED_BONUS = 40;
+
+// The squares a pawn of each colour passes from its own square up to its
+// sixth rank (White: up to rank 6, Black: down to rank 3), its own included;
+// none from beyond.
+constexpr std::array<std::array<SquareSet, BOARD_SIZE>, 2> WAY_TO_SIXTH = [] {
+  std::array<std::array<SquareSet, BOARD_SIZE>, 2> t{};
+  for (int sq = 0; sq < BOARD_SIZE; ++sq) {
+    if (BIT_OF[sq] < 0) continue;
+    for (int w = sq; w < 81; w += 10) t[0][sq] |= SquareSet{1} << BIT_OF[w];
+    for (int b = sq; b > 38; b -= 10) t[1][sq] |= SquareSet{1} << BIT_OF[b];
+  }
+  return t;
+}();
 
 // The board seen from one side: forward step, maps, pieces, kings, file
 // counts, and what every pawn of the side reads alike (phase, king files and
@@ -36,6 +50,7 @@ struct PawnView {
   int own_king_file, own_king_rank, enemy_king_file, enemy_king_rank;
   int enemy_rooks[2], own_rooks[2];  // first two rooks' squares, 0 none
   int enemy_rook_files[2], own_rook_files[2];
+  SquareSet enemy_pawn_attack_set;   // squares whose least enemy attacker is a pawn
 
   bool own_pawn_covers(int sq) const { return own[sq] == side * Pawn; }
   bool enemy_pawn_attacks(int sq) const { return enemy[sq] == -side * Pawn; }
@@ -63,6 +78,7 @@ PawnView view_for(int side) {
   v.enemy_files = side > 0 ? ev.pawns_on_file_black : ev.pawns_on_file_white;
   v.own_king = eng.pos.KingSquare[us];
   v.enemy_king = eng.pos.KingSquare[them];
+  v.enemy_pawn_attack_set = least_attacker_squares(v.enemy, -side * Pawn);
   v.P = ev.phase;
   v.M = 10 - ev.phase;
   const int ek = file_of(v.enemy_king), ok = file_of(v.own_king);
@@ -137,14 +153,12 @@ int pawn_value(const PawnView& v, int s) {
     }
   }
   // Passed test: no enemy pawn attack on the way up to the sixth rank.
-  for (int t = s; v.side > 0 ? t < 81 : t > 38; t += v.fwd) {
-    if (v.enemy_pawn_attacks(t)) {
-      if (R == 6) {
-        val += 20;
-        if (!v.attacked(front)) val += 10;
-      }
-      return val;
+  if (WAY_TO_SIXTH[v.side > 0 ? 0 : 1][s] & v.enemy_pawn_attack_set) {
+    if (R == 6) {
+      val += 20;
+      if (!v.attacked(front)) val += 10;
     }
+    return val;
   }
   // Passed pawn.
   EvalState& ev = eng.eval;

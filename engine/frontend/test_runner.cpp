@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "board/board.h"
 #include "board/history.h"
@@ -22,6 +25,12 @@
 #include "tables/see.h"
 #include "tables/tt.h"
 #include "trace.h"
+
+// The package's share folder relative to the folder of the installed
+// program; the install rules pass the value that matches their layout.
+#ifndef ZB_SHARE_FROM_BIN
+#define ZB_SHARE_FROM_BIN "../share/games/zembrit"
+#endif
 
 namespace {
 
@@ -59,6 +68,24 @@ void choose_file(const char* typed) {
   }
   std::snprintf(m.test_file_name, sizeof m.test_file_name, "%s", typed);
   m.user_file = 1;
+}
+
+// Opens the chosen test file from the working folder. A plain name the
+// working folder lacks is also looked for in the folder an installed package
+// keeps the shipped test files in, found from the program's own place
+// (<prefix>/games/zembrit reads <prefix>/share/games/zembrit).
+FILE* open_test_file(const char* name) {
+  FILE* file = std::fopen(name, "r");
+  if (file != nullptr || std::strchr(name, '/') != nullptr) return file;
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return nullptr;
+  path[length] = '\0';
+  char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) return nullptr;
+  *slash = '\0';
+  std::string shared = std::string(path) + "/" + ZB_SHARE_FROM_BIN + "/" + name;
+  return std::fopen(shared.c_str(), "r");
 }
 
 // Reads the next line of the test file into the position buffer.
@@ -220,7 +247,7 @@ void run_test_file() {
   FILE* file = nullptr;
   if (have_name) {
     choose_file(typed);
-    file = std::fopen(m.test_file_name, "r");
+    file = open_test_file(m.test_file_name);
   }
   if (file == nullptr) {
     if (have_name) out("Bad OPEN of file...");

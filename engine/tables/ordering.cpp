@@ -111,6 +111,10 @@ struct OrderFrame {
   int last = -1;                    // to-square byte of the parent's move
   bool gain_ply = false;            // the list is at ply horizon - 1
   bool rescue_region = false;       // Ply <= full_width_limit + 6
+  // By board code + 8: the pawn-threat amount of step 7 and the capture
+  // amount of step 14 for a piece of that code (0 where the step gives none).
+  int32_t threat[16] = {};
+  int32_t capture[16] = {};
 };
 
 // Preparation steps 1-5; false when Ply lies outside the lists.
@@ -154,6 +158,11 @@ bool PrepareFrame(OrderFrame& fr) {
   }
   fr.gain_ply = p == stack.horizon - 1;
   fr.rescue_region = p <= stack.full_width_limit + 6;
+  for (int code = -7; code <= 7; ++code) {
+    const int enemy = code * -fr.s;  // positive for a piece of the other side
+    if (enemy >= Knight && enemy <= King) fr.threat[code + 8] = 4 * enemy * fr.l / 49;
+    if (enemy >= Pawn && enemy <= King) fr.capture[code + 8] = ValueOf(code) + fr.m * enemy / 7;
+  }
   return true;
 }
 
@@ -300,10 +309,7 @@ int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int
   if (fr.phase >= 8 && (s > 0 ? (f <= SQ_H1 && d >= 29) : (f >= SQ_A8 && d <= 90))) S += s * DEVELOP_BONUS;
 
   // Pieces the destination square eyes like a pawn would.
-  for (int diagonal : {9, 11}) {
-    const int code = board[d + s * diagonal];
-    if (code * s <= -Knight && code * s >= -King) S += s * (4 * std::abs(code) * fr.l / 49);
-  }
+  S += s * (fr.threat[board[d + s * 9] + 8] + fr.threat[board[d + s * 11] + 8]);
 
   // Next to the enemy king and covered by a lesser piece.
   if (opp[d] == -s * King && (s > 0 ? own[d] < Queen : own[d] > -Queen)) S += s * QUEEN_CONTACT_BONUS;
@@ -340,8 +346,8 @@ int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int
 
   // Capture.
   const int x = board[d];
+  S += s * fr.capture[x + 8];
   if (x * s <= -Pawn) {
-    S += s * (ValueOf(x) + fr.m * std::abs(x) / 7);
     if (kind == Pawn && std::abs(x) == Pawn) {
       // The captured pawn attacked these squares: did it fork a piece?
       const int a = board[d - s * 9], b = board[d - s * 11];
