@@ -68,23 +68,6 @@ TEST_F(SearchTest, MateUnderADepthLevelRunsAllIterations) {
   EXPECT_EQ(BestMove(), "e4-b1");
 }
 
-TEST_F(SearchTest, MateFoundByTheMateSearchEndsTheLoopAtOnce) {
-  // Re8 mates: the mate search sees it, and no normal iteration follows.
-  ASSERT_TRUE(SetUpText("6k1/5ppp/8/8/8/8/8/R3R1K1/w"));
-  eng.loop.XboardMode = 1;
-  eng.level.speed_factor = 500;
-  eng.level.seconds_per_move = 4;
-  eng.settings.mate_search_depth = 3;
-  const std::string text = Compute(8, 0);
-  EXPECT_NE(text.find("End of mate-search"), std::string::npos);
-  EXPECT_EQ(BestMove(), "e1-e8");
-  EXPECT_EQ(eng.stack.bound[0], 29999);
-  EXPECT_EQ(eng.search.last_root_depth, 0);  // only the mate search ran
-  EXPECT_EQ(eng.stack.iteration_depth, 1);
-  EXPECT_EQ(eng.settings.full_evaluation, 1);
-  EXPECT_EQ(eng.gen.QuiescenceMode, 0);
-}
-
 // What a new-best report sees of the settings and of what is in force.
 int32_t seen_setting = -1, seen_in_force = -1;
 void record_full_evaluation() {
@@ -92,7 +75,8 @@ void record_full_evaluation() {
   seen_in_force = full_evaluation_in_force();
 }
 
-TEST_F(SearchTest, MateSearchSwitchesItsOwnFieldsNotTheSettings) {
+TEST_F(SearchTest, MateFoundByTheMateSearchEndsTheLoopAtOnce) {
+  // Re8 mates: the mate search sees it, and no normal iteration follows.
   ASSERT_TRUE(SetUpText("6k1/5ppp/8/8/8/8/8/R3R1K1/w"));
   eng.loop.XboardMode = 1;
   eng.level.speed_factor = 500;
@@ -101,11 +85,19 @@ TEST_F(SearchTest, MateSearchSwitchesItsOwnFieldsNotTheSettings) {
   SearchHooks hooks;
   hooks.new_best = record_full_evaluation;
   set_search_hooks(hooks);
-  Compute(8, 0);
-  EXPECT_EQ(seen_setting, 1);   // the setting stays as it is during the mate search
-  EXPECT_EQ(seen_in_force, 0);  // while the mate search uses material-only leaves
+  const std::string text = Compute(8, 0);
+  // The mate search uses material-only leaves without touching the setting.
+  EXPECT_EQ(seen_setting, 1);
+  EXPECT_EQ(seen_in_force, 0);
   EXPECT_EQ(eng.stack.full_evaluation_off, 0);
   EXPECT_EQ(eng.stack.table_off, 0);
+  EXPECT_NE(text.find("End of mate-search"), std::string::npos);
+  EXPECT_EQ(BestMove(), "e1-e8");
+  EXPECT_EQ(eng.stack.bound[0], 29999);
+  EXPECT_EQ(eng.search.last_root_depth, 0);  // only the mate search ran
+  EXPECT_EQ(eng.stack.iteration_depth, 1);
+  EXPECT_EQ(eng.settings.full_evaluation, 1);
+  EXPECT_EQ(eng.gen.QuiescenceMode, 0);
 }
 
 TEST_F(SearchTest, DepthLevelIgnoresEveryTimeRule) {
