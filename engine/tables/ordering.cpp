@@ -102,6 +102,8 @@ struct OrderFrame {
   int h = kDefaultWeight, l = kDefaultWeight, m = kDefaultWeight;
   int32_t recapture = kRecaptureBonus;
   int last = -1;                    // to-square byte of the parent's move
+  int table_from = -1, table_to = -1;  // the table move (-1: it gets no bonus)
+  bool standpat = false;            // the node stood pat: checks earn a bonus
   bool gain_ply = false;            // the list is at ply horizon - 1
   bool rescue_region = false;       // Ply <= full_width_limit + 6
   // By board code + 8: the pawn-threat amount of step 7 and the capture
@@ -151,6 +153,11 @@ bool PrepareFrame(OrderFrame& fr) {
   }
   fr.gain_ply = p == search.horizon - 1;
   fr.rescue_region = p <= search.full_width_limit + 6;
+  if (magic != 10) {
+    fr.table_from = eng.tables.scratch.from;
+    fr.table_to = eng.tables.scratch.to;
+  }
+  fr.standpat = search.standpat[p] == 1;
   for (int code = -7; code <= 7; ++code) {
     const int enemy = code * -fr.s;  // positive for a piece of the other side
     if (enemy >= Knight && enemy <= King) fr.threat[code + 8] = 4 * enemy * fr.l / 49;
@@ -269,7 +276,7 @@ int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int
   pending = false;
 
   // 1. Table move.
-  if (f == table.scratch.from && t == table.scratch.to && eng.settings.magic_number != 10) {
+  if (f == fr.table_from && t == fr.table_to) {
     S = s * ORDER_TABLE_MOVE;
     table.preva_hit_count += 1;
     if (eng.menus.screen_info == 1 && p == 1) out("hash-pre-hit=");
@@ -286,10 +293,11 @@ int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int
   const int kind = std::abs(mover);
 
   // 3. Centre.
-  S += s * (fr.h * (CentreTable[d] - CentreTable[f]) / 7);
+  const int centre = CentreTable[d] - CentreTable[f];
+  S += s * (fr.h == kDefaultWeight ? centre : fr.h * centre / 7);
 
   // 4. Check at a stand-pat node.
-  if (search.standpat[p] == 1 && gen.MoveValue[i] == kCheckMoveValue) S += s * ORDER_CHECK_BONUS;
+  if (fr.standpat && gen.MoveValue[i] == kCheckMoveValue) S += s * ORDER_CHECK_BONUS;
 
   // 5. King: keep it home while material is on; castling.
   if (kind == King) {
