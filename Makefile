@@ -3,13 +3,15 @@
 #   make test  - configure, build, run every test (short xboard games included)
 #   make asan  - the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make match - the long xboard match against fairymax (40 moves in 2 minutes)
+#   make install [PREFIX=/usr/local] [DESTDIR=...] - build, then install the programs and data
+#   make package - build, then the Debian package (build/zembrit_*.deb)
 # Missing Debian packages are installed first when run as root; otherwise the
 # apt-get line is printed and make stops.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release && cmake --build $(BUILD) -j$(JOBS)
 
-.PHONY: all build run plaxtrum test asan match clean
+.PHONY: all build run plaxtrum test asan match clean install package
 
 all: build
 
@@ -38,6 +40,12 @@ asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZB_SANITIZE=ON
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ctest --output-on-failure -j$(JOBS) -LE xboard
+
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-asan

@@ -1,3 +1,74 @@
+// The storage of the engine state's groups.
 #include "engine_state.h"
 
-EngineState eng;
+#include "board/board.h"
+#include "board/history.h"
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "board/variants.h"
+#include "clock.h"
+#include "core.h"
+#include "eval/evaluate.h"
+#include "frontend/loop_state.h"
+#include "frontend/menus.h"
+#include "frontend/records.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
+#include "search/time_control.h"
+#include "settings.h"
+#include "tables/ordering.h"
+#include "tables/tt.h"
+#include "trace.h"
+
+namespace engine_groups {
+Settings settings;
+CoreState core;
+ClockState clock;
+TraceState trace;
+PositionState pos;
+VariantState variant;
+MoveGenState gen;
+HistoryState history;
+KeyState keys;
+TableState tables;
+OrderingState ordering;
+SearchStack stack;
+SearchState search;
+LevelState level;
+EvalState eval;
+LoopState loop;
+RecordState records;
+MenuState menus;
+}  // namespace engine_groups
+
+namespace {
+
+// A static pristine copy avoids building large temporaries on the stack.
+template <class Group>
+void restore(Group& group) {
+  static const Group pristine{};
+  group = pristine;
+}
+
+}  // namespace
+
+void clear_engine_state() {
+  restore(engine_groups::settings);
+  restore(engine_groups::core);
+  restore(engine_groups::clock);
+  restore(engine_groups::trace);
+  restore(engine_groups::pos);
+  restore(engine_groups::variant);
+  restore(engine_groups::gen);
+  restore(engine_groups::history);
+  restore(engine_groups::keys);
+  restore(engine_groups::tables);
+  restore(engine_groups::ordering);
+  restore(engine_groups::stack);
+  restore(engine_groups::search);
+  restore(engine_groups::level);
+  restore(engine_groups::eval);
+  restore(engine_groups::loop);
+  restore(engine_groups::records);
+  restore(engine_groups::menus);
+}

@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include <unistd.h>
+
+#include "board/variants.h"
 #include "engine_state.h"
 #include "output.h"
 
@@ -195,6 +199,33 @@ bool read_word(FILE* file, char* buffer, int size) {
   return true;
 }
 
+// The folder a settings file name is looked up in: the working folder, or
+// the part of the name before its last '/' (relative to the working folder
+// unless it starts with '/').
+std::string settings_folder(const char* file_name) {
+  const char* slash = std::strrchr(file_name, '/');
+  if (slash != nullptr && file_name[0] == '/')
+    return slash == file_name ? "/" : std::string(file_name, slash - file_name);
+  char cwd[4096];
+  std::string folder = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+  if (slash != nullptr) {
+    folder += '/';
+    folder.append(file_name, slash - file_name);
+  }
+  return folder;
+}
+
+// Names an unrecognised key; control characters are shown as '?' so that a
+// damaged file cannot send terminal escapes.
+void report_unknown_key(const char* key_word) {
+  std::string shown;
+  for (const char* c = key_word; *c != '\0'; ++c) {
+    const unsigned char u = static_cast<unsigned char>(*c);
+    shown += (u < 32 || u == 127) ? '?' : *c;
+  }
+  out("unknown key '%s' ignored\n", shown.c_str());
+}
+
 }  // namespace
 
 bool apply_setting(const char* key_word, const char* value_word) {
@@ -241,7 +272,8 @@ void restore_variant_settings(const Settings& before) {
 void read_settings(const char* file_name) {
   FILE* file = std::fopen(file_name, "r");
   if (file == nullptr) {
-    out("\nNo %s file found - setting internal default values.\n\n", file_name);
+    out("\nNo %s file found - setting internal default values.\n", file_name);
+    out("(looked in %s)\n\n", settings_folder(file_name).c_str());
     return;
   }
   out("\n%s found. Loading values....   \n\n", file_name);
@@ -254,7 +286,7 @@ void read_settings(const char* file_name) {
     if (c != '*') continue;
     if (!read_word(file, key_word, SETTINGS_KEY_BUFFER)) break;
     if (!read_word(file, value_word, SETTINGS_VALUE_BUFFER)) break;
-    apply_setting(key_word, value_word);  // unknown keys are ignored
+    if (!apply_setting(key_word, value_word)) report_unknown_key(key_word);
   }
   out("\ndone. \n\n");
   // Keys missing from the file keep their built-in defaults; nothing to do.

@@ -52,7 +52,8 @@ constexpr int SETTINGS_KEY_BUFFER = 120;
 constexpr int SETTINGS_VALUE_BUFFER = 4000;
 
 // Reads the settings file (normally "zembrit.ini" in the working folder),
-// applies and echoes every entry; prints a message when the file is missing.
+// applies and echoes every entry and names every unknown key in a line of its
+// own; when the file is missing it says so and names the folder it looked in.
 void read_settings(const char* file_name);
 
 // Applies one entry (key word, value word) and prints its echo line.

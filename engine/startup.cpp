@@ -2,10 +2,20 @@
 
 #include <cstdio>
 
+#include "board/board.h"
+#include "board/keys.h"
+#include "board/variants.h"
+#include "core.h"
 #include "engine_state.h"
+#include "frontend/command_loop.h"
+#include "frontend/menus.h"
+#include "frontend/records.h"
 #include "frontend/reports.h"
 #include "interrupt.h"
 #include "output.h"
+#include "search/search_stack.h"
+#include "settings.h"
+#include "tables/tt.h"
 
 namespace {
 
@@ -14,6 +24,8 @@ constexpr const char* kVersion = "2.62 KW";
 constexpr int32_t kPieceValueLimit = 2000;  // settings piece values above this are ignored
 
 }  // namespace
+
+const char* zembrit_version() { return kVersion; }
 
 void print_banner() {
   out("\n");
@@ -52,7 +64,7 @@ void prepare_engine_in_memory() {
 }
 
 int run_zembrit() {
-  eng.search.null_state[0] = NULL_STATE_NORMAL;
+  eng.stack.null_state[0] = NULL_STATE_NORMAL;
   connect_search_hooks();
 
   // Unbuffered both ways: every character reaches the interface at once, and
@@ -93,10 +105,9 @@ int run_zembrit() {
 
 void reset_engine_state() {
   // A static pristine copy avoids building a large temporary on the stack.
-  static const EngineState pristine{};
   // The table block is obtained once per run: keep it and empty its slots.
   TableSlotBody* table_block = eng.tables.block;
-  eng = pristine;
+  clear_engine_state();
   eng.tables.block = table_block;
   if (table_block != nullptr) ClearTable();
   connect_search_hooks();

@@ -2,6 +2,9 @@
 // and tests, and the reset of the whole engine state.
 #pragma once
 
+// The version text shown by the banner and by --version ("2.62 KW").
+const char* zembrit_version();
+
 // Prints the welcome banner.
 void print_banner();
 

@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core.h"
 #include "engine_state.h"
+#include "frontend/loop_state.h"
+#include "search/search_state.h"
+#include "search/time_control.h"
+#include "settings.h"
 
 namespace {
 

@@ -7,8 +7,11 @@
 // start-up does, and used through its first 4096 slots only, because new
 // games, analysis and the test runner clear it and a full clear of 2^19
 // slots would dominate every input.
+#include "board/board.h"
 #include "engine_session.h"
+#include "engine_state.h"
 #include "frontend/command_loop.h"
+#include "frontend/menus.h"
 #include "frontend/records.h"
 #include "fuzz_support.h"
 #include "tables/tt.h"

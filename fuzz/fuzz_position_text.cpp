@@ -13,9 +13,13 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/perft.h"
+#include "engine_state.h"
 #include "eval/evaluate.h"
+#include "frontend/loop_state.h"
 #include "fuzz_support.h"
+#include "search/search.h"
 #include "search/search_state.h"
+#include "settings.h"
 #include "tables/see.h"
 
 namespace {
@@ -98,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t control = data[0];
   fuzz::fresh_engine(fuzz::kVariants[control % fuzz::kVariantCount]);
-  eng.pos.XboardMode = (control & kXboardMode) ? 1 : 0;
+  eng.loop.XboardMode = (control & kXboardMode) ? 1 : 0;
   fuzz::load_position_buffer(data + 1, size - 1);
 
   const int well_formed = SetUpPosition();

@@ -5,8 +5,13 @@
 // cut so that every input stays fast).
 #include <algorithm>
 
+#include "board/board.h"
+#include "board/variants.h"
+#include "core.h"
+#include "engine_state.h"
+#include "frontend/menus.h"
 #include "fuzz_support.h"
-#include "search/search_state.h"
+#include "search/search.h"
 #include "settings.h"
 
 namespace {

@@ -12,10 +12,14 @@
 #include <cstring>
 #include <string>
 
+#include "board/board.h"
 #include "board/keys.h"
 #include "board/variants.h"
+#include "core.h"
 #include "engine_state.h"
+#include "frontend/menus.h"
 #include "output.h"
+#include "search/time_control.h"
 #include "settings.h"
 #include "startup.h"
 

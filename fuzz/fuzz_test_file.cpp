@@ -4,10 +4,14 @@
 // engine computes a shallow move in every position the file lets through.
 #include <string>
 
+#include "board/board.h"
 #include "engine_session.h"
+#include "engine_state.h"
+#include "frontend/menus.h"
 #include "frontend/records.h"
 #include "frontend/test_runner.h"
 #include "fuzz_support.h"
+#include "settings.h"
 
 namespace {
 

@@ -394,6 +394,8 @@ int fast_unit_plies(int depth) {
   return plies < depth - 1 ? plies : 1;
 }
 
+int fast_table_bits(int depth) { return depth <= 6 ? 20 : depth <= 9 ? 22 : 23; }
+
 void fast_unit_search(int depth, const std::vector<int>& path, NoMateTable& table) {
   table.clear();
   const bool saved = S.search.fast_lists;

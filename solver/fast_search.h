@@ -23,6 +23,10 @@ namespace plaxtrum {
 // counts the same on any number of jobs.
 int fast_unit_plies(int depth);
 
+// The size of each worker's table (log2 of its entries), by the depth alone
+// for the same reason: what a table keeps decides what is searched again.
+int fast_table_bits(int depth);
+
 // Searches one unit from ply 0 of this thread's state to `depth` plies. Each
 // move on the path is counted by one unit only: the one whose path goes on
 // with the first move of every list. Prints (or collects, see

@@ -73,7 +73,7 @@ void print_statistics() {
   // which search ran.
   const RunOptions& R = S.run;
   if (R.fast || R.batch || R.jobs > 1) {
-    sout("\n search: %s, %d job%s", R.fast ? "fast" : "exact", R.jobs, R.jobs == 1 ? "" : "s");
+    sout("\n search: %s, %d job%s", Q.fast_ran ? "fast" : "exact", R.jobs, R.jobs == 1 ? "" : "s");
     if (R.parts > 1) sout(", part %d/%d", R.part, R.parts);
     sout(", %s time", Q.wall_clock ? "wall-clock" : "processor");
   }
@@ -116,6 +116,7 @@ void search(int depth) {
   Q.mating_side = depth % 2 == 1 ? S.pos.side : -S.pos.side;
   start_filter_state();
   Q.listed_plies = depth;
+  Q.fast_ran = S.run.fast;
   if (L.move_count[0] > 0 && depth >= 1 && depth <= kMaxDepth) search_root_moves(depth);
   Q.listed_plies = kPlies;
   print_statistics();
@@ -165,7 +166,7 @@ void solve() {
   Q.solution_count = 0;
   if (flipped == -1) flip_filter_colours();
   if (S.run.show_max_moves) {
-    if (S.run.fast) sout("   (max. number of moves: not counted by the fast search)");
+    if (Q.fast_ran) sout("   (max. number of moves: not counted by the fast search)");
     else sout("   (max. number of moves found in a position : %d)", S.plies.max_moves);
   }
   if (!S.run.batch) wait_for_return();

@@ -50,6 +50,7 @@ struct SearchGroup {
   // main thread prints them in root order); nullptr prints at once.
   std::vector<std::string>* found = nullptr;
   bool fast_lists = false;         // generation skips what only max_moves needs
+  bool fast_ran = false;           // the last depth ran the fast search
 };
 
 void solve();

@@ -1,25 +1,31 @@
 #include "no_mate_table.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
-namespace plaxtrum {
+#include <sys/mman.h>
 
-void NoMateTable::Free::operator()(Entry* e) const { std::free(e); }
+namespace plaxtrum {
 
 NoMateTable::NoMateTable(int bits) {
   const size_t count = size_t{1} << bits;
-  // calloc: the system hands out zeroed pages as they are first touched, so
-  // a small search costs little of the table's size.
-  entries_.reset(static_cast<Entry*>(std::calloc(count, sizeof(Entry))));
-  if (!entries_) throw std::bad_alloc();
+  bytes_ = count * sizeof(Entry);
+  // Fresh pages from the system are zero (an empty table) and are only
+  // handed out as they are first touched, so a small search costs little
+  // of the table's size; huge pages, where the system offers them, spare
+  // most of the page faults of a big one.
+  void* block = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  madvise(block, bytes_, MADV_HUGEPAGE);
+  entries_ = static_cast<Entry*>(block);
   bucket_mask_ = count / kBucket - 1;
 }
 
+NoMateTable::~NoMateTable() { munmap(entries_, bytes_); }
+
 void NoMateTable::clear() {
   if (++stamp_ == 0) {  // the stamp wrapped: old entries could look valid again
-    std::memset(static_cast<void*>(entries_.get()), 0, (bucket_mask_ + 1) * kBucket * sizeof(Entry));
+    std::memset(static_cast<void*>(entries_), 0, bytes_);
     stamp_ = 1;
   }
 }

@@ -7,7 +7,7 @@
 // which other root moves ran before it or on how many jobs there are.
 #pragma once
 #include <cstdint>
-#include <memory>
+#include <cstddef>
 
 namespace plaxtrum {
 
@@ -19,8 +19,10 @@ struct PositionKey {
 class NoMateTable {
  public:
   // 2^bits entries, 16 bytes each, in buckets of four (one cache line).
-  explicit NoMateTable(int bits = kDefaultBits);
-  static constexpr int kDefaultBits = 22;
+  explicit NoMateTable(int bits);
+  ~NoMateTable();
+  NoMateTable(const NoMateTable&) = delete;
+  NoMateTable& operator=(const NoMateTable&) = delete;
 
   // Forgets every entry (in constant time, by a new stamp).
   void clear();
@@ -37,12 +39,12 @@ class NoMateTable {
     uint8_t unused;
   };
   static constexpr int kBucket = 4;
-  struct Free { void operator()(Entry* e) const; };
-  std::unique_ptr<Entry, Free> entries_;
+  Entry* entries_;
+  size_t bytes_;
   uint64_t bucket_mask_;
   uint16_t stamp_ = 1;
 
-  const Entry* bucket(uint64_t a) const { return entries_.get() + ((a >> 20) & bucket_mask_) * kBucket; }
+  const Entry* bucket(uint64_t a) const { return entries_ + ((a >> 20) & bucket_mask_) * kBucket; }
 };
 
 }  // namespace plaxtrum

@@ -145,7 +145,7 @@ void search_on_workers(int depth, bool fast, const std::vector<Unit>& units) {
   auto work = [&] {
     S = *snapshot;
     std::unique_ptr<NoMateTable> table;
-    if (fast) table = std::make_unique<NoMateTable>();
+    if (fast) table = std::make_unique<NoMateTable>(fast_table_bits(depth));
     for (size_t k; (k = next++) < order.size();) {
       UnitResult& result = results[order[k]];
       S.search.node_count = 0;
@@ -187,6 +187,7 @@ bool root_in_part(int index) {
 
 void search_root_moves(int depth) {
   const bool fast = S.run.fast && fast_search_applies();
+  S.search.fast_ran = fast;
   std::vector<int> roots;
   for (int i = 0; i < S.plies.move_count[0]; i++)
     if (root_in_part(i)) roots.push_back(i);
@@ -199,7 +200,7 @@ void search_root_moves(int depth) {
     else
       for (int root : roots) units.push_back({{root}});
     std::unique_ptr<NoMateTable> table;
-    if (fast) table = std::make_unique<NoMateTable>();
+    if (fast) table = std::make_unique<NoMateTable>(fast_table_bits(depth));
     for (const Unit& unit : units) {
       if (unit.first_of_root() && !S.run.batch && S.search.solution_count == 0) print_progress(unit.path[0]);
       search_unit(unit, depth, fast, table.get());

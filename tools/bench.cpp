@@ -9,8 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/board.h"
 #include "engine_state.h"
 #include "output.h"
+#include "search/search.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
+#include "settings.h"
 #include "startup.h"
 
 namespace {
@@ -80,12 +85,12 @@ int main(int argc, char** argv) {
     compute_move();
     out_capture_end();
     char move[32];
-    if (eng.search.move_count[0] > 0)
-      MoveText(eng.search.best_from[0], eng.search.best_to[0], move);
+    if (eng.stack.move_count[0] > 0)
+      MoveText(eng.stack.best_from[0], eng.stack.best_to[0], move);
     else
       std::strcpy(move, "none");
-    printf("%2d %-44s %-8s %6d %10.0f\n", number, text, move, eng.search.bound[0], eng.search.node_count);
-    total_nodes += eng.search.node_count;
+    printf("%2d %-44s %-8s %6d %10.0f\n", number, text, move, eng.stack.bound[0], eng.stack.node_count);
+    total_nodes += eng.stack.node_count;
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

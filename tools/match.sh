@@ -25,6 +25,8 @@
 #                           used in normal chess only)
 #   --elo0 E --elo1 E --alpha A --beta B   the test's hypotheses (default 0 10 0.05 0.05)
 #   --stop                  start no new game once the test has a verdict
+#   --resume                keep the games already in the work folder and play
+#                           only the missing ones (same options, same -w)
 #   -w, --work DIR          where the games and logs go (default a new folder in /tmp)
 #   --game-timeout S        seconds one game may take before it counts as a stall (default 1200)
 #
@@ -48,12 +50,12 @@ TOOLS=$(cd "$(dirname "$0")" && pwd)
 
 ENGINE=build/zembrit INI="" BASE="" BASE_INI="" OPPONENT="" UCI=0 OPPONENT_OPTIONS=""
 GAMES=20 TC="-mps 40 -tc 1" VARIANT=normal CONCURRENCY=2 OPENINGS="$TOOLS/../tests/xboard/openings.fen"
-ELO0=0 ELO1=10 ALPHA=0.05 BETA=0.05 STOP_AT_VERDICT=0 WORK="" GAME_TIMEOUT=1200
+ELO0=0 ELO1=10 ALPHA=0.05 BETA=0.05 STOP_AT_VERDICT=0 RESUME=0 WORK="" GAME_TIMEOUT=1200
 MAX_REPLAYS=${MAX_REPLAYS:-3}
 
 usage() { sed -n '2,/^$/s/^# \{0,1\}//p' "$0" | sed '/^Exit status/,$d'; exit 1; }
 while [ $# -gt 0 ]; do
-  [ $# -ge 2 ] || case "$1" in -u | --uci | --stop | -h | --help) ;; *) usage ;; esac
+  [ $# -ge 2 ] || case "$1" in -u | --uci | --stop | --resume | -h | --help) ;; *) usage ;; esac
   case "$1" in
     -e | --engine) ENGINE=$2; shift ;;
     -i | --ini) INI=$2; shift ;;
@@ -72,6 +74,7 @@ while [ $# -gt 0 ]; do
     --alpha) ALPHA=$2; shift ;;
     --beta) BETA=$2; shift ;;
     --stop) STOP_AT_VERDICT=1 ;;
+    --resume) RESUME=1 ;;
     -w | --work) WORK=$2; shift ;;
     --game-timeout) GAME_TIMEOUT=$2; shift ;;
     *) usage ;;
@@ -126,7 +129,8 @@ fi
 WORK=${WORK:-$(mktemp -d /tmp/zembrit-match.XXXXXX)}
 mkdir -p "$WORK" || fail "cannot make $WORK"
 WORK=$(cd "$WORK" && pwd)
-rm -rf "$WORK/games" "$WORK/results" "$WORK/stop"
+[ "$RESUME" = 1 ] || rm -rf "$WORK/games" "$WORK/results"
+rm -f "$WORK/stop"
 mkdir -p "$WORK/games" "$WORK/results"
 
 STARTED_PIDS=()
@@ -226,6 +230,10 @@ game_outcome() {
 # "ABNORMAL", a loss on time names the side that lost it.
 game_note() {
   local folder=$1 side=$2 reason result complaints
+  if [ ! -d "$folder" ]; then
+    echo "no game: the opponent died in each of $((MAX_REPLAYS + 1)) attempts; see $folder.spoiled*"
+    return
+  fi
   if crashed_engine "$folder/engine"; then
     echo "ABNORMAL: zembrit crashed ($(tr '\n' ' ' <"$folder/engine/engine.status")); see $folder"
     return
@@ -266,7 +274,7 @@ worker() {
   fi
   for ((index = slot; index < GAMES; index += CONCURRENCY)); do
     [ -e "$WORK/stop" ] && break
-    play_one "$index"
+    [ -e "$WORK/results/$index" ] || play_one "$index"
   done
 }
 

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/board.h"
 #include "board/keys.h"
 #include "board/perft.h"
 #include "board/variants.h"
 #include "engine_state.h"
+#include "frontend/loop_state.h"
 #include "startup.h"
 
 namespace {
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
     }
     if (id != VARIANT_NORMAL) SetUpVariant(id);
   }
-  eng.pos.XboardMode = 1;  // coordinate move text, no suffix parsing
+  eng.loop.XboardMode = 1;  // coordinate move text, no suffix parsing
   if (strlen(text) >= (size_t)POSITION_BUFFER_SIZE) {
     fprintf(stderr, "position text too long\n");
     return 2;

@@ -3,8 +3,16 @@
 
 #include <cstring>
 
+#include "board/history.h"
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "board/variants.h"
+#include "clock.h"
 #include "engine_state.h"
+#include "frontend/loop_state.h"
 #include "output.h"
+#include "search/search_stack.h"
+#include "trace.h"
 
 namespace {
 
@@ -194,7 +202,7 @@ int SetUpPosition() {
   st.ep_square = 0;
   st.halfmove_clock = 0;
   st.null_move_flag = 0;
-  eng.search.null_on_path[0] = 0;
+  eng.stack.null_on_path[0] = 0;
   eng.history.game_half_moves = 0;
   pos.setup_rejected = 0;
   GrantCastlingRights();
@@ -215,14 +223,13 @@ int SetUpPosition() {
   if (eng.variant.VariantId != VARIANT_FISCHERANDOM) check_castling_pieces();
   index_pieces();
 
-  if (pos.XboardMode) pos.SolutionMove = SolutionMoveRecord{};
+  if (eng.loop.XboardMode) pos.SolutionMove = SolutionMoveRecord{};
   else if (side_at >= 0) parse_suffix(pos.PositionBuffer, side_at);
   else pos.SolutionMove = SolutionMoveRecord{};
 
   fill_attack_templates();
   eng.gen.probe_steps_ready = 0;
   pos.Ply = 0;
-  eng.search.parent_ply = -1;
 
   ComputeKeys();
   st.KeyA = eng.keys.ScratchKeyA;
@@ -258,7 +265,7 @@ int KeyIndexOf(int code) {
 }
 
 void PrintPieceLetter(int code) {
-  if (eng.pos.XboardMode) return;
+  if (eng.loop.XboardMode) return;
   int abs_code = code < 0 ? -code : code;
   if (abs_code > 7) return;
   out("%1c", eng.pos.PieceLetters[abs_code]);
@@ -272,22 +279,16 @@ int RootSide() {
   return pos.moved_piece[0] > 0 ? White : Black;
 }
 
-int RealToSquare(int from, int to) {
-  int step, piece;
-  if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) return from + step * RootSide();
-  return to;
-}
-
 const char* MoveText(int from, int to, char* buf) {
   const PositionState& pos = eng.pos;
-  int real_to = RealToSquare(from, to);
+  int real_to = RealToSquare(from, to, RootSide());
   char promo = ' ';
   int step, piece;
   if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) promo = pos.PieceLetters[piece];
   char from_text[3], to_text[3];
   memcpy(from_text, SquareText(from), 3);
   memcpy(to_text, SquareText(real_to), 3);
-  if (pos.XboardMode) {
+  if (eng.loop.XboardMode) {
     snprintf(buf, 16, "%s%s%c", from_text, to_text, promo);
   } else {
     int mover = pos.Board[from];
@@ -306,7 +307,7 @@ void PrintMoveText(int from, int to) {
 
 void ShowBoard() {
   const PositionState& pos = eng.pos;
-  if (pos.XboardMode) return;
+  if (eng.loop.XboardMode) return;
   const PlyRecord& st = pos.PlyState[pos.Ply];
   out("\n white 0-0 & 0-0-0: ");
   out("%s", st.castle_white_kingside ? "+   " : "-   ");

@@ -78,7 +78,6 @@ struct PositionState {
   char PositionBuffer[POSITION_BUFFER_SIZE] = {};  // text to set up from
   char PositionBackup[POSITION_BUFFER_SIZE] = {};  // untouched copy of the last parsed text
   SolutionMoveRecord SolutionMove;               // from the position text's suffix
-  int32_t XboardMode = 0;                        // 1 after "xboard": no picture, bare move text
   uint8_t move_from[MAX_PLY] = {};               // undo: from-square of the move made at the parent ply
   uint8_t move_to[MAX_PLY] = {};                 // undo: its to-square (or promotion code)
   int8_t moved_piece[MAX_PLY] = {};              // undo: code of the piece moved from the parent ply
@@ -108,8 +107,6 @@ int KeyIndexOf(int code);
 void PrintMoveText(int from, int to);
 // Writes the move text into buf (size >= 16); returns buf.
 const char* MoveText(int from, int to, char* buf);
-// Side to move at ply 0, also while the search has moves of the line made.
+// Side to move at ply 0, also while the search has moves of the line made
+// (the side of a root move, for RealToSquare while the move is made).
 int RootSide();
-// Real to-square of a root move whose to-square may be a promotion code
-// (usable while the move is made, when its from-square is empty).
-int RealToSquare(int from, int to);

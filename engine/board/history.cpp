@@ -1,6 +1,12 @@
 // Game history, committing moves, move lookup and the draw rules.
 #include "history.h"
 
+#include "board/board.h"
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "board/variants.h"
+#include "clock.h"
+#include "core.h"
 #include "engine_state.h"
 #include "output.h"
 
@@ -39,7 +45,6 @@ void CommitMove() {
   eng.core.random_state = seed > 0 && seed < 2147483647 ? seed : 1;
 
   pos.Ply = 0;
-  eng.search.parent_ply -= 1;
   pos.PlyState[0] = pos.PlyState[1];
   eng.history.game_half_moves += 1;
   ComputeKeys();

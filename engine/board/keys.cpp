@@ -1,6 +1,7 @@
 // Position keys: the random key tables and the from-scratch computation.
 #include "keys.h"
 
+#include "board/board.h"
 #include "engine_state.h"
 
 namespace {

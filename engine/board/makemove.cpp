@@ -1,6 +1,10 @@
 // Making and taking back moves in place, with incremental keys and material.
 #include "makemove.h"
 
+#include "board/board.h"
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "board/variants.h"
 #include "engine_state.h"
 
 const int32_t CentreTable[120] = {
@@ -115,7 +119,6 @@ void MakeMove(int from, int to) {
   int8_t* board = pos.Board;
 
   pos.Ply = (int8_t)c;
-  eng.search.parent_ply += 1;
   PlyRecord& child = pos.PlyState[c];
   child = pos.PlyState[p];
   pos.work_key_a = child.KeyA;
@@ -208,7 +211,6 @@ void TakeBackMove() {
   const int p = pos.Ply - 1;
   if (p < 0) return;
   pos.Ply = (int8_t)p;
-  eng.search.parent_ply -= 1;
   pos.SideToMove = (int8_t)-pos.SideToMove;
   eng.gen.KingCapture = 0;
   const int from = pos.move_from[p], to = pos.move_to[p];

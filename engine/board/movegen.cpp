@@ -5,8 +5,11 @@
 
 #include <cstring>
 
+#include "board/board.h"
 #include "board/square_sets.h"
+#include "board/variants.h"
 #include "engine_state.h"
+#include "search/search_stack.h"
 
 const int8_t DefaultDirectionList[5][DIRECTION_LIST_SIZE] = {
     {1, -1, 9, 10, 11, 1, -9, -10, -11, 111},   // king
@@ -135,10 +138,10 @@ inline void add_promotions(Gen& g, int from, int base, bool under_promotions) {
 // Rook and bishop promotions only when a stalemate was seen or the engine
 // stands worse than a draw (the perft tool allows them always).
 bool under_promotions_allowed() {
-  const SearchState& search = eng.search;
-  if (eng.gen.all_promotions || search.StalemateCounter > 0) return true;
-  if (eng.pos.EngineSide == White) return search.bound[0] < search.draw_score;
-  return search.bound[0] > search.draw_score;
+  const auto& stack = eng.stack;
+  if (eng.gen.all_promotions || stack.StalemateCounter > 0) return true;
+  if (eng.pos.EngineSide == White) return stack.bound[0] < stack.draw_score;
+  return stack.bound[0] > stack.draw_score;
 }
 
 template <int S, int K>

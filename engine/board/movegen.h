@@ -82,6 +82,14 @@ extern const int8_t DefaultDirectionList[5][DIRECTION_LIST_SIZE];
 // Decodes a promotion code into its step (9, 10, 11) and the promoted piece's
 // absolute code (queen in shatranj). Returns false for anything that is no code.
 bool DecodePromotion(int code, int& step, int& piece);
+// Real to-square of a move made by `side`: a promotion code decoded into the
+// square the pawn reaches, any other to-square as it is. For a root move,
+// made or not, the side is RootSide().
+inline int RealToSquare(int from, int to, int side) {
+  int step = 0, piece = 0;
+  if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) return from + step * side;
+  return to;
+}
 // Generates for the side to move and Ply according to GenMode.
 void GenerateMoves();
 // The inner step for one non-pawn piece standing on from with its direction list.

@@ -1,7 +1,9 @@
 #include "perft.h"
 
 #include <cstring>
+#include <initializer_list>
 
+#include "board/board.h"
 #include "engine_state.h"
 #include "makemove.h"
 #include "movegen.h"

@@ -1,6 +1,10 @@
 // The selective mode's move filter: values forcing moves, drops the rest.
+#include "board/board.h"
+#include "board/variants.h"
 #include "engine_state.h"
 #include "movegen.h"
+#include "search/search_stack.h"
+#include "settings.h"
 
 namespace {
 
@@ -73,7 +77,7 @@ int32_t QuiescenceFilter(int from, int to) {
   const int t = promotion ? from + step * side : to;
   if (!on_table(t)) return 0;
 
-  if (ply <= eng.search.full_width_limit + 6) {
+  if (ply <= eng.stack.full_width_limit + 6) {
     if (pawn && (promotion || (side > 0 ? t >= 81 : t <= 38))) return 5;
     if (pawn && (side > 0 ? (t >= 61 && t <= 78) : (t >= 41 && t <= 58))) {
       const int32_t material = pos.MaterialSum[0][ply] + pos.MaterialSum[1][ply] - 2 * pos.PieceValue[King];
@@ -99,7 +103,7 @@ int32_t QuiescenceFilter(int from, int to) {
     if (captured >= Pawn) {
       const int32_t balance = pos.MaterialSum[0][ply] - pos.MaterialSum[1][ply];
       const int32_t gain = pos.PieceValue[captured] + 75;
-      const int32_t current = eng.search.bound[ply];
+      const int32_t current = eng.stack.bound[ply];
       if (side > 0 ? balance + gain > current : balance - gain < current) return 20;
     }
   }

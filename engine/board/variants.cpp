@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "board/board.h"
+#include "board/movegen.h"
 #include "engine_state.h"
 
 namespace {
@@ -108,8 +110,6 @@ void SetUpVariant(int variant) {
       append_knight_steps(-18, 22, 18, -22);
       break;
     case VARIANT_EXTINCT:
-      v.extinct_flag = 1;
-      break;
     case VARIANT_GRIDCHESS:
     case VARIANT_ROOKSQUARE:
       break;

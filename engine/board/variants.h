@@ -38,7 +38,6 @@ constexpr int VARIANT_FLAG_COUNT = 15;
 struct VariantState {
   int8_t VariantId = VARIANT_NORMAL;  // variant in force
   int32_t VariantActive = 0;          // 1 while a variant with rules beyond castling is in force
-  int32_t extinct_flag = 0;           // set by the extinct set-up, never cleared
   // Variant flags from the settings file (not 0 = selected), by settings key.
   int32_t variant_nightrider = 0;
   int32_t variant_knightmate = 0;

@@ -6,8 +6,12 @@
 
 #include <cstring>
 
+#include "board/board.h"
+#include "board/movegen.h"
+#include "engine_state.h"
 #include "eval/eval_bits.h"
 #include "eval/eval_internal.h"
+#include "settings.h"
 
 using namespace eval_detail;
 

@@ -4,7 +4,11 @@
 // (rank r becomes 9 - r, colours exchanged) and counted with the opposite sign.
 #include "eval/evaluate.h"
 
+#include "board/board.h"
+#include "engine_state.h"
 #include "eval/eval_internal.h"
+#include "search/search_stack.h"
+#include "settings.h"
 
 using namespace eval_detail;
 
@@ -112,5 +116,5 @@ int patterns(const Mirror<S>& m) {
 int32_t opening_pattern_sum() { return patterns(Mirror<White>{}) - patterns(Mirror<Black>{}); }
 
 int32_t opening_development() {
-  return eng.search.opening_factor * weight(eng.settings.open_weight) * opening_pattern_sum() / 64;
+  return eng.stack.opening_factor * weight(eng.settings.open_weight) * opening_pattern_sum() / 64;
 }

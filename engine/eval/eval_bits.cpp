@@ -1,3 +1,6 @@
+#include "board/board.h"
+#include "board/movegen.h"
+#include "engine_state.h"
 #include "eval/eval_bits.h"
 
 namespace eval_detail {

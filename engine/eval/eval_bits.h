@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "board/square_sets.h"
-#include "engine_state.h"
 
 namespace eval_detail {
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "board/board.h"
+#include "board/movegen.h"
 #include "engine_state.h"
 
 namespace eval_detail {

@@ -2,7 +2,14 @@
 // checkpoints, the drawish clamp and the diagnostic values.
 #include "eval/evaluate.h"
 
+#include "board/board.h"
+#include "board/movegen.h"
+#include "board/variants.h"
+#include "core.h"
+#include "engine_state.h"
 #include "eval/eval_internal.h"
+#include "search/search_stack.h"
+#include "settings.h"
 
 using namespace eval_detail;
 
@@ -146,15 +153,15 @@ void run_terms(int32_t W, int32_t B) {
   EvalState& ev = eng.eval;
   EvalCheckpoints& cp = ev.checkpoints;
   const Settings& set = eng.settings;
-  const SearchState& s = eng.search;
+  const auto& ss = eng.stack;
   const Counts c = read_counts();
   const int phase = ev.phase;
   int32_t u = ev.running_value;
 
-  if (s.opening_factor >= 3) u += opening_development();
+  if (ss.opening_factor >= 3) u += opening_development();
   cp.cp_opn = u;
 
-  if (s.opening_factor >= 3 && set.open_random_moves_weight > 0) u += s.root_noise;
+  if (ss.opening_factor >= 3 && set.open_random_moves_weight > 0) u += ss.root_noise;
   cp.cp_rnd = u;
 
   if (phase > 3) u += phase * (c.wq + 2 * weight(set.king_safety_weight) + c.bq) * king_safety() / 160;
@@ -199,8 +206,8 @@ void run_terms(int32_t W, int32_t B) {
     bool skip = false;
     const int ply = eng.pos.Ply;
     if (set.magic_number == 4 && ply >= 1) {
-      const int32_t bound = s.bound[ply - 1];
-      skip = eng.pos.SideToMove < 0 ? u + s.lazy_margin < bound : u - s.lazy_margin > bound;
+      const int32_t bound = ss.bound[ply - 1];
+      skip = eng.pos.SideToMove < 0 ? u + ss.lazy_margin < bound : u - ss.lazy_margin > bound;
     }
     if (!skip) u += pawn_structure();
   }
@@ -237,7 +244,7 @@ int32_t diagnostic_value(int magic) {
 // Drawish clamp, diagnostic values and the stores common to both entries.
 int32_t finish(int32_t u) {
   EvalState& ev = eng.eval;
-  const int32_t draw = eng.search.draw_score;
+  const int32_t draw = eng.stack.draw_score;
   if (ev.black_cannot_win && u < draw) u = draw;
   else if (ev.white_cannot_win && u > draw) u = draw;
   const int magic = eng.settings.magic_number;
@@ -260,9 +267,9 @@ void set_drawish_flags() {
 
 int32_t evaluate_full() {
   EvalState& ev = eng.eval;
-  const SearchState& s = eng.search;
-  if (s.node_count == ev.eval_cache_nodes && eng.settings.magic_number == 9) return ev.eval_cache_value;
-  ev.eval_cache_nodes = s.node_count;
+  const auto& ss = eng.stack;
+  if (ss.node_count == ev.eval_cache_nodes && eng.settings.magic_number == 9) return ev.eval_cache_value;
+  ev.eval_cache_nodes = ss.node_count;
 
   set_drawish_flags();
 
@@ -273,14 +280,14 @@ int32_t evaluate_full() {
   ev.phase = phase > 10 ? 10 : (phase < 0 ? 0 : phase);
   ev.checkpoints.cp_mat = W - B;
   int32_t u = W - B;
-  if (ply == s.horizon && ply >= 1) {
+  if (ply == ss.horizon && ply >= 1) {
     // The gain recorded for the move just played, at its place in the parent's list.
-    const int index = s.move_index[ply - 1];
-    if (index >= 0 && index < SEARCH_LIST_SIZE) u += s.exchange_gain[ply - 1][index];
+    const int index = ss.move_index[ply - 1];
+    if (index >= 0 && index < SEARCH_LIST_SIZE) u += ss.exchange_gain[ply - 1][index];
   }
   ev.running_value = u;
 
-  const bool full = s.material_only[ply] == 0 && ply <= s.full_width_limit + 6 &&
+  const bool full = ss.material_only[ply] == 0 && ply <= ss.full_width_limit + 6 &&
                     eng.settings.full_evaluation != 0;
   if (!full) return finish(u);
 

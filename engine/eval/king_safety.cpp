@@ -4,6 +4,9 @@
 // the king on rank 1 or 2, Black's (k + c - 10) on every rank.
 #include "eval/evaluate.h"
 
+#include "board/board.h"
+#include "board/variants.h"
+#include "engine_state.h"
 #include "eval/eval_internal.h"
 
 using namespace eval_detail;

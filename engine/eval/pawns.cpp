@@ -6,8 +6,13 @@
 // counts at most one Black rook on its file, a Black pawn every White rook.
 #include "eval/evaluate.h"
 
+#include "board/board.h"
+#include "board/movegen.h"
+#include "engine_state.h"
 #include "eval/eval_bits.h"
 #include "eval/eval_internal.h"
+#include "search/search_stack.h"
+#include "settings.h"
 
 using namespace eval_detail;
 
@@ -41,7 +46,7 @@ struct PawnView {
   const int8_t* enemy_files;  // enemy pawns per file
   int own_king, enemy_king;
   int P, M;                      // phase and 10 - phase
-  bool storm_low, storm_high;    // pawn storm on files a-c / f-h (step 1)
+  bool storm_low, storm_high;    // pawn storm on files a-c / f-h
   int own_king_file, own_king_rank, enemy_king_file, enemy_king_rank;
   int enemy_rooks[2], own_rooks[2];  // first two rooks' squares, 0 none
   int enemy_rook_files[2], own_rook_files[2];
@@ -103,24 +108,24 @@ int pawn_value(const PawnView& v, int s) {
   const int own_pawn = v.side * Pawn;
   int val = 0;
 
-  // 1. Pawn storm against a king castled on the other wing.
+  // Pawn storm against a king castled on the other wing.
   if ((F <= 3 && v.storm_low) || (F >= 6 && v.storm_high)) val = (8 * R - 24) * P / 10;
-  // 2. Square table.
+  // Square table.
   val += P * table_value(PawnSquareValue, s, v.side) / 6;
-  // 3. Overextended on the fifth rank without both rear diagonals.
+  // Overextended on the fifth rank without both rear diagonals.
   if (R == 5 && P > 3 && !(board[back + 1] == own_pawn && board[back - 1] == own_pawn)) val += 15 - 5 * P;
-  // 4. Safety.
+  // Safety.
   const bool def = v.defended(s), att = v.attacked(s);
   if (def && att) val -= R;
   else if (!def && !att) val -= R + 3;
   else if (!def && att) val -= 2 * R + 6;
-  // 5. Attacked by an enemy pawn.
+  // Attacked by an enemy pawn.
   if ((R < 5 && v.enemy_pawn_attacks(s)) || (R == 5 && v.enemy_pawn_attacks(s) && v.enemy_pawn_attacks(front))) {
     const int k = v.own_pawn_covers(s) ? 10 : 20;
     if (board[front - 1] == own_pawn || board[front + 1] == own_pawn) val -= k + R;
     else val -= k * R / 5;
   }
-  // 6. Isolated, 7. doubled.
+  // Isolated, 7. doubled.
   const int n = v.own_files[F];
   if (v.own_files[F - 1] == 0 && v.own_files[F + 1] == 0) {
     val -= 20 / n;
@@ -128,7 +133,7 @@ int pawn_value(const PawnView& v, int s) {
   }
   if (n == 2) val -= 7;
   else if (n > 2) val -= 15 / n;
-  // 8. Support, 9. backward, 10. blocked by an enemy pawn on the file.
+  // Support, 9. backward, 10. blocked by an enemy pawn on the file.
   const bool supported = v.own_pawn_covers(s) || v.own_pawn_covers(front) || v.own_pawn_covers(back);
   if (supported) {
     if (v.enemy_files[F] > 0) return val;
@@ -147,7 +152,7 @@ int pawn_value(const PawnView& v, int s) {
       else val -= 10 * rooks;                      // Black counts each White rook
     }
   }
-  // 11. Passed test: no enemy pawn attack on the way up to the sixth rank.
+  // Passed test: no enemy pawn attack on the way up to the sixth rank.
   if (kWayToSixth[v.side > 0 ? 0 : 1][s] & v.enemy_pawn_attack_set) {
     if (R == 6) {
       val += 20;
@@ -155,7 +160,7 @@ int pawn_value(const PawnView& v, int s) {
     }
     return val;
   }
-  // 12. Passed pawn.
+  // Passed pawn.
   EvalState& ev = eng.eval;
   val += ev.passed_bonus;
   ev.passed_bonus /= 3;
@@ -249,9 +254,9 @@ int32_t pawn_structure() {
   const int32_t score = d * weight(eng.settings.pawn_structure_weight) / 8;
   const int32_t a = abs_i(score);
   if (a > ev.pawn_score_max) ev.pawn_score_max = a;
-  if (a > eng.search.lazy_margin) {
+  if (a > eng.stack.lazy_margin) {
     ev.pawn_limit_exceeded += 1;
-    eng.search.lazy_margin = a;
+    eng.stack.lazy_margin = a;
   }
   ev.pawn_evaluations += 1;
   return score;

@@ -10,15 +10,25 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/keys.h"
-#include "board/makemove.h"
+#include "board/board.h"
+#include "board/fen_fields.h"
+#include "board/history.h"
+#include "board/movegen.h"
+#include "clock.h"
 #include "engine_state.h"
 #include "frontend/engine_turn.h"
+#include "frontend/menus.h"
 #include "frontend/records.h"
 #include "frontend/variant_choice.h"
 #include "interrupt.h"
 #include "output.h"
+#include "search/search.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
+#include "search/time_control.h"
+#include "settings.h"
 #include "tables/tt.h"
+#include "trace.h"
 
 namespace {
 
@@ -63,76 +73,12 @@ void charge_opponent_clock() {
 
 Then cmd_new() {
   eng.loop.PlayMode = PLAY_NORMAL;
-  eng.loop.moves_announced = 0;
   eng.loop.custom_position = 0;
   set_up_settings_variant();
   new_game();
   eng.pos.EngineSide = -eng.pos.EngineSide;
   if (eng.loop.ics_mode) out("tellics say Thanks for playing me!\n");
   return Then::NewCycle;
-}
-
-// A FEN castling field: only the letters K, Q, k, q, or a single "-".
-bool is_castling_field(const char* w) {
-  if (std::strcmp(w, "-") == 0) return true;
-  if (*w == '\0') return false;
-  for (; *w; ++w)
-    if (std::strchr("KQkq", *w) == nullptr) return false;
-  return true;
-}
-
-// Index of the word that holds the side letter: a lone "w"/"b", or the board
-// word itself when it ends in "/w" or "/b". -1 when there is none.
-int side_word_index(char words[][POSITION_BUFFER_SIZE], int count) {
-  for (int i = 1; i < count; ++i)
-    if (std::strcmp(words[i], "w") == 0 || std::strcmp(words[i], "b") == 0) return i;
-  if (count > 0) {
-    size_t n = std::strlen(words[0]);
-    if (n >= 2 && words[0][n - 2] == '/' && (words[0][n - 1] == 'w' || words[0][n - 1] == 'b'))
-      return 0;
-  }
-  return -1;
-}
-
-// The square of a FEN e.p. field ("e3"), 0 when it is none.
-int ep_square_of(const char* w) {
-  if (std::strlen(w) != 2) return 0;
-  if (w[0] < 'a' || w[0] > 'h' || w[1] < '1' || w[1] > '8') return 0;
-  return 10 * (w[1] - '0' + 1) + (w[0] - 'a' + 1);
-}
-
-// True when the side to move could capture en passant onto sq.
-bool ep_capture_possible(int sq) {
-  const int8_t* board = eng.pos.Board;
-  int side = eng.pos.SideToMove;
-  int need_rank = side > 0 ? 6 : 3;
-  if (eng.pos.RankOf[sq] != need_rank) return false;
-  int passed = sq - 10 * side;  // the enemy pawn that made the double step
-  if (board[sq] != Empty || board[sq + 10 * side] != Empty) return false;
-  if (board[passed] != -Pawn * side) return false;
-  return board[passed - 1] == Pawn * side || board[passed + 1] == Pawn * side;
-}
-
-// Applies the castling and e.p. fields of a FEN to the position just set up.
-void apply_fen_fields(const char* castling, const char* ep) {
-  PlyRecord& ply0 = eng.pos.PlyState[0];
-  auto keep = [&](uint8_t& right, char letter) {
-    if (std::strchr(castling, letter) == nullptr) right = 0;
-  };
-  keep(ply0.castle_white_kingside, 'K');
-  keep(ply0.castle_white_queenside, 'Q');
-  keep(ply0.castle_black_kingside, 'k');
-  keep(ply0.castle_black_queenside, 'q');
-  int sq = ep != nullptr ? ep_square_of(ep) : 0;
-  if (sq == 0 || !ep_capture_possible(sq)) return;
-  ply0.ep_square = (uint8_t)sq;
-  // The e.p. entry is part of the keys: recompute them for ply 0 and the
-  // game history's first entry.
-  ComputeKeys();
-  ply0.KeyA = eng.keys.ScratchKeyA;
-  ply0.KeyB = eng.keys.ScratchKeyB;
-  eng.history.HistoryKeyA[eng.history.history_length] = ply0.KeyA;
-  eng.history.HistoryKeyB[eng.history.history_length] = ply0.KeyB;
 }
 
 Then cmd_setboard() {
@@ -149,11 +95,11 @@ Then cmd_setboard() {
   }
   // A FEN from an interface carries castling and e.p. fields after the side
   // letter; they are taken apart here and not passed to the position text.
-  int side = side_word_index(words, count);
+  int side = SideWordIndex(words, count);
   const char* castling = nullptr;
   const char* ep = nullptr;
   int used = count;
-  if (side >= 0 && side + 1 < count && is_castling_field(words[side + 1])) {
+  if (side >= 0 && side + 1 < count && IsCastlingField(words[side + 1])) {
     castling = words[side + 1];
     if (side + 2 < count) ep = words[side + 2];
     used = side + 1;
@@ -167,7 +113,7 @@ Then cmd_setboard() {
   }
   std::snprintf(eng.pos.PositionBuffer, sizeof eng.pos.PositionBuffer, "%s", text);
   SetUpPosition();
-  if (castling != nullptr) apply_fen_fields(castling, ep);
+  if (castling != nullptr) ApplyFenFields(castling, ep);
   eng.loop.custom_position = 1;
   new_game();
   eng.pos.EngineSide = -eng.pos.EngineSide;
@@ -348,7 +294,7 @@ Then cmd_ics() {
 
 Then cmd_xboard() {
   out("feature done=0\n");
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   return Then::NextLine;
 }
 
@@ -450,7 +396,7 @@ Then opponent_move() {
     int code = queen_promotion_code(from, to);
     if (code != 0) to = code;
   }
-  eng.search.iteration_depth = 0;
+  eng.stack.iteration_depth = 0;
   bool found = false;
   for (int i = 0; i < MOVE_LIST_SLOTS && eng.gen.MoveFrom[0][i] != MOVE_LIST_END; ++i) {
     if (eng.gen.MoveFrom[0][i] == from && eng.gen.MoveTo[0][i] == to) {
@@ -465,7 +411,7 @@ Then opponent_move() {
   gameinfo_write("\n Opponent move: %s\n", w);
   record_write(" %s ", w);
   if ((eng.history.game_half_moves + 1) % 10 == 0) record_write("\n");
-  eng.search.horizon = 77;
+  eng.stack.horizon = 77;
   descend(from, to, 1);
   CommitMove();
   eng.pos.EngineSide = -eng.pos.EngineSide;
@@ -562,7 +508,7 @@ void level_reset() {
 }
 
 int32_t compute_engine_view_score() {
-  int32_t score = eng.search.bound[0];
+  int32_t score = eng.stack.bound[0];
   if (eng.pos.EngineSide == Black) score = -score;
   eng.loop.engine_view_score = score;
   return score;
@@ -640,7 +586,7 @@ void command_loop() {
       if (playable) end_announced = false;
       loop.turn_stamp = now_cs();
       install_interrupt_handler();
-      if (!eng.pos.XboardMode) out("> ");
+      if (!eng.loop.XboardMode) out("> ");
     }
     // Two quick Ctrl-Cs at the console end the program as the end of input does.
     if (!wait_for_input() || std::fgets(loop.line, sizeof loop.line, stdin) == nullptr) return;

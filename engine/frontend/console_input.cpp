@@ -9,7 +9,9 @@
 #include <climits>
 #include <cstdio>
 
+#include "board/board.h"
 #include "engine_state.h"
+#include "frontend/menus.h"
 #include "interrupt.h"
 #include "output.h"
 

@@ -5,12 +5,24 @@
 
 #include <cstdlib>
 
+#include "board/board.h"
+#include "board/history.h"
+#include "board/movegen.h"
+#include "board/variants.h"
+#include "clock.h"
 #include "engine_state.h"
+#include "frontend/command_loop.h"
+#include "frontend/menus.h"
 #include "frontend/records.h"
 #include "interrupt.h"
 #include "output.h"
+#include "search/search.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
 #include "search/stored_line.h"
+#include "settings.h"
 #include "tables/tt.h"
+#include "trace.h"
 
 namespace {
 
@@ -60,7 +72,7 @@ AfterEnd series_end() {
 }
 
 AfterEnd everplay_rule() {
-  score_everplay_game(eng.search.bound[0]);
+  score_everplay_game(eng.stack.bound[0]);
   new_game();
   eng.pos.EngineSide = Black;
   eng.loop.series_moves = 0;
@@ -91,12 +103,12 @@ bool root_list_empty() { return eng.gen.MoveFrom[0][0] == MOVE_LIST_END; }
 // none of them as its best move, the first legal move is played instead of
 // making something that is no move at all.
 void ensure_best_move_is_legal() {
-  SearchState& s = eng.search;
+  auto& ss = eng.stack;
   const MoveGenState& g = eng.gen;
   for (int i = 0; i < MOVE_LIST_SLOTS && g.MoveFrom[0][i] != MOVE_LIST_END; ++i)
-    if (g.MoveFrom[0][i] == s.best_from[0] && g.MoveTo[0][i] == s.best_to[0]) return;
-  s.best_from[0] = g.MoveFrom[0][0];
-  s.best_to[0] = g.MoveTo[0][0];
+    if (g.MoveFrom[0][i] == ss.best_from[0] && g.MoveTo[0][i] == ss.best_to[0]) return;
+  ss.best_from[0] = g.MoveFrom[0][0];
+  ss.best_to[0] = g.MoveTo[0][0];
 }
 
 }  // namespace
@@ -104,8 +116,8 @@ void ensure_best_move_is_legal() {
 void announce_move(int final_flag) {
   LoopState& loop = eng.loop;
   PositionState& pos = eng.pos;
-  int from = eng.search.best_from[0];
-  int to = eng.search.best_to[0];
+  int from = eng.stack.best_from[0];
+  int to = eng.stack.best_to[0];
   char suffix = ' ';
   if (to > 98) {
     int step = 0, piece = 0;
@@ -130,7 +142,6 @@ void announce_move(int final_flag) {
     }
     out("%s", prefix);
     if (loop.ics_mode) out("tellics whisper kibitz %d%s", eng.history.game_half_moves / 2 + 1, prefix);
-    ++loop.moves_announced;
   }
 
   int moving = pos.Board[from];
@@ -138,10 +149,10 @@ void announce_move(int final_flag) {
   // The move has been made already (a report during the search): the piece
   // it moved, which after a promotion is not the one on the to-square.
   if (!from_holds_piece) moving = pos.Ply > 0 ? pos.moved_piece[0] : pos.Board[to];
-  if (!pos.XboardMode) out("%1c", pos.PieceLetters[std::abs(moving) & 7]);
+  if (!eng.loop.XboardMode) out("%1c", pos.PieceLetters[std::abs(moving) & 7]);
   out("%s", SquareText(from));
   if (final_flag == 1) record_write("%s", SquareText(from));
-  if (from_holds_piece && !pos.XboardMode) out("%s", pos.Board[to] == Empty ? "-" : "x");
+  if (from_holds_piece && !eng.loop.XboardMode) out("%s", pos.Board[to] == Empty ? "-" : "x");
   out("%s", SquareText(to));
   if (final_flag == 1) {
     record_write("%s%c ", SquareText(to), suffix);
@@ -204,9 +215,9 @@ LoopNext engine_moves() {
     ended_without_move = false;
 
     ensure_best_move_is_legal();
-    eng.search.horizon = 1;
+    eng.stack.horizon = 1;
     FollowStoredLine(0);
-    descend(eng.search.best_from[0], eng.search.best_to[0], 1);
+    descend(eng.stack.best_from[0], eng.stack.best_to[0], 1);
     ++loop.series_moves;
     if (loop.PlayMode == PLAY_SELFPLAY && loop.series_moves % 8 == 0) out("\n");
     CommitMove();

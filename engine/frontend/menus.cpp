@@ -7,11 +7,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/board.h"
+#include "core.h"
 #include "engine_state.h"
+#include "eval/evaluate.h"
 #include "frontend/command_loop.h"
 #include "frontend/console_input.h"
+#include "frontend/records.h"
 #include "frontend/test_runner.h"
 #include "output.h"
+#include "search/search.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
+#include "search/time_control.h"
+#include "settings.h"
 #include "tables/tt.h"
 
 namespace {
@@ -312,12 +321,13 @@ void quick_test_setup() {
 
 void print_special_options(int32_t pawn_score_max) {
   const auto& search = eng.search;
+  const auto& stack = eng.stack;
   const auto& rec = eng.records;
   out("\n 1  Danish=German / English letters   %s", eng.pos.PieceLetters);
   out("\n 4  Value of queen : %d", eng.pos.PieceValue[Queen]);
   out("\n 5  Value of knight: %d", eng.pos.PieceValue[Knight]);
   out("\n 6  Moves without capture/pawnmove: %d", eng.pos.PlyState[0].halfmove_clock);
-  out("\n 7  Give draw a score of: %d", search.draw_score);
+  out("\n 7  Give draw a score of: %d", stack.draw_score);
   out("\n    total nodes in this session: %8.0f", search.total_nodes);
   out("\n    max seconds for a move in this session: %6.2f", rec.time_max / 100);
   out("\n    avg seconds for the %8.0f moves in this session: ", rec.moves_timed);
@@ -431,7 +441,7 @@ void special_options_menu() {
         break;
       case '7':
         out("draw value ? ");
-        ask_number(eng.search.draw_score);
+        ask_number(eng.stack.draw_score);
         break;
       default: break;
     }

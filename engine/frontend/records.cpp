@@ -5,8 +5,16 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "board/board.h"
+#include "board/history.h"
+#include "board/variants.h"
+#include "core.h"
 #include "engine_state.h"
+#include "frontend/command_loop.h"
 #include "output.h"
+#include "search/time_control.h"
+#include "tables/tt.h"
+#include "trace.h"
 
 namespace {
 
@@ -72,8 +80,6 @@ void print_time_line() {
 namespace {
 
 constexpr int32_t kMateScoreLimit = 29999;  // engine-view scores beyond this are mates
-constexpr uint8_t kExpectedReplyFrom = 34;  // d2
-constexpr uint8_t kExpectedReplyTo = 54;    // d4
 
 // The start position of the variant selected in the settings (the first of
 // shatranj, knightmate and nightrider whose flag is set; else normal chess).
@@ -120,9 +126,6 @@ void new_game() {
   }
   r.white_clock = 0.0;
   r.black_clock = 0.0;
-  eng.tables.expected_from = kExpectedReplyFrom;
-  eng.tables.expected_to = kExpectedReplyTo;
-  eng.tables.expected_known = 1;
 }
 
 void close_record_files() {

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "search/search_state.h"
-#include "trace.h"
 
 constexpr int TIME_LINE_SIZE = 200;          // the time line buffer
 constexpr double CLOCK_CHARGE_MAX = 360000;  // one hour in centiseconds; above is an error

@@ -5,15 +5,27 @@
 
 #include <cstdlib>
 
+#include "board/board.h"
+#include "board/history.h"
+#include "board/movegen.h"
+#include "clock.h"
 #include "engine_state.h"
+#include "eval/evaluate.h"
 #include "frontend/command_loop.h"
 #include "frontend/console_input.h"
 #include "frontend/engine_turn.h"
+#include "frontend/menus.h"
 #include "frontend/records.h"
 #include "output.h"
+#include "search/search.h"
 #include "search/search_hooks.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
 #include "search/stored_line.h"
+#include "search/time_control.h"
+#include "settings.h"
 #include "tables/tt.h"
+#include "trace.h"
 
 namespace {
 
@@ -21,7 +33,7 @@ constexpr const char* kVersion = "2.62 KW";
 constexpr const char* kVersionDate = "10-10-2009";
 
 bool engine_has_mate() {
-  int32_t root = eng.search.bound[0];
+  int32_t root = eng.stack.bound[0];
   return (eng.pos.EngineSide == White && root > MATE_THRESHOLD) ||
          (eng.pos.EngineSide == Black && root < -MATE_THRESHOLD);
 }
@@ -35,7 +47,7 @@ constexpr int32_t kInterfaceMateBase = 100000;  // the protocol's mate in N: 100
 // shows "#N"; the console keeps the engine's own numbers.
 int32_t thinking_score(int32_t value) {
   const int32_t score = engine_view(value);
-  if (!eng.pos.XboardMode || (score >= -MATE_THRESHOLD && score <= MATE_THRESHOLD)) return score;
+  if (!eng.loop.XboardMode || (score >= -MATE_THRESHOLD && score <= MATE_THRESHOLD)) return score;
   const int32_t plies = MATE_VALUE - (score > 0 ? score : -score);  // to the mated position
   int32_t moves = (plies + 1) / 2;
   if (moves < 1) moves = 1;  // the variants' wins score a little beyond a mate
@@ -44,11 +56,11 @@ int32_t thinking_score(int32_t value) {
 
 // The best root move as two square texts (a promotion by its real to-square).
 void write_best_move(void (*write)(const char*, ...)) {
-  int from = eng.search.best_from[0];
+  int from = eng.stack.best_from[0];
   write("best move so far: ");
   write("%s", SquareText(from));
-  write("%s", SquareText(RealToSquare(from, eng.search.best_to[0])));
-  write("   score: %d", eng.search.bound[0]);
+  write("%s", SquareText(RealToSquare(from, eng.stack.best_to[0], RootSide())));
+  write("   score: %d", eng.stack.bound[0]);
 }
 
 // Trace lines of the new-best report (not during the quiet one-ply search).
@@ -99,12 +111,13 @@ void diagnostic_block() {
 
 void statistics() {
   SearchState& s = eng.search;
-  out("\nnodes: %8.0f;  ", s.node_count);
+  auto& ss = eng.stack;
+  out("\nnodes: %8.0f;  ", ss.node_count);
   out("     of these pseudomoves: %8.0f", s.illegal_count);
   out("\nnodes at last ply: %8.0f", s.leaf_count);
   out("       cut-off's: %8.0f;  ", s.cut_count);
   if (s.cut_count == 0) s.cut_count = 1;
-  out("\n %8.1f nodes/cut-off.", s.node_count / s.cut_count);
+  out("\n %8.1f nodes/cut-off.", ss.node_count / s.cut_count);
   out("   repeat:%5.0f", s.repetition_count);
 }
 
@@ -115,7 +128,7 @@ void verdict() {
   MenuState& menus = eng.menus;
   int index = menus.position_number - 1;
   bool mark_ok = index >= 0 && index < (int)sizeof menus.marks - 1;
-  if (eng.search.best_from[0] == solution.from && eng.search.best_to[0] == solution.to) {
+  if (eng.stack.best_from[0] == solution.from && eng.stack.best_to[0] == solution.to) {
     out("\nRight move, ZEMBRIT!\n");
     if (mark_ok) menus.marks[index] = '+';
     search_trace_write("\nCorrect solution!\n\n");
@@ -160,34 +173,36 @@ void eval_breakdown() {
 
 void report_new_best() {
   SearchState& s = eng.search;
-  s.best_root_value = s.bound[0];
-  if (s.iteration_depth > 0) {
+  auto& ss = eng.stack;
+  s.best_root_value = ss.bound[0];
+  if (ss.iteration_depth > 0) {
     if (s.mate_stop_iteration == -1 && engine_has_mate() && eng.level.depth_level == 0)
-      s.mate_stop_iteration = s.iteration_depth + 1;
+      s.mate_stop_iteration = ss.iteration_depth + 1;
     if (eng.settings.magic_number == 23) s.preset_root_bound = NO_PRESET_BOUND;
   }
   trace_new_best();
   if (!s.one_ply_running) {
     now_cs();
     double elapsed = eng.clock.elapsed;
-    out("\n%d %d %d %.0f ", s.iteration_depth, thinking_score(s.bound[0]), (int)elapsed, s.node_count);
+    out("\n%d %d %d %.0f ", ss.iteration_depth, thinking_score(ss.bound[0]), (int)elapsed, ss.node_count);
     announce_move(0);
-    score_text(s.bound[0]);
+    score_text(ss.bound[0]);
     if (eng.settings.magic_number == 1) eval_breakdown();
-    out(" n=%.0f", s.node_count);
+    out(" n=%.0f", ss.node_count);
     out(" time=%.2f", elapsed / 100);
-    if (elapsed > 0) out(" N/S=%.0f", s.node_count * 100 / elapsed);
+    if (elapsed > 0) out(" N/S=%.0f", ss.node_count * 100 / elapsed);
   }
   if (eng.level.depth_level > 0 && engine_has_mate()) {
-    eng.records.mate_record_value = s.bound[0];
-    eng.records.mate_record_from = s.best_from[0];
-    eng.records.mate_record_to = s.best_to[0];
-    s.bound[0] += s.bound[0] > 0 ? -1 : 1;
+    eng.records.mate_record_value = ss.bound[0];
+    eng.records.mate_record_from = ss.best_from[0];
+    eng.records.mate_record_to = ss.best_to[0];
+    ss.bound[0] += ss.bound[0] > 0 ? -1 : 1;
   }
 }
 
 void announce_and_summarise() {
   SearchState& s = eng.search;
+  auto& ss = eng.stack;
   LoopState& loop = eng.loop;
   if (loop.PlayMode == PLAY_SELFPLAY) out("  ");
   announce_move(1);
@@ -206,26 +221,23 @@ void announce_and_summarise() {
   if (eng.pos.EngineSide == eng.pos.SideToMove) {
     now_cs();
     if (loop.ics_mode) {
-      out("tellics whisper kibitz %d %d %d %8.0f ", s.last_root_depth, engine_view(s.bound[0]),
-          eng.level.move_time, s.node_count);
-    } else if (!eng.pos.XboardMode) {
+      out("tellics whisper kibitz %d %d %d %8.0f ", s.last_root_depth, engine_view(ss.bound[0]),
+          eng.level.move_time, ss.node_count);
+    } else if (!eng.loop.XboardMode) {
       // Not for an interface: it would take these figures, which name no
       // move, for a thinking line about its own turn.
-      out("%d %d %d %8.0f ", s.last_root_depth, engine_view(s.bound[0]), (int)eng.clock.elapsed, s.node_count);
+      out("%d %d %d %8.0f ", s.last_root_depth, engine_view(ss.bound[0]), (int)eng.clock.elapsed, ss.node_count);
     }
     out("\nbest move so far: ");
     announce_move(0);
-    score_text(s.bound[0]);
+    score_text(ss.bound[0]);
   }
-  if (eng.settings.use_hashtables > 0 && eng.settings.bishop_pair != 38) {
-    FollowStoredLine(1);
-  } else {
-    eng.tables.expected_known = 0;
-  }
+  if (eng.settings.use_hashtables > 0 && eng.settings.bishop_pair != 38) FollowStoredLine(1);
 }
 
 void final_report() {
   SearchState& s = eng.search;
+  auto& ss = eng.stack;
   RecordState& r = eng.records;
   now_cs();
   double x = eng.clock.elapsed;
@@ -234,9 +246,9 @@ void final_report() {
   r.time_total += x;
   if (x > r.time_max) r.time_max = x;
   if (r.mate_record_value != NO_MATE_RECORD) {
-    s.best_from[0] = (uint8_t)r.mate_record_from;
-    s.best_to[0] = (uint8_t)r.mate_record_to;
-    s.bound[0] = r.mate_record_value;
+    ss.best_from[0] = (uint8_t)r.mate_record_from;
+    ss.best_to[0] = (uint8_t)r.mate_record_to;
+    ss.bound[0] = r.mate_record_value;
   }
   if (s.one_ply_running) return;
   if (eng.loop.PlayMode == PLAY_SELFPLAY) {
@@ -246,10 +258,10 @@ void final_report() {
   if (!eng.trace.gameinfo_open) statistics();
   announce_and_summarise();
   if (eng.settings.magic_number == 1) diagnostic_block();
-  out("\n%d %d %d %.0f ", s.iteration_depth - 1, thinking_score(s.bound[0]), (int)eng.clock.elapsed,
-      s.node_count);
+  out("\n%d %d %d %.0f ", ss.iteration_depth - 1, thinking_score(ss.bound[0]), (int)eng.clock.elapsed,
+      ss.node_count);
   announce_move(0);
-  score_text(s.bound[0]);
+  score_text(ss.bound[0]);
   if (eng.settings.use_hashtables > 0 && eng.settings.bishop_pair != 38) {
     out("  line=");
     FollowStoredLine(1);

@@ -6,14 +6,31 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include <unistd.h>
+
+#include "board/board.h"
+#include "board/history.h"
+#include "board/movegen.h"
+#include "clock.h"
 #include "engine_state.h"
 #include "frontend/console_input.h"
+#include "frontend/loop_state.h"
 #include "frontend/menus.h"
-#include "frontend/records.h"
 #include "output.h"
+#include "search/search.h"
+#include "search/search_stack.h"
+#include "settings.h"
 #include "tables/see.h"
 #include "tables/tt.h"
+#include "trace.h"
+
+// The package's share folder relative to the folder of the installed
+// program; the install rules pass the value that matches their layout.
+#ifndef ZB_SHARE_FROM_BIN
+#define ZB_SHARE_FROM_BIN "../share/games/zembrit"
+#endif
 
 namespace {
 
@@ -53,6 +70,24 @@ void choose_file(const char* typed) {
   m.user_file = 1;
 }
 
+// Opens the chosen test file from the working folder. A plain name the
+// working folder lacks is also looked for in the folder an installed package
+// keeps the shipped test files in, found from the program's own place
+// (<prefix>/games/zembrit reads <prefix>/share/games/zembrit).
+FILE* open_test_file(const char* name) {
+  FILE* file = std::fopen(name, "r");
+  if (file != nullptr || std::strchr(name, '/') != nullptr) return file;
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return nullptr;
+  path[length] = '\0';
+  char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) return nullptr;
+  *slash = '\0';
+  std::string shared = std::string(path) + "/" + ZB_SHARE_FROM_BIN + "/" + name;
+  return std::fopen(shared.c_str(), "r");
+}
+
 // Reads the next line of the test file into the position buffer.
 bool next_line(FILE* file) {
   return std::fgets(eng.pos.PositionBuffer, kFileLineSize, file) != nullptr;
@@ -67,8 +102,8 @@ void set_mark(char mark) {
 void judge_answer() {
   MenuState& m = eng.menus;
   const SolutionMoveRecord& sol = eng.pos.SolutionMove;
-  const int from = eng.search.best_from[0];
-  const int to = RealToSquare(from, eng.search.best_to[0]);
+  const int from = eng.stack.best_from[0];
+  const int to = RealToSquare(from, eng.stack.best_to[0], RootSide());
   char mark = '?';
   if ((sol.mark == '!' || sol.mark == '?') && sol.to != 0) {
     const bool played = from == sol.from && to == sol.to;
@@ -95,7 +130,7 @@ bool run_position(int32_t pause) {
   }
   ClearTable();
   compute_move();
-  m.score_sum += eng.search.bound[0];
+  m.score_sum += eng.stack.bound[0];
   judge_answer();
   if (pause == 1 && !wait_key()) return false;
   return true;
@@ -146,8 +181,9 @@ void end_search_trace(int32_t trace_depth, double seconds) {
   eng.trace.search_trace_depth = 0;
 }
 
-// The dialogue after the file was opened (steps 5 to 8). Returns false when
-// the input ended.
+// The dialogue after the file was opened: which position, the pause, the
+// search trace and the stop at the solution. Returns false when the input
+// ended.
 bool ask_options(int32_t& n, int32_t& pause, int32_t& trace_depth) {
   MenuState& m = eng.menus;
   out("Which position number do you want (0=all)\n? ");
@@ -211,7 +247,7 @@ void run_test_file() {
   FILE* file = nullptr;
   if (have_name) {
     choose_file(typed);
-    file = std::fopen(m.test_file_name, "r");
+    file = open_test_file(m.test_file_name);
   }
   if (file == nullptr) {
     if (have_name) out("Bad OPEN of file...");

@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/variants.h"
 #include "engine_state.h"
+#include "frontend/loop_state.h"
 #include "frontend/records.h"
 #include "output.h"
+#include "settings.h"
 #include "tables/tt.h"
 
 namespace {
@@ -47,10 +50,14 @@ const VariantChoice* flagged_variant() {
   return nullptr;
 }
 
+// Set up from normal chess's tables: a set-up changes what it finds, and the
+// four knight variants append their steps to the knight's list, which a
+// second set-up over the first would append again (each move generated twice).
 void set_up_flagged_variant() {
   const VariantChoice* choice = flagged_variant();
   if (choice == nullptr) return;
   out("playing %s\n", choice->name);
+  RestoreNormalRules();
   SetUpVariant(choice->variant);
 }
 
@@ -102,7 +109,7 @@ bool select_interface_variant(const char* name) {
   for (const VariantChoice& choice : kVariantChoices) eng.variant.*choice.flag = 0;
   if (chosen != nullptr) eng.variant.*chosen->flag = 1;
   force_variant_settings(chosen != nullptr && chosen->variant == VARIANT_SHATRANJ, chosen != nullptr);
-  RestoreNormalRules();
+  RestoreNormalRules();  // also for "normal", which sets up nothing
   set_up_flagged_variant();
   eng.loop.custom_position = 0;
   ClearTable();

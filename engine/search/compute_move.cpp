@@ -3,14 +3,24 @@
 // restores what it changed. Also the command loop's quick one-ply search.
 #include <cstdlib>
 
+#include "board/board.h"
 #include "board/keys.h"
 #include "board/movegen.h"
+#include "board/variants.h"
+#include "clock.h"
+#include "core.h"
+#include "engine_state.h"
 #include "eval/evaluate.h"
-#include "frontend/command_loop.h"
+#include "frontend/loop_state.h"
+#include "frontend/menus.h"
 #include "frontend/records.h"
 #include "interrupt.h"
 #include "output.h"
 #include "search/search_internal.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
+#include "search/time_control.h"
+#include "settings.h"
 #include "tables/tt.h"
 
 using namespace search_detail;
@@ -61,36 +71,36 @@ int32_t opening_factor_of_position() { return opening_factor(); }
 
 void compute_move() {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   auto& st = eng.settings;
   auto& lv = eng.level;
   auto& pos = eng.pos;
 
-  // 1.
+  // The statistics' selective depth and the mate record start afresh.
   s.sel_depth_shown = st.quiet_experiment == 0 ? 4 : 0;
   eng.records.mate_record_value = NO_MATE_RECORD;
 
-  // 2. Search state reset.
+  // Search state reset: attack templates, ply 0 and its keys, the root side.
   for (auto& b : eng.gen.BlockSquares) b = 0;
   for (int sq = 21; sq <= 98; ++sq) {
     eng.gen.AttackMapTemplate[0][sq] = NO_WHITE_ATTACKER;
     eng.gen.AttackMapTemplate[1][sq] = NO_BLACK_ATTACKER;
   }
   pos.Ply = 0;
-  s.parent_ply = -1;
   s.mate_stop_iteration = -1;
   ComputeKeys();
   pos.PlyState[0].KeyA = eng.keys.ScratchKeyA;
   pos.PlyState[0].KeyB = eng.keys.ScratchKeyB;
   s.root_side = pos.SideToMove;
 
-  // 3. Statistics of the table and the tree search.
+  // Statistics of the table and the tree search.
   ResetTableCounters();
-  s.StalemateCounter = s.repetition_count = s.leaf_count = s.illegal_count = s.cut_count = 0;
+  ss.StalemateCounter = s.repetition_count = s.leaf_count = s.illegal_count = s.cut_count = 0;
 
-  // 4.
+  // Piece lists in search order.
   sort_piece_lists();
 
-  // 5. The pawn structure reads the phase: take it from the root position
+  // The pawn structure reads the phase: take it from the root position
   // rather than from whatever evaluation ran last, so a search does not
   // depend on the searches before it.
   {
@@ -98,13 +108,14 @@ void compute_move() {
     const int32_t phase = material / 812;
     eng.eval.phase = phase > 10 ? 10 : (phase < 0 ? 0 : phase);
   }
-  s.lazy_margin = std::abs(pawn_structure()) + 20;
+  ss.lazy_margin = std::abs(pawn_structure()) + 20;
   s.next_time_check = 625;
   s.next_deep_check = kDeepCheckInterval;
   s.time_used_at_start = 0;
-  s.opening_factor = opening_factor();
+  ss.opening_factor = opening_factor();
 
-  // 6. Level and time.
+  // Level and time: a timed level gets its move time (and keeps the search
+  // deep enough to use it), any other level none.
   lv.share_limit_cs = 0;
   if (lv.depth_level > 0) {
     lv.move_time = 0;
@@ -117,98 +128,98 @@ void compute_move() {
   }
   const int32_t T = lv.move_time;
 
-  // 7.
   s.time_stopped = 0;
   interrupt_begin_computation();  // a Ctrl-C at the console from now on stops it
-  s.last_leaf_value = 0;
 
-  // 8.
+  // The running score of an everplay series.
   if (eng.loop.PlayMode == PLAY_EVERPLAY) {
     const double w = s.everplay_white_points, b = s.everplay_black_points;
     out("\nEverplay score - white: %5.2f  black: %5.2f  (white %3.2f%%)", w, b, w * 100 / (b + w + 0.0001));
   }
 
-  // 9. Killers reset; the never-visited mark for the "max depth reached" count.
+  // Killers reset; the never-visited mark for the "max depth reached" count.
   for (int p = 0; p <= HORIZON_CAP; ++p) {
     for (int k = 0; k < 2; ++k) {
-      s.killer_count[p][k] = 0;
-      s.killer_to[p][k] = 99;
-      s.killer_from[p][k] = 0;
+      ss.killer_count[p][k] = 0;
+      ss.killer_to[p][k] = 99;
+      ss.killer_from[p][k] = 0;
     }
     if (p >= 1) pos.PlyState[p].ep_square = 107;
   }
   for (auto& f : s.root_move_flag) f = 0;
-  s.override[0] = NO_OVERRIDE;
+  ss.override[0] = NO_OVERRIDE;
 
-  // 10.
+  // always_cut_search 2 cuts only in deep searches outside analysis.
   s.always_cut_in_force = st.always_cut_search;
   if (st.always_cut_search == 2)
     s.always_cut_in_force = (!eng.loop.analysis_mode && last_iteration() > 3) ? 0 : 1;
 
-  // 11. Clock.
+  // Clock: this computation starts now.
   const int32_t now = now_cs();
   lv.time_since_last = now - eng.clock.start_time;
   eng.clock.start_time = now;
   eng.clock.elapsed = 0;
 
-  // 12.
-  s.node_count = 0;
+  // Node counts, the ztrace line schedule, the per-ply null-move and
+  // material-only marks; the settings the mate search switches off are kept.
+  ss.node_count = 0;
   s.next_line_print = 30000;
   s.preset_root_bound = NO_PRESET_BOUND;
   s.saved_full_evaluation = st.full_evaluation;
   s.saved_use_hashtables = st.use_hashtables;
   s.saved_selektiv_search_initiative = st.selektiv_search_initiative;
   for (int p = 0; p < SEARCH_PLIES; ++p) {
-    s.null_state[p] = NULL_STATE_NORMAL;
-    s.null_on_path[p] = 0;
-    s.material_only[p] = 0;
+    ss.null_state[p] = NULL_STATE_NORMAL;
+    ss.null_on_path[p] = 0;
+    ss.material_only[p] = 0;
   }
-  s.credit[0] = 0;
+  ss.credit[0] = 0;
 
-  // 13. Mate search first.
+  // Mate search first, over the forcing moves only, when it is switched on and
+  // the move has a time budget.
   int first = 1;
   if (st.mate_search_depth != 0 && st.iterativ_search == 1 && T >= 4) {
     eng.gen.QuiescenceMode = 1;
     s.selective_plies = 0;
-    s.iteration_depth = 0;
+    ss.iteration_depth = 0;
     st.selektiv_search_initiative = 0;
     st.use_hashtables = 0;
     st.full_evaluation = 0;
     generate_ply_zero_list();  // in the mate search's form: forcing moves only
     eng.gen.QuiescenceMode = 0;
-    if (s.move_count[0] == 0) {
+    if (ss.move_count[0] == 0) {
       st.use_hashtables = s.saved_use_hashtables;
       st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
       st.full_evaluation = s.saved_full_evaluation;
     } else {
       first = 0;
       s.mate_horizon = 8;
-      s.mate_weight[0] = lv.speed_factor * 100.0 + 9000;
+      ss.mate_weight[0] = lv.speed_factor * 100.0 + 9000;
       s.mate_budget = (double)T * 50 * lv.speed_factor;
     }
   }
 
-  // 14.
-  s.best_root_value = s.bound[0];
+  // Root bound of the first iteration (the mate search's own rule when it runs).
+  s.best_root_value = ss.bound[0];
   set_worst(first == 0);
   s.solution_found = 0;
-  s.bound[0] = s.extreme[0] = s.worst[0];
+  ss.bound[0] = ss.extreme[0] = ss.worst[0];
 
-  // 15.
+  // Without iterative deepening a timeless search goes straight to the last iteration.
   if (st.iterativ_search != 1 && T <= 0) first = last_iteration();
-  s.iteration_depth = (int8_t)first;
+  ss.iteration_depth = (int8_t)first;
 
-  // 16.
-  s.move_count[0] = first == 0 ? s.move_count[0] : 0;
+  // Iterative deepening, then the final report of a position with moves.
+  ss.move_count[0] = first == 0 ? ss.move_count[0] : 0;
   iterate();
   pos.Ply = 0;
-  if (s.move_count[0] > 0) report_computation();
+  if (ss.move_count[0] > 0) report_computation();
 
-  // 17.
+  // A clock level allots its time anew for every move.
   if (clock_level()) lv.move_time = 0;
 
-  // 18.
-  s.total_nodes += s.node_count;
+  // Totals, and the settings the mate search switched off.
+  s.total_nodes += ss.node_count;
   st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
   st.use_hashtables = s.saved_use_hashtables;
   st.full_evaluation = s.saved_full_evaluation;

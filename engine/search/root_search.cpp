@@ -4,23 +4,31 @@
 // illegal root moves, root move scores, the ztrace line).
 #include <cstdlib>
 
+#include "board/board.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "frontend/command_loop.h"
+#include "clock.h"
+#include "engine_state.h"
+#include "frontend/loop_state.h"
 #include "frontend/menus.h"
 #include "interrupt.h"
 #include "output.h"
 #include "search/search_internal.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
+#include "search/time_control.h"
+#include "settings.h"
 #include "tables/ordering.h"
+#include "trace.h"
 
 namespace search_detail {
 
 // Generates and orders the moves of ply 0 (both passes). An illegal set-up,
 // where the side not to move stands in check, leaves an empty list.
 void generate_ply_zero_list() {
-  auto& s = eng.search;
+  auto& ss = eng.stack;
   auto& g = eng.gen;
-  s.in_check[0] = (int8_t)AttackPass();
+  ss.in_check[0] = (int8_t)AttackPass();
   MovePass();
   int n = g.MoveCount[0];
   if (g.KingCapture) {
@@ -29,9 +37,9 @@ void generate_ply_zero_list() {
     g.MoveCount[0] = 0;
   }
   FinishNode();
-  s.move_count[0] = n;
-  s.legal_count[0] = n;
-  s.move_index[0] = 0;
+  ss.move_count[0] = n;
+  ss.legal_count[0] = n;
+  ss.move_index[0] = 0;
   if (n > 0) OrderMoves();
 }
 
@@ -41,15 +49,16 @@ constexpr int kAllMoves = 1 << 20;  // width "125": every move of the node
 constexpr double kMaxCheckInterval = 200000;  // nodes between time checks at ply 1, at most
 
 bool mate_for_engine() {
-  const int32_t v = eng.search.bound[0];
+  const int32_t v = eng.stack.bound[0];
   return eng.pos.EngineSide > 0 ? v > MATE_THRESHOLD : v < -MATE_THRESHOLD;
 }
 
 // Stops the pass between root moves like a stop by time.
 bool stop_pass() {
   auto& s = eng.search;
-  s.bound[0] = s.best_root_value;
-  s.move_index[0] = MOVE_INDEX_CLOSED;
+  auto& ss = eng.stack;
+  ss.bound[0] = s.best_root_value;
+  ss.move_index[0] = MOVE_INDEX_CLOSED;
   s.time_stopped = 1;
   return false;
 }
@@ -57,7 +66,7 @@ bool stop_pass() {
 // In analysis a waiting line from the interface ends the search (a search
 // never reads it; the command loop does).
 bool analysis_input() {
-  return eng.loop.analysis_mode && eng.search.iteration_depth >= 2 && input_waits();
+  return eng.loop.analysis_mode && eng.stack.iteration_depth >= 2 && input_waits();
 }
 
 // The root list of ply 0 generated anew and ordered.
@@ -69,17 +78,18 @@ void generate_root_list() {
 // Limits of the coming pass, kept inside the 52-ply stack.
 void set_limits(int d) {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   int horizon = d == 0 ? (int)s.mate_horizon : d + s.selective_plies;
   if (horizon > HORIZON_CAP) horizon = HORIZON_CAP;
   if (horizon < 1) horizon = 1;
-  s.full_width_limit = (int8_t)(d > horizon ? horizon : d);
-  s.horizon = (int8_t)horizon;
-  s.saved_full_width_limit[0] = s.full_width_limit;
-  s.saved_horizon[0] = s.horizon;
+  ss.full_width_limit = (int8_t)(d > horizon ? horizon : d);
+  ss.horizon = (int8_t)horizon;
+  ss.saved_full_width_limit[0] = ss.full_width_limit;
+  ss.saved_horizon[0] = ss.horizon;
 }
 
 bool console_shows_depth() {
-  return !eng.pos.XboardMode && eng.menus.screen_info == 1 && !eng.search.one_ply_running;
+  return !eng.loop.XboardMode && eng.menus.screen_info == 1 && !eng.search.one_ply_running;
 }
 
 }  // namespace
@@ -93,12 +103,13 @@ int last_iteration() {
 
 void set_worst(bool mate_search) {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   const int rs = s.root_side;
   const auto& m = eng.pos.MaterialSum;
   for (int p = 0; p < SEARCH_PLIES; ++p) {
     const bool white_to_move = ((p & 1) == 0) == (rs > 0);
-    s.worst[p] = white_to_move ? p - MATE_VALUE : MATE_VALUE - p;
-    if (mate_search && (p & 1) == 0) s.worst[p] = m[0][0] - m[1][0] + 30 * rs;
+    ss.worst[p] = white_to_move ? p - MATE_VALUE : MATE_VALUE - p;
+    if (mate_search && (p & 1) == 0) ss.worst[p] = m[0][0] - m[1][0] + 30 * rs;
   }
 }
 
@@ -113,27 +124,29 @@ int mate_width(double w) {
 
 bool mate_search_closes(int p) {
   const auto& s = eng.search;
-  if (p > s.horizon || s.node_count > s.mate_budget) return true;
+  const auto& ss = eng.stack;
+  if (p > ss.horizon || ss.node_count > s.mate_budget) return true;
   if (p == 0) return false;
-  const int w = mate_width(s.mate_weight[p]);
-  return s.move_index[p] + (s.move_count[p] - s.legal_count[p]) >= w;
+  const int w = mate_width(ss.mate_weight[p]);
+  return ss.move_index[p] + (ss.move_count[p] - ss.legal_count[p]) >= w;
 }
 
 bool root_check_ply1() {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   const bool budget = eng.level.move_time > 0;
   if (!budget && !eng.loop.analysis_mode) return false;
-  if (s.node_count <= s.next_time_check) return false;
+  if (ss.node_count <= s.next_time_check) return false;
   // 1000 nodes per unit of the speed factor; the factor comes from parsing
   // position texts, which today's machines do far faster relative to
   // searching than the machines it was scaled on, so the interval is capped
   // to keep a check within a fraction of a second.
   const int factor = eng.level.speed_factor > 0 ? eng.level.speed_factor : 1;
   const double interval = 1000.0 * factor;
-  s.next_time_check = s.node_count + (interval < kMaxCheckInterval ? interval : kMaxCheckInterval);
-  const bool out_of_time = budget && s.iteration_depth >= 3 && percent_used() > 90;
+  s.next_time_check = ss.node_count + (interval < kMaxCheckInterval ? interval : kMaxCheckInterval);
+  const bool out_of_time = budget && ss.iteration_depth >= 3 && percent_used() > 90;
   if (!out_of_time && !analysis_input()) return false;
-  s.bound[0] = s.best_root_value;
+  ss.bound[0] = s.best_root_value;
   ascend();  // the root check then ends the pass
   return true;
 }
@@ -153,32 +166,33 @@ bool past_share_limit() {
 // keeps its best move so far, and the root check ends the pass.
 bool overrun_check() {
   auto& s = eng.search;
-  if (s.node_count <= s.next_deep_check) return false;
-  s.next_deep_check = s.node_count + kDeepCheckInterval;
+  auto& ss = eng.stack;
+  if (ss.node_count <= s.next_deep_check) return false;
+  s.next_deep_check = ss.node_count + kDeepCheckInterval;
   const bool budget = eng.level.move_time > 0;
   if (!(budget && (percent_used() > 100 || past_share_limit())) && !analysis_input() && !interrupt_stop_pending())
     return false;
   while (eng.pos.Ply > 1) {
     TakeBackMove();
     const int e = eng.pos.Ply;
-    s.full_width_limit = s.saved_full_width_limit[e];
-    s.horizon = s.saved_horizon[e];
-    s.null_state[e] = NULL_STATE_NORMAL;
+    ss.full_width_limit = ss.saved_full_width_limit[e];
+    ss.horizon = ss.saved_horizon[e];
+    ss.null_state[e] = NULL_STATE_NORMAL;
   }
-  s.parent_ply = 0;
   s.descent_status = DESCENT_NORMAL;
   s.time_stopped = 1;
-  s.bound[0] = s.best_root_value;
+  ss.bound[0] = s.best_root_value;
   ascend();  // the root check then ends the pass
   return true;
 }
 
 bool root_check_ply0() {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   const auto& lv = eng.level;
   if (s.time_stopped || past_share_limit()) return stop_pass();
   if (analysis_input() || interrupt_stop_pending()) return stop_pass();
-  if (lv.move_time <= 0 || s.iteration_depth <= 2) return true;
+  if (lv.move_time <= 0 || ss.iteration_depth <= 2) return true;
   const int32_t u = percent_used();
   const double spent = eng.clock.elapsed;
   if (lv.move_time == 1) {
@@ -192,24 +206,25 @@ bool root_check_ply0() {
     }
   }
   if (u > 90) return stop_pass();
-  if (s.move_index[0] == 0 && u - s.time_used_at_start > 30) return stop_pass();
+  if (ss.move_index[0] == 0 && u - s.time_used_at_start > 30) return stop_pass();
   return true;
 }
 
 void root_move_finished() {
   auto& s = eng.search;
-  const int i = s.move_index[0];
+  auto& ss = eng.stack;
+  const int i = ss.move_index[0];
   if (eng.settings.magic_number == 21) {
     if (s.root_move_flag[i]) {
-      if (s.bound[1] <= 0) s.bound[1] = 0;
+      if (ss.bound[1] <= 0) ss.bound[1] = 0;
       s.root_move_flag[i] = 0;
-    } else if (s.horizon_tag[1] != HORIZON_TAG) {
+    } else if (ss.horizon_tag[1] != HORIZON_TAG) {
       s.root_move_flag[i] = 1;
     }
   }
-  eng.gen.MoveScore[0][i] = s.bound[1];
-  s.last_root_depth = s.iteration_depth;
-  if (eng.menus.screen_info == 1 && !s.one_ply_running) out(" %d", s.bound[1]);
+  eng.gen.MoveScore[0][i] = ss.bound[1];
+  s.last_root_depth = ss.iteration_depth;
+  if (eng.menus.screen_info == 1 && !s.one_ply_running) out(" %d", ss.bound[1]);
 }
 
 bool screen_trace(int p) {
@@ -227,12 +242,13 @@ bool node_column = false;  // the node count leads the line (every-30000-nodes m
 
 void maybe_print_line(int p) {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   if (screen_trace(p)) {
     print_line();
     return;
   }
-  if (eng.menus.ztrace_depth == -30000 && !s.one_ply_running && s.node_count >= s.next_line_print) {
-    s.next_line_print = s.node_count + 30000;
+  if (eng.menus.ztrace_depth == -30000 && !s.one_ply_running && ss.node_count >= s.next_line_print) {
+    s.next_line_print = ss.node_count + 30000;
     node_column = true;
     print_line();
     node_column = false;
@@ -245,19 +261,20 @@ using namespace search_detail;
 
 void remove_root_move(int index) {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   auto& g = eng.gen;
-  const int n = s.move_count[0];
+  const int n = ss.move_count[0];
   if (index < 0 || index >= n) return;
   for (int j = index; j < n; ++j) {  // entry n is the end mark
     g.MoveFrom[0][j] = g.MoveFrom[0][j + 1];
     g.MoveTo[0][j] = g.MoveTo[0][j + 1];
     g.MoveScore[0][j] = g.MoveScore[0][j + 1];
     if (j + 1 < SEARCH_LIST_SIZE) {
-      s.exchange_gain[0][j] = s.exchange_gain[0][j + 1];
+      ss.exchange_gain[0][j] = ss.exchange_gain[0][j + 1];
       s.root_move_flag[j] = s.root_move_flag[j + 1];
     }
   }
-  s.move_count[0] = n - 1;
+  ss.move_count[0] = n - 1;
   g.MoveCount[0] = n - 1;
 }
 
@@ -271,10 +288,11 @@ void score_text(int32_t value) {
 
 void print_line() {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   const auto& pos = eng.pos;
   const int p = pos.Ply;
   out("\n");
-  if (node_column) out("%6.0f ", s.node_count);
+  if (node_column) out("%6.0f ", ss.node_count);
   const bool full = s.printed_lines % 10 == 0;
   for (int k = 0; k < p; ++k) {
     const int from = pos.move_from[k], to = pos.move_to[k];
@@ -289,16 +307,16 @@ void print_line() {
     const int code = moved < 0 ? -moved : moved;
     const char letter = code >= 0 && code < 8 ? pos.PieceLetters[code] : '?';
     const bool capture = pos.captured_piece[k] != Empty && pos.captured_piece[k] != OffBoard;
-    const int real_to = real_to_square(from, to, side_at(k));
+    const int real_to = RealToSquare(from, to, side_at(k));
     char from_text[3] = "??", to_text[3] = "??";
     if (from >= 21 && from <= 98) { from_text[0] = (char)('a' - 1 + pos.FileOf[from]); from_text[1] = (char)('0' + pos.RankOf[from]); }
     if (real_to >= 21 && real_to <= 98) { to_text[0] = (char)('a' - 1 + pos.FileOf[real_to]); to_text[1] = (char)('0' + pos.RankOf[real_to]); }
     char marker = ' ';
     int step = 0, piece = 0;
-    const bool overridden = s.override[k + 1] != NO_OVERRIDE;
+    const bool overridden = ss.override[k + 1] != NO_OVERRIDE;
     if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) {
       marker = pos.PieceLetters[piece];
-    } else if (s.in_check[k + 1]) {
+    } else if (ss.in_check[k + 1]) {
       marker = overridden ? '$' : '+';
     } else if (overridden) {
       marker = 's';
@@ -307,11 +325,11 @@ void print_line() {
   }
   for (int k = p; k < SEARCH_PLIES; ++k) s.printed_from[k] = s.printed_to[k] = 0;
   s.printed_lines += 1;
-  score_text(s.bound[p]);
+  score_text(ss.bound[p]);
   // Stepping through the lines of a traced search, the every-30000-nodes
   // lines included. Not under an interface: it cannot press a key, and the
   // pause would take its next command for one.
-  if (eng.loop.line_display_mode == 1 && eng.settings.magic_number != 13 && !eng.pos.XboardMode) {
+  if (eng.loop.line_display_mode == 1 && eng.settings.magic_number != 13 && !eng.loop.XboardMode) {
     key_pause();
     out("\n%s", eng.menus.marks);
   }
@@ -319,15 +337,16 @@ void print_line() {
 
 void search_pass() {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   auto& st = eng.settings;
-  const int d = s.iteration_depth;
+  const int d = ss.iteration_depth;
   const int32_t T = eng.level.move_time;
 
   s.saved_check_search_depth = st.check_search_depth;
   if (d == 1) s.time_used_at_start = percent_used();
   if (st.quiet_experiment && T > 0 && !(eng.loop.PlayMode == PLAY_EVERPLAY && eng.pos.EngineSide < 0)) {
     static constexpr double kQuickNodes[6] = {0, 0, 500, 2500, 12500, 60000};
-    if (d >= 2 && d <= 5 && s.node_count < kQuickNodes[d]) s.sel_depth_shown += 2;
+    if (d >= 2 && d <= 5 && ss.node_count < kQuickNodes[d]) s.sel_depth_shown += 2;
   }
   // Kept within a million so that credit sums cannot overflow whatever the
   // setting holds.
@@ -339,25 +358,25 @@ void search_pass() {
   if (d == 0) {
     s.selective_plies = 0;
     set_limits(0);
-    st.check_search_depth = s.horizon;
+    st.check_search_depth = ss.horizon;
   } else {
     set_limits(d);
-    if (s.lazy_margin > 5) s.lazy_margin -= 5;
+    if (ss.lazy_margin > 5) ss.lazy_margin -= 5;
   }
-  s.move_index[0] = 0;
+  ss.move_index[0] = 0;
   s.printed_lines = 0;  // the first ztrace line of a pass is printed in full
-  s.null_state[0] = NULL_STATE_NORMAL;
-  s.credit[0] = 0;
-  s.material_only[0] = 0;
-  s.null_on_path[0] = 0;
-  s.standpat[0] = 0;
+  ss.null_state[0] = NULL_STATE_NORMAL;
+  ss.credit[0] = 0;
+  ss.material_only[0] = 0;
+  ss.null_on_path[0] = 0;
+  ss.standpat[0] = 0;
 
   // Reports.
   if (eng.trace.search_trace_depth > 0) {
     trace_stamp(eng.trace.search_trace);
     search_trace_write("Search to depth %d", d);
   }
-  if (!eng.pos.XboardMode && !s.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY &&
+  if (!eng.loop.XboardMode && !s.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY &&
       eng.trace.gameinfo_open) {
     trace_stamp(eng.trace.gameinfo);
     gameinfo_write("Search to depth %d", d);
@@ -370,9 +389,9 @@ void search_pass() {
   // An interface takes every line of four numbers as the engine's latest
   // evaluation; this one names no move and no score yet, so it is for the
   // console only.
-  if (eng.loop.post_mode && !eng.pos.XboardMode && !s.one_ply_running && s.root_side == eng.pos.EngineSide) {
+  if (eng.loop.post_mode && !eng.loop.XboardMode && !s.one_ply_running && s.root_side == eng.pos.EngineSide) {
     now_cs();
-    out("\n%d %d %d %d ", d, 0, (int)eng.clock.elapsed, (int)s.node_count);
+    out("\n%d %d %d %d ", d, 0, (int)eng.clock.elapsed, (int)ss.node_count);
   }
 
   search_loop();
@@ -382,12 +401,13 @@ void search_pass() {
 
 void run_iteration() {
   auto& s = eng.search;
-  const int d = s.iteration_depth;
+  auto& ss = eng.stack;
+  const int d = ss.iteration_depth;
   const bool mate_search = d == 0;
-  s.best_root_value = s.bound[0];
+  s.best_root_value = ss.bound[0];
   set_worst(mate_search);
-  s.bound[0] = s.preset_root_bound != NO_PRESET_BOUND ? s.preset_root_bound : s.worst[0];
-  s.extreme[0] = s.worst[0];
+  ss.bound[0] = s.preset_root_bound != NO_PRESET_BOUND ? s.preset_root_bound : ss.worst[0];
+  ss.extreme[0] = ss.worst[0];
   search_pass();
 
   if (mate_search) {
@@ -396,13 +416,13 @@ void run_iteration() {
     for (;;) {
       now_cs();
       const int32_t spent = (int32_t)eng.clock.elapsed;  // whole centiseconds
-      if (s.horizon >= HORIZON_CAP || mate_for_engine() || interrupt_stop_pending()) break;
-      if (T > 0 ? T * 20 / (spent + 1) <= 3 : s.mate_budget / (s.node_count + 1) <= 3) break;
+      if (ss.horizon >= HORIZON_CAP || mate_for_engine() || interrupt_stop_pending()) break;
+      if (T > 0 ? T * 20 / (spent + 1) <= 3 : s.mate_budget / (ss.node_count + 1) <= 3) break;
       if (T > 0 && (s.mate_horizon == 8 || s.mate_horizon == 16)) {
         if (spent <= 20)
           s.mate_budget = (double)T * factor * 50;
         else {
-          const double by_rate = (double)((T * 2000 / 100) / (spent + 1)) * s.node_count;
+          const double by_rate = (double)((T * 2000 / 100) / (spent + 1)) * ss.node_count;
           s.mate_budget = by_rate > factor * 500.0 ? by_rate : factor * 500.0;
         }
       }
@@ -411,7 +431,7 @@ void run_iteration() {
     }
     const int mode = eng.loop.PlayMode;
     const bool show = mode != PLAY_SELFPLAY && mode != PLAY_EVERPLAY && !s.one_ply_running &&
-                      (eng.pos.XboardMode || eng.menus.screen_info == 1);
+                      (eng.loop.XboardMode || eng.menus.screen_info == 1);
     if (show) {
       int reached = HORIZON_CAP;
       for (int p = 1; p <= HORIZON_CAP; ++p)
@@ -420,11 +440,11 @@ void run_iteration() {
           break;
         }
       out(" max depth reached = %d halfmoves.", reached);
-      out("\nnodes: %8.0f;  max: %8.0f ", s.node_count, s.mate_budget);
+      out("\nnodes: %8.0f;  max: %8.0f ", ss.node_count, s.mate_budget);
       if (s.preset_root_bound != NO_PRESET_BOUND && !mate_for_engine()) {
         out("\n Something good was found...: ");
-        PrintMoveText(s.best_from[0], s.best_to[0]);
-        score_text(s.bound[0]);
+        PrintMoveText(ss.best_from[0], ss.best_to[0]);
+        score_text(ss.bound[0]);
       }
       out("\n End of mate-search...");
     }
@@ -433,31 +453,33 @@ void run_iteration() {
 
   eng.settings.full_evaluation = s.saved_full_evaluation;
   const auto& sol = eng.pos.SolutionMove;
+  const int best_from = ss.best_from[0];
   if (eng.menus.test_run == 1 && eng.menus.stop_when_solved && d >= 2 && sol.mark == '!' &&
-      sol.to != 0 && s.best_from[0] == sol.from && RealToSquare(s.best_from[0], s.best_to[0]) == sol.to)
+      sol.to != 0 && best_from == sol.from && RealToSquare(best_from, ss.best_to[0], RootSide()) == sol.to)
     s.solution_found = 1;
 }
 
 void iterate() {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   auto& st = eng.settings;
   // iteration_depth is the loop's iteration number: after the loop it is the
   // first iteration that did not run (the final report shows it minus one).
-  const bool mate_search_first = s.iteration_depth == 0;
-  for (int d = s.iteration_depth;; ++d) {
-    s.iteration_depth = (int8_t)d;
+  const bool mate_search_first = ss.iteration_depth == 0;
+  for (int d = ss.iteration_depth;; ++d) {
+    ss.iteration_depth = (int8_t)d;
     if (d > last_iteration()) break;
-    // 1. A mate for the engine ends the loop one iteration after its report;
-    //    a mate found by the mate search, whose passes set no stop iteration,
-    //    ends it at once. (Before any report bound[0] holds the root side's
-    //    mated value, which is no mate found for the engine.)
+    // A mate for the engine ends the loop one iteration after its report; a
+    // mate found by the mate search, whose passes set no stop iteration, ends
+    // it at once. (Before any report bound[0] holds the root side's mated
+    // value, which is no mate found for the engine.)
     if (mate_for_engine() && s.mate_stop_iteration < d && (s.mate_stop_iteration != -1 || mate_search_first))
       break;
-    // 2.
+    // Stopped by the time rule, or a test position's solution found.
     if (s.time_stopped || s.solution_found) break;
-    // 3. A single legal move needs no deeper search.
-    if (d >= 3 && s.move_count[0] == 1) break;
-    // 4. Fresh root list at iteration 1 (after the mate search) or when not iterative.
+    // A single legal move needs no deeper search.
+    if (d >= 3 && ss.move_count[0] == 1) break;
+    // Fresh root list at iteration 1 (after the mate search) or when not iterative.
     if (d == 1 || st.iterativ_search != 1) {
       eng.gen.QuiescenceMode = 0;
       st.use_hashtables = s.saved_use_hashtables;
@@ -465,9 +487,8 @@ void iterate() {
       set_limits(d);
       generate_root_list();
     }
-    // 5.
-    if (s.move_count[0] == 0) break;
-    // 6.
+    // No legal move: nothing to search.
+    if (ss.move_count[0] == 0) break;
     run_iteration();
   }
 }

@@ -3,34 +3,39 @@
 #pragma once
 #include <cstdint>
 
-#include "board/movegen.h"
 #include "engine_state.h"
+#include "search/search.h"
+#include "search/search_state.h"
 
 namespace search_detail {
 
 // ---- selective search (selective.cpp) ----
-// Pre-credit of the move just selected in the parent's list (descend step 4).
+// Pre-credit of the move just selected in the parent's list (descend, before
+// the move is made).
 void pre_credit(int p);
-// Credit for a queen promotion at ply p (descend step 6).
+// Credit for a queen promotion at ply p (descend, after the move is made).
 void promotion_credit(int p, int from, int to);
-// Full-width extension at p < full_width_limit (descend step 13).
+// Full-width extension at p < full_width_limit (descend, after the attack pass).
 void full_width_extension(int p);
-// Selective extension at p >= full_width_limit (descend steps 15 and 17).
+// Selective extension at p >= full_width_limit (descend, after the null-move
+// decision and again after the move pass).
 void selective_extension(int p);
-// Move-count credit and depth charge after the move pass (descend step 17).
+// Move-count credit and depth charge after the move pass (descend).
 void move_count_credit(int p, int n);
 // True when the piece that moved to `to` gives check to the enemy king.
 bool moved_piece_gives_check(int to);
-// Null-move decision at p (descend step 14).
+// Null-move decision at p (descend, between the full-width and the selective
+// extension).
 void null_move_decision(int p);
-// Stand pat at p (descend step 16); true when the node is closed at once.
+// Stand pat at p (descend, before the move pass); true when the node is closed
+// at once.
 bool stand_pat(int p);
 // Move skipping at node e for the entry at `index` (ascend); sets `late` when
 // the skip was a late-move skip.
 bool skip_move(int e, int index, bool& late);
 // Static value of a leaf at the horizon or of a stand-pat node.
 int32_t leaf_value(int p);
-// Material draws (descend step 9); true when the node is a draw.
+// Material draws (descend's known values); true when the node is a draw.
 bool material_draw(int p, bool capture);
 
 // ---- root search (root_search.cpp) ----
@@ -76,14 +81,6 @@ bool file_trace(int p);
 // The ztrace line at a leaf, exhausted, status-3 or stand-pat node, when the
 // ztrace depth (or its every-30000-nodes mode) asks for it.
 void maybe_print_line(int p);
-
-// Real to-square of a move made by `side` (a promotion code decoded); usable
-// after the move, when the from-square no longer shows the mover.
-inline int real_to_square(int from, int to, int side) {
-  int step = 0, piece = 0;
-  if (IsPromotionCode(to) && DecodePromotion(to, step, piece)) return from + step * side;
-  return to;
-}
 
 // Side to move at ply p during a search (the root's side on even plies).
 inline int side_at(int p) {

@@ -4,20 +4,28 @@
 #include <cstdint>
 #include <utility>
 
+#include "board/board.h"
 #include "board/history.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/variants.h"
+#include "core.h"
+#include "frontend/menus.h"
 #include "output.h"
 #include "search/search_internal.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
+#include "settings.h"
 #include "tables/ordering.h"
 #include "tables/tt.h"
+#include "trace.h"
 
 using namespace search_detail;
 
 static_assert(SEARCH_PLIES == MAX_PLY, "search stack and board plies differ");
 static_assert(SEARCH_LIST_SIZE == MAX_MOVES_PER_PLY, "exchange gains and move lists differ");
 
-int32_t RootScore() { return eng.search.bound[0]; }
+int32_t RootScore() { return eng.stack.bound[0]; }
 
 namespace {
 
@@ -46,10 +54,11 @@ int best_scored(int p, int i, int n) {
 // exact is the true best; a pending best is made exact and the scan repeats.
 void select_move(int p) {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   auto& g = eng.gen;
   auto& pending = eng.ordering.pending[p];
-  const int i = s.move_index[p];
-  const int n = s.move_count[p];
+  const int i = ss.move_index[p];
+  const int n = ss.move_count[p];
   int best = best_scored(p, i, n);
   while (best < n && pending[best]) {
     ResolveMoveScore(p, best);
@@ -60,44 +69,44 @@ void select_move(int p) {
   std::swap(g.MoveTo[p][i], g.MoveTo[p][best]);
   std::swap(g.MoveScore[p][i], g.MoveScore[p][best]);
   std::swap(pending[i], pending[best]);
-  std::swap(s.exchange_gain[p][i], s.exchange_gain[p][best]);
+  std::swap(ss.exchange_gain[p][i], ss.exchange_gain[p][best]);
   if (p == 0) std::swap(s.root_move_flag[i], s.root_move_flag[best]);
 }
 
-// Back-up of bound[p] into the node above (loop step 8).
+// Back-up of bound[p] into the node above.
 void back_up(int p) {
-  auto& s = eng.search;
+  auto& ss = eng.stack;
   const int q = p - 1;
-  const int32_t v = s.bound[p];
+  const int32_t v = ss.bound[p];
   bool better;
   if (eng.pos.SideToMove > 0) {  // White to move at p: Black chose at q
-    if (v < s.extreme[q]) s.extreme[q] = v;
-    better = v < s.bound[q];
+    if (v < ss.extreme[q]) ss.extreme[q] = v;
+    better = v < ss.bound[q];
   } else {
-    if (v > s.extreme[q]) s.extreme[q] = v;
-    better = v > s.bound[q];
+    if (v > ss.extreme[q]) ss.extreme[q] = v;
+    better = v > ss.bound[q];
   }
   if (!better) return;
-  const int idx = s.move_index[q];
-  s.bound[q] = v;
-  s.override[q] = NO_OVERRIDE;
-  s.horizon_tag[q] = s.horizon_tag[p];
-  s.best_from[q] = eng.gen.MoveFrom[q][idx];
-  s.best_to[q] = eng.gen.MoveTo[q][idx];
+  const int idx = ss.move_index[q];
+  ss.bound[q] = v;
+  ss.override[q] = NO_OVERRIDE;
+  ss.horizon_tag[q] = ss.horizon_tag[p];
+  ss.best_from[q] = eng.gen.MoveFrom[q][idx];
+  ss.best_to[q] = eng.gen.MoveTo[q][idx];
   const int use = eng.settings.use_hashtables;
   if (use != 11 && use != 111) {
     set_trace_mark(1, '1');
-    StoreEntry(q, s.best_from[q], s.best_to[q], v, STORE_NORMAL);
+    StoreEntry(q, ss.best_from[q], ss.best_to[q], v, STORE_NORMAL);
   }
   if (q == 0) report_new_best_move();
 }
 
-// Cut test at p >= 2 after the back-up (loop step 9).
+// Cut test at p >= 2 after the back-up.
 bool refutes(int p) {
   if (p < 2) return false;
-  const auto& s = eng.search;
-  if (eng.pos.SideToMove > 0) return s.bound[p] <= s.bound[p - 2];
-  return s.bound[p] >= s.bound[p - 2];
+  const auto& ss = eng.stack;
+  if (eng.pos.SideToMove > 0) return ss.bound[p] <= ss.bound[p - 2];
+  return ss.bound[p] >= ss.bound[p - 2];
 }
 
 // The end of a node whose value is settled: the ztrace line, the root
@@ -110,12 +119,12 @@ void leave_node(int p) {
   ascend();
 }
 
-// An exhausted node at p > 0 (loop step 7).
+// An exhausted node at p > 0.
 void exhausted_node(int p) {
-  auto& s = eng.search;
-  if (s.legal_count[p] == 0 && !s.in_check[p]) {
-    s.bound[p] = s.extreme[p] = s.draw_score < INT32_MAX - 7 ? s.draw_score + 7 : s.draw_score;
-    s.StalemateCounter += 1;
+  auto& ss = eng.stack;
+  if (ss.legal_count[p] == 0 && !ss.in_check[p]) {
+    ss.bound[p] = ss.extreme[p] = ss.draw_score < INT32_MAX - 7 ? ss.draw_score + 7 : ss.draw_score;
+    ss.StalemateCounter += 1;
     set_trace_mark(10, '0');
     if (file_trace(p)) search_trace_write(" v=stalemate2");
   }
@@ -132,35 +141,34 @@ void exhausted_node(int p) {
   leave_node(p);
 }
 
-// A leaf at the horizon (loop step 6).
+// A leaf at the horizon.
 void leaf_node(int p) {
-  auto& s = eng.search;
-  if (s.legal_count[p] == 0) {
-    if (!s.in_check[p]) {  // in check: mated, bound keeps its value
-      s.bound[p] = s.draw_score;
-      s.StalemateCounter += 1;
+  auto& ss = eng.stack;
+  if (ss.legal_count[p] == 0) {
+    if (!ss.in_check[p]) {  // in check: mated, bound keeps its value
+      ss.bound[p] = ss.draw_score;
+      ss.StalemateCounter += 1;
       set_trace_mark(6, '6');
       if (file_trace(p)) search_trace_write(" v=stalemate");
     }
   } else {
-    s.bound[p] = leaf_value(p);
-    s.last_leaf_value = s.bound[p];
-    if (file_trace(p)) search_trace_write(" v=%d", s.bound[p]);
+    ss.bound[p] = leaf_value(p);
+    if (file_trace(p)) search_trace_write(" v=%d", ss.bound[p]);
   }
-  s.extreme[p] = s.bound[p];
+  ss.extreme[p] = ss.bound[p];
   leave_node(p);
 }
 
-// The illegal move just made (KingCapture) is abandoned (loop step 4).
+// The illegal move just made (KingCapture) is abandoned.
 void illegal_move() {
-  auto& s = eng.search;
-  const int root_index = s.move_index[0];
+  auto& ss = eng.stack;
+  const int root_index = ss.move_index[0];
   ascend();
   const int e = eng.pos.Ply;
-  s.legal_count[e] -= 1;
+  ss.legal_count[e] -= 1;
   if (e == 0) {
     remove_root_move(root_index);
-    if (s.move_index[0] != MOVE_INDEX_CLOSED) s.move_index[0] = root_index;
+    if (ss.move_index[0] != MOVE_INDEX_CLOSED) ss.move_index[0] = root_index;
   }
   if (file_trace(e)) search_trace_write(" pseudomove");
 }
@@ -178,66 +186,67 @@ bool root_move_illegal() {
 // The magic_number 45 trace follows iteration 4: every root move, and the
 // whole subtree of the root move from square 81 to square 91.
 bool magic45_traced(int p) {
-  const auto& s = eng.search;
-  if (s.iteration_depth != 4) return false;
+  const auto& ss = eng.stack;
+  if (ss.iteration_depth != 4) return false;
   if (p == 1) return true;
-  const int root = s.move_index[0];
+  const int root = ss.move_index[0];
   return root >= 0 && root < SEARCH_LIST_SIZE && eng.gen.MoveFrom[0][root] == 81 && eng.gen.MoveTo[0][root] == 91;
 }
 
 // One move of the magic_number 45 trace: node count at a root move, the
 // move's squares with its ply, the parent's bound and the ordering score.
 void trace_move_45(int p, int from, int to) {
-  const auto& s = eng.search;
+  const auto& ss = eng.stack;
   const int parent = p - 1;
-  const int idx = s.move_index[parent];
-  if (p == 1) search_trace_write(" NODES=%8.0f  // ", s.node_count);
+  const int idx = ss.move_index[parent];
+  if (p == 1) search_trace_write(" NODES=%8.0f  // ", ss.node_count);
   const auto file = [](int sq) { return (char)('a' - 1 + (sq - 10) % 10); };
   const auto rank = [](int sq) { return (char)('0' + (sq - 10) / 10); };
-  const int real_to = real_to_square(from, to, eng.pos.SideToMove);
+  const int real_to = RealToSquare(from, to, eng.pos.SideToMove);
   search_trace_write(" %1c%1c", file(from), rank(from));
   search_trace_write("%1c%1c[%d]", file(real_to), rank(real_to), p);
-  search_trace_write(",%d", s.bound[parent]);
+  search_trace_write(",%d", ss.bound[parent]);
   if (eng.menus.print_prevalue_trace && idx >= 0 && idx < SEARCH_LIST_SIZE)
     search_trace_write(" preval:%d", eng.gen.MoveScore[parent][idx]);
 }
 
-// Known-value tests of descend step 9; true when bound[p] was set.
+// Known-value tests of descend, after the table probe; true when bound[p] was set.
 bool known_value(int p) {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   auto& pos = eng.pos;
   const bool white_moved = pos.SideToMove > 0;  // not yet flipped
   const int opp = white_moved ? 1 : 0;
   const bool capture = pos.MaterialSum[opp][p] != pos.MaterialSum[opp][p - 1];
   if (!eng.variant.VariantActive) {
     if (material_draw(p, capture)) {
-      s.bound[p] = s.draw_score;
+      ss.bound[p] = ss.draw_score;
       return true;
     }
   } else if (eng.variant.VariantId == VARIANT_ROOKSQUARE) {
     const auto& b = pos.Board;
     if (b[SQ_A8] >= Pawn || b[SQ_H8] >= Pawn) {
-      s.bound[p] = MATE_VALUE - p;
+      ss.bound[p] = MATE_VALUE - p;
       return true;
     }
     if (b[SQ_A1] <= -Pawn || b[SQ_H1] <= -Pawn) {
-      s.bound[p] = -MATE_VALUE + p;
+      ss.bound[p] = -MATE_VALUE + p;
       return true;
     }
   } else if (eng.variant.VariantId == VARIANT_EXTINCT) {
     if (capture && SpeciesExtinct()) {
-      s.bound[p] = white_moved ? 30002 - p : -30002 + p;
+      ss.bound[p] = white_moved ? 30002 - p : -30002 + p;
       return true;
     }
   }
   if (DrawnInSearch(p)) {
     if (pos.PlyState[p].halfmove_clock < 100) s.repetition_count += 1;
-    s.bound[p] = s.draw_score;
+    ss.bound[p] = ss.draw_score;
     return true;
   }
   int32_t stored = 0;
   if (eng.settings.bishop_pair != 39 && ReuseStoredValue(&stored)) {
-    s.bound[p] = stored;
+    ss.bound[p] = stored;
     return true;
   }
   return false;
@@ -247,6 +256,7 @@ bool known_value(int p) {
 
 void descend(int from, int to, int mode) {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   auto& pos = eng.pos;
   auto& g = eng.gen;
   const int parent = pos.Ply;
@@ -254,9 +264,9 @@ void descend(int from, int to, int mode) {
   const bool null_move = from == to;
   const int mover = pos.SideToMove;
 
-  // 1. Credit inherited; outside the magic_number 45 trace only what was
-  //    written before the first descend reaches the trace file.
-  s.credit[p] = s.credit[parent];
+  // Credit inherited; outside the magic_number 45 trace only what was written
+  // before the first descend reaches the trace file.
+  ss.credit[p] = ss.credit[parent];
   const bool traced_move = eng.settings.magic_number == 45 && magic45_traced(p);
   if (eng.settings.magic_number != 45) eng.trace.search_trace_depth = 0;
   if (traced_move) {
@@ -265,62 +275,62 @@ void descend(int from, int to, int mode) {
   }
   s.descent_status = DESCENT_NORMAL;
 
-  // 2. Bound from two plies up; the root move's random offset.
+  // Bound from two plies up; the root move's random offset.
   if (p == 1) {
-    s.bound[1] = s.worst[1];
+    ss.bound[1] = ss.worst[1];
     const int32_t r = next_random();
-    const int32_t X = s.opening_factor;
+    const int32_t X = ss.opening_factor;
     if (X < 6) {
-      s.root_noise = 0;
+      ss.root_noise = 0;
     } else {
       // 64 bits, then kept within a pawn-scale range: the weight is a setting.
       int64_t noise = (int64_t)((r % 13 - 6) * X / (X == 8 ? 4 : 8)) * eng.settings.open_random_moves_weight / 8;
       if (noise > kMaxNoise) noise = kMaxNoise;
       if (noise < -kMaxNoise) noise = -kMaxNoise;
-      s.root_noise = (int32_t)noise;
+      ss.root_noise = (int32_t)noise;
     }
-    if (s.move_index[0] == 0) s.credit[1] += 8;
+    if (ss.move_index[0] == 0) ss.credit[1] += 8;
   } else {
-    s.bound[p] = s.bound[p - 2] == s.worst[p - 2] ? s.worst[p] : s.bound[p - 2];
+    ss.bound[p] = ss.bound[p - 2] == ss.worst[p - 2] ? ss.worst[p] : ss.bound[p - 2];
   }
 
-  // 3.
-  s.override[p] = NO_OVERRIDE;
-  s.extreme[p] = mover > 0 ? MATE_VALUE + p : -MATE_VALUE - p;
-  s.move_count[p] = 0;
+  // The new node: no override, no child value yet, not expanded.
+  ss.override[p] = NO_OVERRIDE;
+  ss.extreme[p] = mover > 0 ? MATE_VALUE + p : -MATE_VALUE - p;
+  ss.move_count[p] = 0;
 
-  // 4. Pre-credit from the move's ordering score.
+  // Pre-credit from the move's ordering score.
   pre_credit(p);
 
-  // 5.
-  s.legal_count[p] = LEGAL_NOT_GENERATED;
-  s.null_state[p] = NULL_STATE_NORMAL;
-  s.material_only[p] = s.material_only[parent];
-  s.saved_full_width_limit[p] = s.full_width_limit;
-  s.saved_horizon[p] = s.horizon;
-  s.standpat[p] = 0;
-  s.horizon_tag[p] = 0;
-  s.in_check[p] = 0;  // set by the attack pass for nodes that are generated
+  // Per-ply marks of the new node; the limits it starts from are saved for
+  // the ascent.
+  ss.legal_count[p] = LEGAL_NOT_GENERATED;
+  ss.null_state[p] = NULL_STATE_NORMAL;
+  ss.material_only[p] = ss.material_only[parent];
+  ss.saved_full_width_limit[p] = ss.full_width_limit;
+  ss.saved_horizon[p] = ss.horizon;
+  ss.standpat[p] = 0;
+  ss.horizon_tag[p] = 0;
+  ss.in_check[p] = 0;  // set by the attack pass for nodes that are generated
 
-  // 6. Make the move.
+  // Make the move.
   MakeMove(from, to);
-  s.parent_ply = parent;
   if (null_move) {
-    s.legal_count[parent] = LEGAL_NEVER_MATE;
-    s.null_on_path[p] = 1;
+    ss.legal_count[parent] = LEGAL_NEVER_MATE;
+    ss.null_on_path[p] = 1;
   } else {
-    s.null_on_path[p] = s.null_on_path[parent];
+    ss.null_on_path[p] = ss.null_on_path[parent];
     promotion_credit(p, from, to);
   }
 
-  // 8. Table probe.
-  if (p < s.iteration_depth + s.selective_plies && eng.settings.use_hashtables > 0) {
+  // Table probe.
+  if (p < ss.iteration_depth + s.selective_plies && eng.settings.use_hashtables > 0) {
     set_trace_mark(1, '1');
     int32_t stored = 0;
     const ProbeOutcome probe = ProbeNode(&stored);
     if (traced_move && probe != PROBE_MISS) search_trace_write(",H!");
     if (probe == PROBE_CUT) {
-      s.bound[p] = stored;
+      ss.bound[p] = stored;
       s.descent_status = DESCENT_CLOSED;
       goto finish;
     }
@@ -335,34 +345,34 @@ void descend(int from, int to, int mode) {
     goto finish;
   }
 
-  // 9. Known values.
+  // Known values.
   if (known_value(p)) {
     s.descent_status = DESCENT_KNOWN;
     goto finish;
   }
 
-  // 10. A quiet move at the horizon makes a leaf; a checking move is generated
-  //     so that a mate there is seen.
-  if (p >= s.horizon) {
+  // A quiet move at the horizon makes a leaf; a checking move is generated so
+  // that a mate there is seen.
+  if (p >= ss.horizon) {
     s.leaf_count += 1;
-    if (!moved_piece_gives_check(real_to_square(from, to, mover))) {
-      s.legal_count[p] = LEGAL_NEVER_MATE;
-      s.in_check[p] = 0;
+    if (!moved_piece_gives_check(RealToSquare(from, to, mover))) {
+      ss.legal_count[p] = LEGAL_NEVER_MATE;
+      ss.in_check[p] = 0;
       goto finish;
     }
   }
 
-  // 11-12. Attack pass of the side that moved, then the other side is to move.
+  // Attack pass of the side that moved, then the other side is to move.
   pos.SideToMove = (int8_t)-mover;
-  s.in_check[p] = (int8_t)AttackPass();
+  ss.in_check[p] = (int8_t)AttackPass();
 
-  // 13-16. Extensions, null move, stand pat.
-  if (p < s.full_width_limit) full_width_extension(p);
+  // Extensions, null move, stand pat.
+  if (p < ss.full_width_limit) full_width_extension(p);
   null_move_decision(p);
-  if (p >= s.full_width_limit) selective_extension(p);
+  if (p >= ss.full_width_limit) selective_extension(p);
   {
     bool sp = false;
-    if (!g.KingCapture && p >= s.full_width_limit && !s.in_check[p] && QuietTest()) {
+    if (!g.KingCapture && p >= ss.full_width_limit && !ss.in_check[p] && QuietTest()) {
       if (stand_pat(p)) {
         s.descent_status = DESCENT_CLOSED;
         goto finish;
@@ -370,107 +380,108 @@ void descend(int from, int to, int mode) {
       sp = true;
     }
 
-    // 17. Move pass.
+    // Move pass.
     g.QuiescenceMode = sp ? 1 : 0;
     const double rejects_before = g.filter_rejects;
     MovePass();
     g.QuiescenceMode = 0;
     const int n = g.MoveCount[p];
-    s.move_count[p] = n;
-    s.legal_count[p] = n;
-    if (g.KingCapture || (sp && g.filter_rejects != rejects_before)) s.legal_count[p] = LEGAL_NEVER_MATE;
+    ss.move_count[p] = n;
+    ss.legal_count[p] = n;
+    if (g.KingCapture || (sp && g.filter_rejects != rejects_before)) ss.legal_count[p] = LEGAL_NEVER_MATE;
     move_count_credit(p, n);
-    if (p >= s.full_width_limit) selective_extension(p);
-    s.move_index[p] = 0;
+    if (p >= ss.full_width_limit) selective_extension(p);
+    ss.move_index[p] = 0;
     FinishNode();
     if (g.KingCapture) {
       s.illegal_count += 1;
     } else {
-      if (p < s.horizon) OrderMovesLazily();
-      // 18. Mate-search weights.
-      if (s.iteration_depth == 0) {
-        const double w = s.mate_weight[parent];
+      if (p < ss.horizon) OrderMovesLazily();
+      // Mate-search weights.
+      if (ss.iteration_depth == 0) {
+        const double w = ss.mate_weight[parent];
         if (n == 0)
-          s.mate_weight[p] = w;
+          ss.mate_weight[p] = w;
         else if (pos.SideToMove == pos.EngineSide)
-          s.mate_weight[p] = w / n;
+          ss.mate_weight[p] = w / n;
         else {
           int width = mate_width(w);
           if (width < 1) width = 1;
           if (width > n) width = n;
-          s.mate_weight[p] = w / width;
+          ss.mate_weight[p] = w / width;
         }
       }
     }
   }
 
 finish:
-  // 19.
-  s.node_count += 1;
+  // Every descent counts as a node; the side to move is the mover's opponent.
+  ss.node_count += 1;
   pos.SideToMove = (int8_t)-mover;
 }
 
 void ascend() {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   TakeBackMove();
   const int e = eng.pos.Ply;
-  s.parent_ply = e - 1;
-  s.full_width_limit = s.saved_full_width_limit[e];
-  s.horizon = s.saved_horizon[e];
+  ss.full_width_limit = ss.saved_full_width_limit[e];
+  ss.horizon = ss.saved_horizon[e];
   s.descent_status = DESCENT_NORMAL;
-  if (s.null_state[e] < NULL_STATE_NORMAL) {  // the null move returns
-    s.null_state[e] = NULL_STATE_NORMAL;
+  if (ss.null_state[e] < NULL_STATE_NORMAL) {  // the null move returns
+    ss.null_state[e] = NULL_STATE_NORMAL;
     return;
   }
-  if (s.bound[e] == s.worst[e + 1]) {  // the side to move at e mates at once
-    s.move_index[e] = MOVE_INDEX_CLOSED;
+  if (ss.bound[e] == ss.worst[e + 1]) {  // the side to move at e mates at once
+    ss.move_index[e] = MOVE_INDEX_CLOSED;
     return;
   }
   bool late = false;
   for (;;) {
-    const int idx = ++s.move_index[e];
-    if (idx >= s.move_count[e]) break;
+    const int idx = ++ss.move_index[e];
+    if (idx >= ss.move_count[e]) break;
     if (!skip_move(e, idx, late)) return;
   }
   const int use = eng.settings.use_hashtables;
   if ((use == 78 || use == 79) && !late) {
     set_trace_mark(1, '1');
-    StoreEntry(e, s.best_from[e], s.best_to[e], s.extreme[e], STORE_EXHAUSTED);
+    StoreEntry(e, ss.best_from[e], ss.best_to[e], ss.extreme[e], STORE_EXHAUSTED);
   }
 }
 
 void cut() {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   const int p = eng.pos.Ply;
   const int q = p - 1;
-  const int idx = s.move_index[q];
+  const int idx = ss.move_index[q];
   const int from = eng.gen.MoveFrom[q][idx];
   const int to = eng.gen.MoveTo[q][idx];
 
-  // 1. The refuted node is stored with its refuting move.
+  // The refuted node is stored with its refuting move.
   const int use = eng.settings.use_hashtables;
   if (use != 0 && use != 22 && use != 222) {
     set_trace_mark(1, '1');
-    StoreEntry(q, from, to, s.extreme[p], STORE_NORMAL);
+    StoreEntry(q, from, to, ss.extreme[p], STORE_NORMAL);
   }
-  // 2. A root move refuted at ply 2 gets the refuting value.
+  // A root move refuted at ply 2 gets the refuting value.
   if (p == 2) {
-    const int32_t v = s.override[2] == NO_OVERRIDE ? s.bound[2] : s.override[2];
-    eng.gen.MoveScore[0][s.move_index[0]] = v;
+    const int32_t v = ss.override[2] == NO_OVERRIDE ? ss.bound[2] : ss.override[2];
+    eng.gen.MoveScore[0][ss.move_index[0]] = v;
     if (eng.menus.screen_info == 1 && !s.one_ply_running) out(" %d", v);
   }
-  // 3.
-  if (s.override[p] != NO_OVERRIDE) s.bound[p] = s.override[p];
-  if (screen_trace(p)) out(" Cut %d %d", s.bound[p], s.bound[p - 2]);
+  // The refuting value (an override replaces it).
+  if (ss.override[p] != NO_OVERRIDE) ss.bound[p] = ss.override[p];
+  if (screen_trace(p)) out(" Cut %d %d", ss.bound[p], ss.bound[p - 2]);
   s.cut_count += 1;
 
-  // 4. Killer moves of ply q, unless the refutation recaptures on the square
-  //    of the move two plies above.
-  const int above = s.move_index[p - 2];
+  // Killer moves of ply q, unless the refutation recaptures on the square of
+  // the move two plies above.
+  const int above = ss.move_index[p - 2];
   if (to != eng.gen.MoveTo[p - 2][above]) {
-    auto& kf = s.killer_from[q];
-    auto& kt = s.killer_to[q];
-    auto& kc = s.killer_count[q];
+    auto& kf = ss.killer_from[q];
+    auto& kt = ss.killer_to[q];
+    auto& kc = ss.killer_count[q];
     if (kf[0] == from && kt[0] == to) {
       kc[0] += 1;
       kc[1] -= 1;
@@ -494,17 +505,17 @@ void cut() {
       }
     }
   }
-  // 5. Iteration 2 (and iteration 1 with magic_number 3) searches every reply
-  //    to every root move.
-  if (p == 2 && s.iteration_depth != last_iteration()) {
-    const bool no_cut = (s.iteration_depth == 1 && eng.settings.magic_number == 3) ||
-                        (s.iteration_depth == 2 && s.always_cut_in_force != 1);
+  // Iteration 2 (and iteration 1 with magic_number 3) searches every reply to
+  // every root move.
+  if (p == 2 && ss.iteration_depth != last_iteration()) {
+    const bool no_cut = (ss.iteration_depth == 1 && eng.settings.magic_number == 3) ||
+                        (ss.iteration_depth == 2 && s.always_cut_in_force != 1);
     if (no_cut) {
       if (eng.menus.screen_info == 1 && !s.one_ply_running) out(" no-cut ");
       return;
     }
   }
-  // 6.
+  // Leave the refuted node (an illegal move is abandoned by its caller).
   if (!eng.gen.KingCapture) ascend();
 }
 
@@ -514,47 +525,48 @@ void unwind_to_root() {
 
 void search_loop() {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   auto& pos = eng.pos;
   for (;;) {
     const int p = pos.Ply;
-    // 1. Exhausted node.
-    if (s.move_index[p] >= s.move_count[p]) {
+    // Exhausted node, or closed by the mate search or a stop check.
+    if (ss.move_index[p] >= ss.move_count[p]) {
       if (p == 0) return;
       exhausted_node(p);
       continue;
     }
-    if (s.iteration_depth == 0 && pos.SideToMove == pos.EngineSide && mate_search_closes(p)) {
-      s.move_index[p] = MOVE_INDEX_CLOSED;
+    if (ss.iteration_depth == 0 && pos.SideToMove == pos.EngineSide && mate_search_closes(p)) {
+      ss.move_index[p] = MOVE_INDEX_CLOSED;
       continue;
     }
     if (p >= 1 && overrun_check()) continue;
     if (p == 1 && root_check_ply1()) continue;
 
-    // 2. Select.
+    // Select the next move.
     select_move(p);
     if (p == 0 && !root_check_ply0()) continue;
 
-    // 3. Descend (null move first when one is pending).
-    const int idx = s.move_index[p];
+    // Descend (null move first when one is pending).
+    const int idx = ss.move_index[p];
     const int from = eng.gen.MoveFrom[p][idx];
     const int to = eng.gen.MoveTo[p][idx];
-    if (s.null_state[p] < NULL_STATE_NORMAL)
+    if (ss.null_state[p] < NULL_STATE_NORMAL)
       descend(from, from, 0);
     else
       descend(from, to, 0);
 
-    // 4. Classify.
+    // Classify the node reached.
     const int c = pos.Ply;
     if (s.descent_status == DESCENT_KNOWN) {
       leave_node(c);
     } else if (eng.gen.KingCapture) {
       illegal_move();
     } else if (s.descent_status == DESCENT_CLOSED && eng.settings.magic_number == 25) {
-      if (s.override[c] != NO_OVERRIDE) s.bound[c] = s.override[c];
-      if (c == 1) eng.gen.MoveScore[0][s.move_index[0]] = s.bound[1];
-      if (screen_trace(c)) out("S/tpo-cut %d %d", s.bound[c], s.bound[c - 1]);
+      if (ss.override[c] != NO_OVERRIDE) ss.bound[c] = ss.override[c];
+      if (c == 1) eng.gen.MoveScore[0][ss.move_index[0]] = ss.bound[1];
+      if (screen_trace(c)) out("S/tpo-cut %d %d", ss.bound[c], ss.bound[c - 1]);
       leave_node(c);
-    } else if (c >= s.horizon && s.descent_status != DESCENT_CLOSED) {
+    } else if (c >= ss.horizon && s.descent_status != DESCENT_CLOSED) {
       leaf_node(c);
     }
     // Otherwise the new node is expanded (or exhausted at once).

@@ -3,13 +3,21 @@
 // selective region, the static leaf value and the material draws.
 #include <cstdlib>
 
+#include "board/board.h"
 #include "board/history.h"
 #include "board/movegen.h"
+#include "board/variants.h"
+#include "core.h"
+#include "engine_state.h"
 #include "eval/evaluate.h"
-#include "frontend/command_loop.h"
+#include "frontend/loop_state.h"
 #include "output.h"
 #include "search/search_internal.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
+#include "settings.h"
 #include "tables/ordering.h"
+#include "trace.h"
 
 namespace search_detail {
 
@@ -110,14 +118,14 @@ bool lone_pawn(int s) {
 }  // namespace
 
 void pre_credit(int p) {
-  auto& s = eng.search;
+  auto& ss = eng.stack;
   const int parent = p - 1;
-  const int idx = s.move_index[parent];
+  const int idx = ss.move_index[parent];
   if (idx < 0 || idx >= SEARCH_LIST_SIZE) return;  // a move made outside a search
   const int32_t c = credit_for_score(eng.gen.MoveScore[parent][idx]);
   if (c == 0) return;
-  s.credit[p] += eng.pos.SideToMove > 0 ? c : -c;
-  if (file_trace(p)) search_trace_write(" sd-pre=%d ", s.credit[p]);
+  ss.credit[p] += eng.pos.SideToMove > 0 ? c : -c;
+  if (file_trace(p)) search_trace_write(" sd-pre=%d ", ss.credit[p]);
 }
 
 void promotion_credit(int p, int from, int to) {
@@ -126,16 +134,17 @@ void promotion_credit(int p, int from, int to) {
   int step = 0, piece = 0;
   if (!DecodePromotion(to, step, piece) || piece != Queen) return;
   auto& s = eng.search;
-  if (p == s.horizon)
-    s.credit[p] += 2 + 2 * (s.credit_unit / 4);
-  else if (p + 1 == s.horizon)
-    s.credit[p] += 3 + s.credit_unit / 4;
+  auto& ss = eng.stack;
+  if (p == ss.horizon)
+    ss.credit[p] += 2 + 2 * (s.credit_unit / 4);
+  else if (p + 1 == ss.horizon)
+    ss.credit[p] += 3 + s.credit_unit / 4;
   else
-    s.credit[p] += 3;
+    ss.credit[p] += 3;
 }
 
 void move_count_credit(int p, int n) {
-  auto& s = eng.search;
+  auto& ss = eng.stack;
   int32_t c = 0;
   if (n <= 1)
     c = 18;
@@ -146,11 +155,11 @@ void move_count_credit(int p, int n) {
   else if (n <= 8)
     c = 3;
   if (c) {
-    s.credit[p] += c;
-    if (file_trace(p)) search_trace_write(" sd-mv=%d ", s.credit[p]);
+    ss.credit[p] += c;
+    if (file_trace(p)) search_trace_write(" sd-mv=%d ", ss.credit[p]);
   }
-  const int free_plies = s.full_width_limit + 6;
-  if (p > free_plies) s.credit[p] -= p - free_plies;
+  const int free_plies = ss.full_width_limit + 6;
+  if (p > free_plies) ss.credit[p] -= p - free_plies;
 }
 
 // Full-width plies grow the tree exponentially, so extensions may at most
@@ -160,21 +169,23 @@ void move_count_credit(int p, int n) {
 // the horizon cap: a depth-2 search then never ends.
 static int full_width_ceiling() {
   const auto& s = eng.search;
-  const int nominal = s.iteration_depth > 0 ? s.iteration_depth : s.mate_horizon;
+  const auto& ss = eng.stack;
+  const int nominal = ss.iteration_depth > 0 ? ss.iteration_depth : s.mate_horizon;
   return 2 * nominal + FULL_WIDTH_SLACK;
 }
 
 void full_width_extension(int p) {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   if (s.credit_unit <= 0) return;  // a non-positive unit would never use the credit up
   const auto& m = eng.pos.MaterialSum;
-  while (s.credit[p] >= s.credit_unit + 8 && std::abs(m[0][p] - m[1][p]) < 1300) {
-    s.credit[p] -= s.credit_unit;
-    if (s.horizon < HORIZON_CAP && s.full_width_limit < full_width_ceiling()) {
-      s.full_width_limit += 1;
-      s.horizon += 1;
-      s.saved_full_width_limit[p] = s.full_width_limit;
-      s.saved_horizon[p] = s.horizon;
+  while (ss.credit[p] >= s.credit_unit + 8 && std::abs(m[0][p] - m[1][p]) < 1300) {
+    ss.credit[p] -= s.credit_unit;
+    if (ss.horizon < HORIZON_CAP && ss.full_width_limit < full_width_ceiling()) {
+      ss.full_width_limit += 1;
+      ss.horizon += 1;
+      ss.saved_full_width_limit[p] = ss.full_width_limit;
+      ss.saved_horizon[p] = ss.horizon;
     }
     set_trace_mark(17, 'G');
   }
@@ -182,12 +193,13 @@ void full_width_extension(int p) {
 
 void selective_extension(int p) {
   auto& s = eng.search;
+  auto& ss = eng.stack;
   if (s.credit_unit <= 0) return;
-  while (s.credit[p] >= s.credit_unit && !s.in_check[p] && s.null_on_path[p] == 0) {
-    s.credit[p] -= s.credit_unit;
-    if (s.horizon < HORIZON_CAP) {
-      s.horizon += 1;
-      s.saved_horizon[p] = s.horizon;
+  while (ss.credit[p] >= s.credit_unit && !ss.in_check[p] && ss.null_on_path[p] == 0) {
+    ss.credit[p] -= s.credit_unit;
+    if (ss.horizon < HORIZON_CAP) {
+      ss.horizon += 1;
+      ss.saved_horizon[p] = ss.horizon;
     }
     set_trace_mark(18, 'H');
   }
@@ -215,29 +227,29 @@ bool moved_piece_gives_check(int to) {
 }
 
 void null_move_decision(int p) {
-  auto& s = eng.search;
+  auto& ss = eng.stack;
   const auto& pos = eng.pos;
   const int32_t enough = king_value() + 800;
-  if (p > s.full_width_limit - 2 || s.in_check[p] || s.null_state[p - 1] != NULL_STATE_NORMAL ||
-      s.iteration_depth <= 0 || pos.MaterialSum[0][p] <= enough || pos.MaterialSum[1][p] <= enough ||
+  if (p > ss.full_width_limit - 2 || ss.in_check[p] || ss.null_state[p - 1] != NULL_STATE_NORMAL ||
+      ss.iteration_depth <= 0 || pos.MaterialSum[0][p] <= enough || pos.MaterialSum[1][p] <= enough ||
       eng.settings.magic_number == 7 || eng.settings.bishop_pair == 42 ||
       (eng.loop.PlayMode == PLAY_EVERPLAY && pos.EngineSide < 0))
     return;
   eng.pos.PlyState[p].null_move_flag = 1;
-  s.null_state[p] = NULL_STATE_PENDING;
-  s.full_width_limit -= 1;
-  s.horizon -= 1;
+  ss.null_state[p] = NULL_STATE_PENDING;
+  ss.full_width_limit -= 1;
+  ss.horizon -= 1;
 }
 
 bool stand_pat(int p) {
-  auto& s = eng.search;
+  auto& ss = eng.stack;
   const int side = eng.pos.SideToMove;
   const int magic = eng.settings.magic_number;
   int32_t v = leaf_value(p);
-  s.standpat[p] = 1;
-  if (p == s.full_width_limit) s.horizon_tag[p] = HORIZON_TAG;
-  if (magic == 2) s.material_only[p] = 1;
-  if (magic == 33 && (p > s.full_width_limit + 3 || s.iteration_depth == 0)) {
+  ss.standpat[p] = 1;
+  if (p == ss.full_width_limit) ss.horizon_tag[p] = HORIZON_TAG;
+  if (magic == 2) ss.material_only[p] = 1;
+  if (magic == 33 && (p > ss.full_width_limit + 3 || ss.iteration_depth == 0)) {
     // The side to move has lost material since the root: take the full value.
     const auto& m = eng.pos.MaterialSum;
     const int32_t now = m[0][p] - m[1][p], root = m[0][0] - m[1][0];
@@ -247,38 +259,38 @@ bool stand_pat(int p) {
       if (screen_trace(p)) out(" (sel-recap) ");
     }
   }
-  if (magic != 34) s.extreme[p] = v;
-  if (magic == 23) s.override[p] = v;
-  if ((side > 0 && v > s.bound[p]) || (side < 0 && v < s.bound[p])) s.bound[p] = v;
+  if (magic != 34) ss.extreme[p] = v;
+  if (magic == 23) ss.override[p] = v;
+  if ((side > 0 && v > ss.bound[p]) || (side < 0 && v < ss.bound[p])) ss.bound[p] = v;
   if (file_trace(p)) search_trace_write(" v-sel=%d", v);
   if (screen_trace(p)) {
     print_line();
     out(" (sel) ");
   }
-  if (side > 0) return s.bound[p] >= s.bound[p - 1];
-  return s.bound[p] <= s.bound[p - 1];
+  if (side > 0) return ss.bound[p] >= ss.bound[p - 1];
+  return ss.bound[p] <= ss.bound[p - 1];
 }
 
 bool skip_move(int e, int index, bool& late) {
-  const auto& s = eng.search;
-  const int D = s.saved_full_width_limit[e];
+  const auto& ss = eng.stack;
+  const int D = ss.saved_full_width_limit[e];
   const int magic = eng.settings.magic_number;
-  if (magic != 46 && s.standpat[e] &&
+  if (magic != 46 && ss.standpat[e] &&
       ((e > D + 7 && index > 3) || (e > D + 11 && index > 2))) {
     late = true;
     return true;
   }
-  if (e < D || !s.standpat[e] || magic == 11) return false;
+  if (e < D || !ss.standpat[e] || magic == 11) return false;
   ResolveMoveScore(e, index);
   const int32_t score = eng.gen.MoveScore[e][index];
   return eng.pos.SideToMove > 0 ? score <= -50 : score >= 50;
 }
 
 int32_t leaf_value(int p) {
-  auto& s = eng.search;
+  auto& ss = eng.stack;
   auto& ev = eng.eval;
   const auto& m = eng.pos.MaterialSum;
-  if (eng.settings.magic_number == 9 && ev.eval_cache_nodes == s.node_count) return ev.eval_cache_value;
+  if (eng.settings.magic_number == 9 && ev.eval_cache_nodes == ss.node_count) return ev.eval_cache_value;
   set_drawish_flags();
   const int32_t W = m[0][p], B = m[1][p];
   int32_t phase = (W + B - eng.core.both_kings_value) / 812;
@@ -286,15 +298,15 @@ int32_t leaf_value(int p) {
   if (phase < 0) phase = 0;  // a set-up without kings has less than no material
   const int32_t cp_mat = W - B;
   int32_t d = cp_mat;
-  if (p == s.horizon && p >= 1) {
-    const int idx = s.move_index[p - 1];
-    if (idx >= 0 && idx < SEARCH_LIST_SIZE) d += s.exchange_gain[p - 1][idx];
+  if (p == ss.horizon && p >= 1) {
+    const int idx = ss.move_index[p - 1];
+    if (idx >= 0 && idx < SEARCH_LIST_SIZE) d += ss.exchange_gain[p - 1][idx];
   }
-  if (s.material_only[p] || p > s.full_width_limit + 6 || eng.settings.full_evaluation == 0) {
-    if (ev.black_cannot_win && d < s.draw_score)
-      d = s.draw_score;
-    else if (ev.white_cannot_win && d > s.draw_score)
-      d = s.draw_score;
+  if (ss.material_only[p] || p > ss.full_width_limit + 6 || eng.settings.full_evaluation == 0) {
+    if (ev.black_cannot_win && d < ss.draw_score)
+      d = ss.draw_score;
+    else if (ev.white_cannot_win && d > ss.draw_score)
+      d = ss.draw_score;
     return d;
   }
   ev.phase = phase;
@@ -306,12 +318,12 @@ int32_t leaf_value(int p) {
 
 bool material_draw(int p, bool capture) {
   const auto& pos = eng.pos;
-  // 1. Bare king against a side that cannot mate.
+  // Bare king against a side that cannot mate.
   if (capture || p == 1) {
     if (bare(1, p) && cannot_mate_alone(White)) return true;
     if (bare(0, p) && cannot_mate_alone(Black)) return true;
   }
-  // 2. King and pawn against king with the pawn blocked by the king.
+  // King and pawn against king with the pawn blocked by the king.
   if (eng.settings.magic_number != 26) {
     const int wk = pos.KingSquare[0], bk = pos.KingSquare[1];
     if (bare(1, p) && lone_pawn(White) && bk != 0 && pos.RankOf[bk] != 8 &&
@@ -321,7 +333,7 @@ bool material_draw(int p, bool capture) {
         wk + 10 < BOARD_SIZE && pos.Board[wk + 10] == -Pawn)
       return true;
   }
-  // 3. Two knights, or bishop and rook pawns of the wrong colour.
+  // Two knights, or bishop and rook pawns of the wrong colour.
   if (p > 3) {
     if (bare(1, p) && fortress_draw(White)) return true;
     if (bare(0, p) && fortress_draw(Black)) return true;

@@ -6,10 +6,14 @@
 #include <cstdlib>
 #include <utility>
 
+#include "board/board.h"
 #include "board/history.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "engine_state.h"
+#include "frontend/loop_state.h"
+#include "search/search.h"
+#include "search/search_stack.h"
 #include "tables/tt.h"
 
 namespace {
@@ -50,23 +54,22 @@ bool PlayableMove(int from, int to) {
 void FollowStoredLine(int print_flag) {
   PositionState& pos = eng.pos;
   MoveGenState& gen = eng.gen;
-  SearchState& search = eng.search;
+  auto& stack = eng.stack;
   TableState& t = eng.tables;
   if (pos.Ply != 0) return;
 
   // The best root move goes first in the root list.
-  const int index = FindMoveIndex(search.best_from[0], search.best_to[0]);
+  const int index = FindMoveIndex(stack.best_from[0], stack.best_to[0]);
   if (index < 0) return;
   std::swap(gen.MoveFrom[0][index], gen.MoveFrom[0][0]);
   std::swap(gen.MoveTo[0][index], gen.MoveTo[0][0]);
   std::swap(gen.MoveScore[0][index], gen.MoveScore[0][0]);
-  std::swap(search.exchange_gain[0][index], search.exchange_gain[0][0]);
+  std::swap(stack.exchange_gain[0][index], stack.exchange_gain[0][0]);
 
   const int root_from = gen.MoveFrom[0][0];
-  if (print_flag && !pos.XboardMode) PrintPieceLetter(pos.Board[root_from]);
+  if (print_flag && !eng.loop.XboardMode) PrintPieceLetter(pos.Board[root_from]);
   descend(root_from, gen.MoveTo[0][0], 1);
 
-  t.expected_known = 0;
   while (pos.Ply > 0 && pos.Ply < TABLE_LINE_LAST_PLY) {
     const int p = pos.Ply;
     const PlyRecord& node = pos.PlyState[p];
@@ -75,18 +78,13 @@ void FollowStoredLine(int print_flag) {
     if (e.check_key != node.KeyB || e.full_key != node.KeyA) break;
     if (e.from == TABLE_NO_MOVE || e.to > 98 || !PlayableMove(e.from, e.to)) break;
     const int from = e.from, to = e.to;
-    if (p == 1) {
-      if (print_flag && !pos.XboardMode) PrintPieceLetter(pos.Board[from]);
-      t.expected_from = (uint8_t)from;
-      t.expected_to = (uint8_t)to;
-      t.expected_known = 1;
-    }
+    if (p == 1 && print_flag && !eng.loop.XboardMode) PrintPieceLetter(pos.Board[from]);
     // The line becomes the first move of its ply; a list that was empty
     // keeps an end mark behind it.
     if (gen.MoveFrom[p][0] == MOVE_LIST_END) gen.MoveFrom[p][1] = MOVE_LIST_END;
     gen.MoveFrom[p][0] = (uint8_t)from;
     gen.MoveTo[p][0] = (uint8_t)to;
-    search.move_index[p] = 0;
+    stack.move_index[p] = 0;
     descend(from, to, 1);
   }
 

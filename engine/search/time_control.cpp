@@ -4,9 +4,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/board.h"
+#include "board/history.h"
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "clock.h"
+#include "core.h"
 #include "engine_state.h"
+#include "frontend/loop_state.h"
+#include "frontend/records.h"
 #include "output.h"
 #include "search/search_internal.h"
+#include "search/search_stack.h"
+#include "settings.h"
+#include "trace.h"
 
 int32_t percent_used() {
   const double used = now_cs() - eng.clock.start_time;
@@ -53,7 +64,7 @@ bool timed_clock_level() {
 // this game (plus the time of every completed moves-in-minutes control).
 int32_t seconds_left() {
   const auto& lv = eng.level;
-  if (lv.clock != 0 || eng.pos.XboardMode) return lv.clock / 100;
+  if (lv.clock != 0 || eng.loop.XboardMode) return lv.clock / 100;
   const double charged = eng.pos.EngineSide > 0 ? eng.records.white_clock : eng.records.black_clock;
   double budget = 0;
   if (lv.control_moves > 0) {
@@ -69,7 +80,7 @@ int32_t seconds_left() {
 
 }  // namespace
 
-int32_t search_detail::engine_clock_cs() { return eng.level.clock != 0 || eng.pos.XboardMode ? eng.level.clock : seconds_left() * 100; }
+int32_t search_detail::engine_clock_cs() { return eng.level.clock != 0 || eng.loop.XboardMode ? eng.level.clock : seconds_left() * 100; }
 
 void allocate() {
   auto& lv = eng.level;
@@ -119,7 +130,7 @@ void allocate() {
   lv.disp_allotted = (int32_t)T;
 
   // Opening: 7 home pieces give 7/12 of the time, 8 give half.
-  const int32_t X = eng.search.opening_factor;
+  const int32_t X = eng.stack.opening_factor;
   if (X > 6 && T > 1) {
     T = (14 - X) * T / 12;
     if (T < 2) T = 2;

@@ -2,7 +2,6 @@
 #pragma once
 #include <cstdint>
 
-#include "clock.h"
 
 // The level: kind of time control or depth limit, the engine's clock and the
 // time allotted to the current move. Saved and restored as a whole by the

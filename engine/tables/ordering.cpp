@@ -10,11 +10,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/board.h"
 #include "board/makemove.h"
+#include "board/movegen.h"
+#include "core.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
+#include "frontend/menus.h"
 #include "output.h"
+#include "search/search_stack.h"
+#include "settings.h"
 #include "tables/see.h"
+#include "tables/tt.h"
 
 namespace {
 
@@ -116,7 +123,7 @@ struct OrderFrame {
 bool PrepareFrame(OrderFrame& fr) {
   PositionState& pos = eng.pos;
   MoveGenState& gen = eng.gen;
-  SearchState& search = eng.search;
+  auto& stack = eng.stack;
   const Settings& set = eng.settings;
 
   eng.tables.preva_count += 1;
@@ -129,10 +136,10 @@ bool PrepareFrame(OrderFrame& fr) {
 
   // Killer slots; with simple_killers 0 they match nothing.
   if (set.simple_killers != 0) {
-    fr.kf1 = search.killer_from[p][0];
-    fr.kt1 = search.killer_to[p][0];
-    fr.kf2 = search.killer_from[p][1];
-    fr.kt2 = search.killer_to[p][1];
+    fr.kf1 = stack.killer_from[p][0];
+    fr.kt1 = stack.killer_to[p][0];
+    fr.kf2 = stack.killer_from[p][1];
+    fr.kt2 = stack.killer_to[p][1];
   }
   KillerBonuses(fr.killer1, fr.killer2);
 
@@ -148,16 +155,16 @@ bool PrepareFrame(OrderFrame& fr) {
   // To-square byte of the move being searched at the parent (a promotion code
   // stays undecoded and so never equals a square).
   if (p > 0) {
-    const int index = search.move_index[p - 1];
+    const int index = stack.move_index[p - 1];
     if (index >= 0 && index < MOVE_LIST_SLOTS) fr.last = gen.MoveTo[p - 1][index];
   }
-  fr.gain_ply = p == search.horizon - 1;
-  fr.rescue_region = p <= search.full_width_limit + 6;
+  fr.gain_ply = p == stack.horizon - 1;
+  fr.rescue_region = p <= stack.full_width_limit + 6;
   if (magic != 10) {
     fr.table_from = eng.tables.scratch.from;
     fr.table_to = eng.tables.scratch.to;
   }
-  fr.standpat = search.standpat[p] == 1;
+  fr.standpat = stack.standpat[p] == 1;
   for (int code = -7; code <= 7; ++code) {
     const int enemy = code * -fr.s;  // positive for a piece of the other side
     if (enemy >= Knight && enemy <= King) fr.threat[code + 8] = 4 * enemy * fr.l / 49;
@@ -173,7 +180,7 @@ bool DestinationAtRisk(const int8_t* opp, int s, int f, int d, bool knight_move)
   return Shows(-s, opp[d]) || (Shows(-s, opp[f]) && !knight_move);
 }
 
-// 13. Safety of the destination square for a move of a piece other than the
+// Safety of the destination square for a move of a piece other than the
 // king: the amount (signed by s, never in s's favour) it adds to the score,
 // and the expected exchange gain. own and opp are the node's attack maps.
 int32_t DestinationSafety(const int8_t* own, const int8_t* opp, int s, int f, int d, int mover, int32_t P,
@@ -242,7 +249,7 @@ int32_t DestinationSafety(const int8_t* own, const int8_t* opp, int s, int f, in
   return S;
 }
 
-// The real destination and the mover's stake of a move (step 2); false for
+// The real destination and the mover's stake of a move; false for
 // a to-square byte that is no promotion code.
 bool Destination(int s, int f, int t, int mover, int& d, int32_t& P, int& piece) {
   d = t;
@@ -262,7 +269,7 @@ bool Destination(int s, int f, int t, int mover, int& d, int32_t& P, int& piece)
 int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int32_t& rescue, bool& pending) {
   PositionState& pos = eng.pos;
   MoveGenState& gen = eng.gen;
-  SearchState& search = eng.search;
+  auto& stack = eng.stack;
   TableState& table = eng.tables;
   const int8_t* board = pos.Board;
   const int p = fr.p, s = fr.s;
@@ -275,51 +282,51 @@ int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int
   int32_t gain = 0;
   pending = false;
 
-  // 1. Table move.
+  // Table move.
   if (f == fr.table_from && t == fr.table_to) {
     S = s * ORDER_TABLE_MOVE;
     table.preva_hit_count += 1;
     if (eng.menus.screen_info == 1 && p == 1) out("hash-pre-hit=");
   }
 
-  // 2. Promotion: the real destination and the mover's stake.
+  // Promotion: the real destination and the mover's stake.
   int d = t, piece = 0;
   int32_t P = 0;
   if (!Destination(s, f, t, mover, d, P, piece)) {
-    if (fr.gain_ply) search.exchange_gain[p][i] = 0;
+    if (fr.gain_ply) stack.exchange_gain[p][i] = 0;
     return 0;
   }
   if (t > 98) S += s * (piece == Queen ? kPromoteQueen : piece == Knight ? kPromoteKnight : kPromoteOther);
   const int kind = std::abs(mover);
 
-  // 3. Centre.
+  // Centre.
   const int centre = CentreTable[d] - CentreTable[f];
   S += s * (fr.h == kDefaultWeight ? centre : fr.h * centre / 7);
 
-  // 4. Check at a stand-pat node.
+  // Check at a stand-pat node.
   if (fr.standpat && gen.MoveValue[i] == kCheckMoveValue) S += s * ORDER_CHECK_BONUS;
 
-  // 5. King: keep it home while material is on; castling.
+  // King: keep it home while material is on; castling.
   if (kind == King) {
     S -= s * fr.phase;
     const int home = s > 0 ? SQ_E1 : SQ_E8;
     if (f == home && (d == home - 2 || d == home + 2)) S += s * kCastleBonus;
   }
 
-  // 6. Development off the back rank.
+  // Development off the back rank.
   if (fr.phase >= 8 && (s > 0 ? (f <= SQ_H1 && d >= 29) : (f >= SQ_A8 && d <= 90))) S += s * kDevelopBonus;
 
-  // 7. Pieces the destination square eyes like a pawn would.
+  // Pieces the destination square eyes like a pawn would.
   S += s * (fr.threat[board[d + s * 9] + 8] + fr.threat[board[d + s * 11] + 8]);
 
-  // 8. Next to the enemy king and covered by a lesser piece.
+  // Next to the enemy king and covered by a lesser piece.
   if (opp[d] == -s * King && (s > 0 ? own[d] < Queen : own[d] > -Queen)) S += s * kQueenContactBonus;
 
-  // 9. Recapture on the square the parent's move went to.
+  // Recapture on the square the parent's move went to.
   if (d == fr.last) S += s * fr.recapture;
 
   if (kind != King) {
-    // 11. Rescue of an attacked piece; depends on f alone.
+    // Rescue of an attacked piece; depends on f alone.
     if (fr.rescue_region) {
       if (f != rescue_from) {
         rescue_from = f;
@@ -336,16 +343,16 @@ int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int
       S += rescue;
     }
 
-    // 13. Safety of the destination square.
+    // Safety of the destination square.
     if (defer && DestinationAtRisk(opp, s, f, d, kind == Knight))
       pending = true;
     else
       S += DestinationSafety(own, opp, s, f, d, mover, P, gain);
   }
-  // 10/12. A king move, or a move nothing threatens, expects no loss.
-  if (fr.gain_ply && !pending) search.exchange_gain[p][i] = gain;
+  // A king move, or a move nothing threatens, expects no loss.
+  if (fr.gain_ply && !pending) stack.exchange_gain[p][i] = gain;
 
-  // 14. Capture.
+  // Capture.
   const int x = board[d];
   S += s * fr.capture[x + 8];
   if (x * s <= -Pawn) {
@@ -358,7 +365,7 @@ int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int
     }
   }
 
-  // 15. Killers (a slot holds a promotion as its code, d is a square).
+  // Killers (a slot holds a promotion as its code, d is a square).
   if (f == fr.kf1 && d == fr.kt1)
     S += s * fr.killer1;
   else if (f == fr.kf2 && d == fr.kt2)
@@ -379,7 +386,7 @@ void OrderMoves() {
   bool pending = false;
   for (int i = 0; i < MAX_MOVES_PER_PLY && gen.MoveFrom[p][i] != MOVE_LIST_END; ++i) {
     const int32_t S = ScoreMove(fr, i, false, rescue_from, rescue, pending);
-    // 16. bishop_pair 41 keeps the generation order.
+    // bishop_pair 41 keeps the generation order.
     gen.MoveScore[p][i] = keep_order ? 0 : S;
     eng.ordering.pending[p][i] = 0;
   }
@@ -424,7 +431,7 @@ void ResolveMoveScore(int p, int i) {
   const int8_t* opp = ord.saved_maps[p][ColourIndex(-s)];
   int32_t gain = 0;
   gen.MoveScore[p][i] += DestinationSafety(own, opp, s, f, d, mover, P, gain);
-  if (ord.gain_ply[p]) eng.search.exchange_gain[p][i] = gain;
+  if (ord.gain_ply[p]) eng.stack.exchange_gain[p][i] = gain;
 }
 
 int QuietTest() {

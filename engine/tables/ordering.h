@@ -3,7 +3,7 @@
 //
 // Scores are written into eng.gen.MoveScore and follow the value convention
 // (White's good moves high, Black's good moves low). Exchange gains go to
-// eng.search.exchange_gain[Ply] when Ply is horizon - 1.
+// eng.stack.exchange_gain[Ply] when Ply is horizon - 1.
 #pragma once
 #include <cstdint>
 

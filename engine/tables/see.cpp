@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 
+#include "board/board.h"
 #include "board/square_sets.h"
 #include "engine_state.h"
 #include "output.h"

@@ -6,9 +6,14 @@
 #include <cstdlib>
 #include <utility>
 
-#include "board/makemove.h"
+#include "board/board.h"
+#include "board/history.h"
+#include "board/movegen.h"
 #include "engine_state.h"
 #include "output.h"
+#include "search/search_stack.h"
+#include "settings.h"
+#include "trace.h"
 
 static_assert((TABLE_SLOTS & (TABLE_SLOTS - 1)) == 0, "the slot count is used as a mask");
 static_assert(TABLE_SLOTS * sizeof(TableSlotBody) <= TABLE_BLOCK_BYTES, "the block holds every slot");
@@ -156,7 +161,7 @@ void StoreEntry(int node_ply, int from, int to, int32_t value, int mode) {
   // Complete when the stored move is the last of the node's list.
   uint8_t complete = 0;
   if (mode != STORE_EXHAUSTED) {
-    int index = eng.search.move_index[node_ply];
+    int index = eng.stack.move_index[node_ply];
     if (index >= 0 && index + 1 < MOVE_LIST_SLOTS && eng.gen.MoveFrom[node_ply][index + 1] == MOVE_LIST_END)
       complete = 1;
   }
@@ -165,7 +170,7 @@ void StoreEntry(int node_ply, int from, int to, int32_t value, int mode) {
   uint32_t slot = node.KeyA & t.index_mask;
   ReadSlot(slot);
   TableSlot& e = t.scratch;
-  const int draft = eng.search.iteration_depth - node_ply;
+  const int draft = eng.stack.iteration_depth - node_ply;
   const int32_t half_moves = eng.history.game_half_moves;
   const bool stored_current = (int32_t)e.age >= half_moves;
 
@@ -240,10 +245,10 @@ ProbeOutcome ProbeNode(int32_t* value) {
     e.value -= (int)e.ply - p;
   if (HashTraceOn(p)) TraceSlot("H-read");
 
-  const bool current_and_deep = e.draft >= eng.search.iteration_depth - p &&
+  const bool current_and_deep = e.draft >= eng.stack.iteration_depth - p &&
                                 (int32_t)e.age == eng.history.game_half_moves && e.complete == 1;
   if (p >= 2 && current_and_deep && eng.settings.use_hashtables >= USE_TABLE_FULL) {
-    const int32_t parent_best = eng.search.bound[p - 1];
+    const int32_t parent_best = eng.stack.bound[p - 1];
     const bool white_moved = eng.pos.SideToMove == White;
     if ((white_moved && e.value <= parent_best) || (!white_moved && e.value >= parent_best)) {
       t.nofinal_cutoff_count += 1;
@@ -264,7 +269,7 @@ bool ReuseStoredValue(int32_t* value) {
   const PlyRecord& node = eng.pos.PlyState[p];
   if (e.check_key != node.KeyB || e.full_key != node.KeyA) return false;
   if (eng.settings.use_hashtables < USE_TABLE_FULL || e.complete != 1 ||
-      e.draft < eng.search.iteration_depth - p || (int32_t)e.age != eng.history.game_half_moves ||
+      e.draft < eng.stack.iteration_depth - p || (int32_t)e.age != eng.history.game_half_moves ||
       eng.settings.bishop_pair == 39)
     return false;
   eng.tables.read_ok_final_count += 1;

@@ -57,11 +57,6 @@ struct TableState {
   int32_t hit_ply = -1;                  // ply whose probe hit is remembered for reuse, -1 none
   int32_t print_hash_trace = 0;          // 1: store/probe lines go to the search trace (test runner option)
 
-  // Expected reply: the opponent's move of the last replayed line (ply 1 -> 2).
-  uint8_t expected_from = 0;             // from-square, 0 none
-  uint8_t expected_to = 0;               // to-square or promotion code
-  int32_t expected_known = 0;            // 1 while expected_from/to hold a reply
-
   // Statistics, running counts (restarted by ResetTableCounters).
   double error_count = 0;          // stores without a move, or writes refused
   double write_count = 0;          // slots written by StoreEntry

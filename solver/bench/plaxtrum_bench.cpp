@@ -36,15 +36,15 @@ struct Problem {
   const char* note;
 };
 
-// Helpmates in three (Black starts, White mates at ply 6), each with one to
-// four solutions and none shorter.
+// Helpmates in three (Black starts, White mates at ply 6) with a few
+// solutions each, and built-in problem 8.
 const Problem kSixPly[] = {
-    {"6n1/6b1/3pr1pN/1K6/6k1/8/4R3/1q3q2/b", 6, "h#3"},
-    {"2R5/5p2/1rK3r1/6n1/4n3/3b1R1k/b1p5/8/b", 6, "h#3"},
-    {"4R3/2Kq3n/1bp5/7B/4Nn2/1r5p/8/3kb3/b", 6, "h#3"},
-    {"1k2n1rK/8/8/1Rr2b2/Bp4N1/8/6b1/3q4/b", 6, "h#3"},
-    {"qK6/2n1B3/6rr/7p/8/2b5/1k2R3/3b1n2/b", 6, "h#3"},
-    {"6k1/5b2/3K3N/4n3/1b4r1/1B3pr1/2q2n2/4R3/b", 6, "h#3"},
+    {"8/2pr2pb/2p5/6K1/8/1nBrP3/3k4/n6B/b", 6, "h#3, 2 solutions"},
+    {"k1rb4/p4N2/8/6q1/8/3n1K2/n3p1r1/2B5/b", 6, "h#3, 3 solutions"},
+    {"1q4kB/5q2/5rp1/p6n/8/Kb2N3/8/8/b", 6, "h#3, 8 solutions"},
+    {"3b1k2/1K6/5n2/4p3/7N/7b/5r1r/2q4B/b", 6, "h#3, 17 solutions"},
+    {"2n3b1/4Nr2/B3q1n1/7k/K6p/8/4r1p1/8/b", 6, "h#3, 2 solutions"},
+    {"7K/8/3P3k/7b/6p1/8/3p4/8/b", 6, "built-in problem 8, h#3 with promotions"},
 };
 
 struct Run {

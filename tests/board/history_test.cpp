@@ -1,6 +1,11 @@
 // Game history, committing moves, move lookup and the draw rules.
 #include "board_fixture.h"
 
+#include "board/board.h"
+#include "board/history.h"
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "engine_state.h"
 #include "output.h"
 
 namespace {
@@ -34,7 +39,6 @@ TEST(History, CommitCopiesPlyOneAndAppendsKeys) {
   ASSERT_EQ(set_position(kStart), 1);
   commit("e2", "e4");
   EXPECT_EQ(eng.pos.Ply, 0);
-  EXPECT_EQ(eng.search.parent_ply, -1);
   EXPECT_EQ(eng.pos.PlyState[0].ep_square, sq("e3"));
   EXPECT_EQ(eng.history.history_length, 1);
   EXPECT_EQ(eng.history.game_half_moves, 1);

@@ -4,7 +4,11 @@
 #include <random>
 #include <vector>
 
+#include "board/board.h"
+#include "board/keys.h"
+#include "board/movegen.h"
 #include "board_fixture.h"
+#include "engine_state.h"
 
 namespace {
 
@@ -132,7 +136,6 @@ TEST(MakeTakeBack, RandomSequencesRestoreEverythingAndKeepKeysExact) {
         TakeBackMove();
         ASSERT_TRUE(Snapshot::take() == before[eng.pos.Ply]) << c.text << " back at ply " << (int)eng.pos.Ply;
       }
-      EXPECT_EQ(eng.search.parent_ply, -1);
     }
   }
 }

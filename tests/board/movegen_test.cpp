@@ -1,6 +1,10 @@
 // Move generation: order, check handling, promotions, castling, the
 // quiescence filter and the moves of the variants' pieces.
+#include "board/board.h"
+#include "board/movegen.h"
 #include "board_fixture.h"
+#include "engine_state.h"
+#include "search/search_stack.h"
 
 namespace {
 
@@ -47,10 +51,10 @@ TEST(GenerationOrder, Table) {
 TEST(GenerationOrder, UnderPromotionsWhenStalemateSeenOrWorse) {
   fresh_engine();
   ASSERT_EQ(set_position("r3k3/1P6/8/8/8/8/8/7K w"), 1);
-  eng.search.StalemateCounter = 1;
+  eng.stack.StalemateCounter = 1;
   EXPECT_EQ(generated_moves().substr(0, 47), "b7116 b7117 b7118 b7119 b7111 b7112 b7113 b7114");
-  eng.search.StalemateCounter = 0;
-  eng.search.bound[0] = -50;  // White engine below the draw score
+  eng.stack.StalemateCounter = 0;
+  eng.stack.bound[0] = -50;  // White engine below the draw score
   EXPECT_TRUE(has_move(generated_moves(), "b7117"));
   eng.pos.EngineSide = Black;  // Black engine: -50 is good for it
   EXPECT_FALSE(has_move(generated_moves(), "b7117"));

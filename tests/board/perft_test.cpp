@@ -3,7 +3,9 @@
 // brute-force legal-move generator written for these rules.
 #include <cctype>
 
+#include "board/board.h"
 #include "board_fixture.h"
+#include "engine_state.h"
 
 namespace {
 

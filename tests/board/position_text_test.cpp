@@ -1,6 +1,10 @@
 // Setting up positions from their text, the board picture, square and move text.
 #include "board_fixture.h"
 
+#include "board/board.h"
+#include "board/history.h"
+#include "engine_state.h"
+#include "frontend/loop_state.h"
 #include "output.h"
 
 namespace {
@@ -62,7 +66,6 @@ TEST(PositionText, StartPosition) {
   EXPECT_EQ(st.castle_white_kingside + st.castle_white_queenside + st.castle_black_kingside + st.castle_black_queenside, 4);
   EXPECT_EQ(eng.pos.FileOf[sq("e4")], 5);
   EXPECT_EQ(eng.pos.RankOf[sq("e4")], 4);
-  EXPECT_EQ(eng.search.parent_ply, -1);
   EXPECT_EQ(eng.history.history_length, 0);
   EXPECT_EQ(eng.history.HistoryKeyA[0], st.KeyA);
   EXPECT_STREQ(eng.pos.PositionBackup, kStart);
@@ -176,7 +179,7 @@ TEST(PositionText, SolutionSuffix) {
   EXPECT_EQ(eng.pos.SolutionMove.to, 0);
   // In xboard mode the suffix is not read.
   fresh_engine();
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   ASSERT_EQ(set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w e2-e4?"), 1);
   EXPECT_EQ(eng.pos.SolutionMove.from, 0);
 }
@@ -247,7 +250,7 @@ TEST(BoardPicture, RightsEnPassantAndSide) {
       "\n white 0-0 & 0-0-0: -   +      black 0-0 & 0-0-0: +   -    e.p. : e3\n     black to move ";
   EXPECT_EQ(picture.substr(0, head.size()), head);
   // Nothing in xboard mode.
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   out_capture_begin();
   ShowBoard();
   EXPECT_EQ(out_capture_end(), "");
@@ -272,7 +275,7 @@ TEST(SquareAndMoveText, Texts) {
   PrintPieceLetter(-Knight);
   PrintPieceLetter(Pawn);
   EXPECT_EQ(out_capture_end(), "N ");
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   EXPECT_STREQ(MoveText(sq("e2"), sq("e4"), buf), "e2e4 ");
   EXPECT_STREQ(MoveText(sq("b7"), 116, buf), "b7b8Q");
   out_capture_begin();

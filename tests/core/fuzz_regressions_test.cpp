@@ -7,10 +7,18 @@
 #include <cstring>
 #include <string>
 
+#include "board/board.h"
+#include "board/keys.h"
 #include "board/variants.h"
+#include "core.h"
 #include "engine_state.h"
+#include "frontend/menus.h"
 #include "output.h"
 #include "process_harness.h"
+#include "search/search.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
+#include "search/time_control.h"
 #include "settings.h"
 #include "startup.h"
 
@@ -52,7 +60,7 @@ int32_t compute_at_depth_two() {
   compute_move();
   out_capture_end();
   EXPECT_EQ(eng.pos.Ply, 0);
-  return eng.search.bound[0];
+  return eng.stack.bound[0];
 }
 
 // Evaluation weights read from the settings file may be any 32-bit value;

@@ -2,7 +2,9 @@
 // exit statuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "output.h"
@@ -11,7 +13,11 @@
 
 namespace {
 
-const char kMissingSettings[] = "\nNo zembrit.ini file found - setting internal default values.\n\n";
+// The missing-settings message names the folder it looked in.
+std::string missing_settings(const std::string& dir) {
+  return "\nNo zembrit.ini file found - setting internal default values.\n(looked in " +
+         std::filesystem::canonical(dir).string() + ")\n\n";
+}
 
 std::string banner_text() {
   out_capture_begin();
@@ -24,8 +30,8 @@ using ZembritProgram = ZembritSession;
 TEST_F(ZembritProgram, QuitWithoutSettingsFile) {
   ProcessResult r = run("quit\n");
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.output.rfind(kMissingSettings, 0), 0u) << r.output;
-  EXPECT_TRUE(appear_in_order(r.output, {kMissingSettings, banner_text()})) << r.output;
+  EXPECT_EQ(r.output.rfind(missing_settings(dir()), 0), 0u) << r.output;
+  EXPECT_TRUE(appear_in_order(r.output, {missing_settings(dir()), banner_text()})) << r.output;
 }
 
 TEST_F(ZembritProgram, ExitStatuses) {
@@ -145,6 +151,47 @@ TEST_F(ZembritProgram, RunsWithoutTablesWhenTheBlockIsRefused) {
   EXPECT_EQ(refused.output.find("End of check-hashtables"), std::string::npos);
   EXPECT_NE(refused.output.find(banner_text()), std::string::npos);
 #endif
+}
+
+// Command-line options answer and exit before start-up: the settings file is
+// not read (its echo would show) and nothing is written in the working folder.
+TEST_F(ZembritProgram, CommandLineOptionsTouchNoFiles) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* first_line;
+  } cases[] = {
+      {{"--help"}, 0, "Usage: zembrit [--help | --version]\n"},
+      {{"-h"}, 0, "Usage: zembrit [--help | --version]\n"},
+      {{"--version"}, 0, "zembrit 2.62 KW\n"},
+      {{"--frobnicate"}, 2, "zembrit: unknown option '--frobnicate'\n"},
+      {{"-x", "--help"}, 2, "zembrit: unknown option '-x'\n"},
+      {{"--version", "--help"}, 0, "zembrit 2.62 KW\n"},
+  };
+  const std::string settings = "*magic_number 5\n*adjust_time 90\n";
+  put_file("zembrit.ini", settings);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ProcessResult r = run_program_with_args(ZEMBRIT_BIN, c.args, dir(), "quit\n");
+    EXPECT_EQ(r.exit_status, c.status) << r.output;
+    EXPECT_EQ(r.output.rfind(c.first_line, 0), 0u) << r.output;
+    if (c.status == 2) {  // the error line, then the usage
+      EXPECT_NE(r.output.find("\nUsage: zembrit"), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(r.output.find("zembrit.ini found"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Welcome"), std::string::npos) << r.output;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir()))
+      files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"zembrit.ini"});
+    EXPECT_EQ(file("zembrit.ini"), settings);
+  }
+}
+
+TEST_F(ZembritProgram, WordsThatAreNoOptionsAreIgnored) {
+  ProcessResult r = run_program_with_args(ZEMBRIT_BIN, {"xboard"}, dir(), "quit\n");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.output.find(banner_text()), std::string::npos) << r.output;
 }
 
 }  // namespace

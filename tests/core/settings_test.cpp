@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/variants.h"
 #include "engine_state.h"
 #include "output.h"
 #include "process_harness.h"
@@ -100,7 +101,8 @@ TEST_F(SettingsFile, MissingFileKeepsDefaultsWithMessage) {
   const std::string missing = dir_ + "/absent.ini";
   out_capture_begin();
   read_settings(missing.c_str());
-  EXPECT_EQ(out_capture_end(), "\nNo " + missing + " file found - setting internal default values.\n\n");
+  EXPECT_EQ(out_capture_end(), "\nNo " + missing + " file found - setting internal default values.\n(looked in " +
+                                  dir_ + ")\n\n");
   expect_defaults_except({});
 }
 
@@ -324,15 +326,24 @@ TEST_F(SettingsFile, FileFormat) {
   }
 }
 
-TEST_F(SettingsFile, UnknownKeysPrintNothing) {
-  EXPECT_EQ(load("plain text\n*no_such_key 7\n*another 1\n"), "");
-  expect_defaults_except({});
+TEST_F(SettingsFile, UnknownKeysAreNamedOneLineEach) {
+  // A misspelt key is named where it occurs; the known entries around it echo
+  // as always and nothing is stored for it.
+  EXPECT_EQ(load("plain text\n*mobilty_weight 7\n*adjust_time 90\n*another 1\n"),
+            "unknown key 'mobilty_weight' ignored\n"
+            "adjust time value            = 90\n"
+            "unknown key 'another' ignored\n");
+  expect_defaults_except({"adjust_time"});
+  // Control characters in a damaged key are not sent to the terminal.
+  EXPECT_EQ(load("*bad\x1b[2Jkey 1\n"), "unknown key 'bad?[2Jkey' ignored\n");
 }
 
 TEST_F(SettingsFile, OverlongKeyIsCutAndTheRestOfTheWordSkipped) {
   // The key's tail must not be taken as the value or the next key.
   std::string file = "*magic_number" + std::string(500, 'x') + " 9\n*adjust_time 77\n";
-  EXPECT_EQ(load(file), "adjust time value            = 77\n");
+  std::string cut = "magic_number";
+  cut.append(SETTINGS_KEY_BUFFER - 1 - cut.size(), 'x');
+  EXPECT_EQ(load(file), "unknown key '" + cut + "' ignored\nadjust time value            = 77\n");
   EXPECT_EQ(eng.settings.magic_number, 1);
   EXPECT_EQ(eng.settings.adjust_time, 77);
 }
@@ -340,7 +351,9 @@ TEST_F(SettingsFile, OverlongKeyIsCutAndTheRestOfTheWordSkipped) {
 TEST_F(SettingsFile, OverlongKeyMatchesNothingEvenWithKnownPrefix) {
   // Cut to the buffer, a 119-character prefix of the word is still not a key.
   std::string file = "*" + std::string(SETTINGS_KEY_BUFFER + 30, 'a') + " 9\n";
-  EXPECT_EQ(load(file), "");
+  std::string named = "unknown key '";
+  named.append(SETTINGS_KEY_BUFFER - 1, 'a');
+  EXPECT_EQ(load(file), named + "' ignored\n");
   expect_defaults_except({});
 }
 

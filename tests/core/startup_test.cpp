@@ -5,9 +5,13 @@
 #include <csignal>
 #include <string>
 
+#include "board/board.h"
+#include "board/variants.h"
+#include "core.h"
 #include "engine_state.h"
 #include "interrupt.h"
 #include "output.h"
+#include "settings.h"
 #include "startup.h"
 
 namespace {

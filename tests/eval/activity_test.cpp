@@ -1,5 +1,9 @@
 // Piece activity (threats, coverage, mobility, centre) and king safety.
+#include "board/variants.h"
+#include "engine_state.h"
+#include "eval/evaluate.h"
 #include "eval_fixture.h"
+#include "settings.h"
 
 namespace evaltest {
 namespace {

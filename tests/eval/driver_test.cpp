@@ -1,6 +1,12 @@
 // Evaluation driver: drawish flags and clamp, applicability, cache, material
 // and horizon gain, the smaller terms and their weights, diagnostic values.
+#include "board/board.h"
+#include "board/variants.h"
+#include "engine_state.h"
+#include "eval/evaluate.h"
 #include "eval_fixture.h"
+#include "search/search_stack.h"
+#include "settings.h"
 
 namespace evaltest {
 namespace {
@@ -51,7 +57,7 @@ TEST_F(DriverTest, NoDrawishFlagsWhileAVariantIsActive) {
 
 TEST_F(DriverTest, KingsAloneScoreTheDrawScore) {
   for (int draw : {0, 15, -20}) {
-    eng.search.draw_score = draw;
+    eng.stack.draw_score = draw;
     EXPECT_EQ(Eval("4k3/8/8/8/8/8/8/K7/w"), draw) << draw;
     EXPECT_EQ(eng.eval.running_value, draw);
     EXPECT_EQ(eng.eval.eval_cache_value, draw);
@@ -67,12 +73,12 @@ void MoveToPly(int p) {
 }
 
 TEST_F(DriverTest, TwoKnightsCannotWinOnlyFromPlyFour) {
-  eng.search.full_width_limit = 10;
-  eng.search.horizon = 20;
+  eng.stack.full_width_limit = 10;
+  eng.stack.horizon = 20;
   for (int p = 0; p <= 6; ++p) {
     ASSERT_TRUE(SetUpText("4k3/8/8/8/8/8/8/1N2K1N1/w"));
     MoveToPly(p);
-    eng.search.node_count += 1;
+    eng.stack.node_count += 1;
     const int32_t v = evaluate_full();
     EXPECT_EQ(eng.eval.white_cannot_win, p > 3 ? 1 : 0) << "ply " << p;
     if (p > 3) {
@@ -100,8 +106,8 @@ TEST_F(DriverTest, MaterialOnlyValuesStillClamped) {
   };
   for (const auto& c : cases) {
     eng.settings.full_evaluation = c.full_evaluation;
-    eng.search.material_only[0] = (int8_t)c.material_only;
-    eng.search.full_width_limit = c.ply_beyond ? -7 : 0;
+    eng.stack.material_only[0] = (int8_t)c.material_only;
+    eng.stack.full_width_limit = c.ply_beyond ? -7 : 0;
     EXPECT_EQ(Eval(c.text), c.expected) << c.text;
     EXPECT_EQ(eng.eval.checkpoints.cp_mat, c.expected == 0 ? 290 : c.expected) << c.text;
   }
@@ -111,14 +117,14 @@ TEST_F(DriverTest, HorizonGainAddedToTotalNotToMaterial) {
   ASSERT_TRUE(SetUpText("4k3/8/8/8/8/8/8/R3K3/w"));
   MoveToPly(1);
   eng.settings.full_evaluation = 0;
-  eng.search.horizon = 1;
-  eng.search.move_index[0] = 2;
-  eng.search.exchange_gain[0][2] = -100;
-  eng.search.node_count += 1;
+  eng.stack.horizon = 1;
+  eng.stack.move_index[0] = 2;
+  eng.stack.exchange_gain[0][2] = -100;
+  eng.stack.node_count += 1;
   EXPECT_EQ(evaluate_full(), 405);
   EXPECT_EQ(eng.eval.checkpoints.cp_mat, 505);
-  eng.search.horizon = 2;  // not at the horizon: no gain
-  eng.search.node_count += 1;
+  eng.stack.horizon = 2;  // not at the horizon: no gain
+  eng.stack.node_count += 1;
   EXPECT_EQ(evaluate_full(), 505);
 }
 
@@ -134,7 +140,7 @@ TEST_F(DriverTest, CacheReusedOnlyWithMagicNumberNine) {
     } else {
       EXPECT_NE(second, first);
     }
-    EXPECT_EQ(eng.eval.eval_cache_nodes, eng.search.node_count);
+    EXPECT_EQ(eng.eval.eval_cache_nodes, eng.stack.node_count);
   }
 }
 
@@ -312,13 +318,13 @@ TEST_F(DriverTest, KingTropism) {
 }
 
 TEST_F(DriverTest, NoiseOnlyInTheOpeningWithItsSwitch) {
-  eng.search.root_noise = 7;
+  eng.stack.root_noise = 7;
   const struct {
     int factor, weight;
     int32_t part;
   } cases[] = {{8, 16, 7}, {3, 1, 7}, {2, 16, 0}, {8, 0, 0}};
   for (const auto& c : cases) {
-    eng.search.opening_factor = c.factor;
+    eng.stack.opening_factor = c.factor;
     eng.settings.open_random_moves_weight = c.weight;
     Eval("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w");
     EXPECT_EQ(Part(&EvalCheckpoints::cp_rnd), c.part) << c.factor << " " << c.weight;
@@ -345,11 +351,11 @@ TEST_F(DriverTest, LazyPawnSkipWithMagicNumberFour) {
     ASSERT_TRUE(SetUpText(text));
     MoveToPly(1);
     eng.pos.SideToMove = (int8_t)c.side;
-    eng.search.horizon = 10;
-    eng.search.bound[0] = c.bound;
-    eng.search.lazy_margin = 50;
+    eng.stack.horizon = 10;
+    eng.stack.bound[0] = c.bound;
+    eng.stack.lazy_margin = 50;
     eng.settings.magic_number = c.magic;
-    eng.search.node_count += 1;
+    eng.stack.node_count += 1;
     evaluate_full();
     const double evaluations = eng.eval.pawn_evaluations;
     EXPECT_EQ(evaluations, c.skipped ? 0.0 : 1.0) << c.magic << " " << c.side << " " << c.bound;
@@ -362,9 +368,9 @@ TEST_F(DriverTest, LazyPawnSkipWithMagicNumberFour) {
 
 TEST_F(DriverTest, DiagnosticValuesReplaceTheResult) {
   const char* text = "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R/w";
-  eng.search.opening_factor = 8;
+  eng.stack.opening_factor = 8;
   eng.settings.open_random_moves_weight = 8;
-  eng.search.root_noise = 3;
+  eng.stack.root_noise = 3;
   Eval(text);
   const EvalCheckpoints cp = eng.eval.checkpoints;
   const int32_t base = cp.cp_mat + (cp.cp_rnd - cp.cp_opn);

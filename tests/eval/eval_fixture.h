@@ -7,8 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "board/board.h"
+#include "board/movegen.h"
+#include "core.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
+#include "search/search_stack.h"
 #include "startup.h"
 
 namespace evaltest {
@@ -103,13 +107,13 @@ class EvalTest : public ::testing::Test {
     const int32_t values[8] = {0, 0, 100, 290, 310, 505, 1050, 6666};
     std::memcpy(eng.pos.PieceValue, values, sizeof values);
     eng.core.both_kings_value = 2 * values[7];
-    eng.search.node_count = 1;  // differs from the cache's -1
+    eng.stack.node_count = 1;  // differs from the cache's -1
   }
 
   // Sets up a text (asserting it is accepted) and evaluates it in full.
   int32_t Eval(const char* text) {
     EXPECT_TRUE(SetUpText(text)) << text;
-    eng.search.node_count += 1;
+    eng.stack.node_count += 1;
     return evaluate_full();
   }
 };

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine_state.h"
 #include "eval_fixture.h"
+#include "search/search_stack.h"
 
 namespace evaltest {
 namespace {
@@ -20,7 +22,7 @@ TEST_F(EvalSpeed, DISABLED_EvaluationsPerSecond) {
       "8/5pk1/6p1/3P4/8/6P1/5PK1/8/w",
   };
   constexpr int kRounds = 200000;
-  eng.search.opening_factor = 8;
+  eng.stack.opening_factor = 8;
   double total_seconds = 0;
   long long total_evals = 0;
   int64_t checksum = 0;
@@ -28,7 +30,7 @@ TEST_F(EvalSpeed, DISABLED_EvaluationsPerSecond) {
     ASSERT_TRUE(SetUpText(t));
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kRounds; ++i) {
-      eng.search.node_count += 1;  // a new node each time: no cache hit
+      eng.stack.node_count += 1;  // a new node each time: no cache hit
       checksum += evaluate_full();
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;

@@ -1,7 +1,9 @@
 // The evaluation tests fill the attack maps themselves; this checks that
 // they fill them exactly as the node protocol of move generation does, so the
 // cases describe what the evaluation sees in a search.
+#include "board/board.h"
 #include "board/movegen.h"
+#include "engine_state.h"
 #include "eval_fixture.h"
 
 namespace evaltest {

@@ -2,7 +2,12 @@
 // on the first or last rank, crowded corners), under every variant's rule
 // tables: the evaluation must stay on the board (the sanitizer build checks
 // every read) and keep the phase in 0..10.
+#include "board/variants.h"
+#include "engine_state.h"
+#include "eval/evaluate.h"
 #include "eval_fixture.h"
+#include "search/search_stack.h"
+#include "settings.h"
 
 namespace evaltest {
 namespace {
@@ -24,7 +29,7 @@ TEST_F(OddPositions, EvaluatedSafelyUnderEveryVariant) {
                           VARIANT_KNIGHT_AS_FERZ, VARIANT_KNIGHT_AS_ZEMBRIT, VARIANT_KNIGHT_AS_ALFIL,
                           VARIANT_GRIDCHESS,      VARIANT_SHATRANJ,         VARIANT_ROOKSQUARE,
                           VARIANT_EXTINCT};
-  eng.search.opening_factor = 8;
+  eng.stack.opening_factor = 8;
   eng.settings.magic_number = 4;
   for (int variant : variants) {
     if (variant == VARIANT_NORMAL) SetUpNormalChess();

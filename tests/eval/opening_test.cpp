@@ -1,5 +1,9 @@
 // Opening development patterns, and the colour mirror of the whole evaluation.
+#include "engine_state.h"
+#include "eval/evaluate.h"
 #include "eval_fixture.h"
+#include "search/search_stack.h"
+#include "settings.h"
 
 namespace evaltest {
 namespace {
@@ -39,7 +43,7 @@ TEST_F(OpeningTest, ScaledByOpeningFactorAndWeight) {
     int32_t part;
   } cases[] = {{8, 3, 18}, {3, 3, 6}, {8, 0, 0}, {2, 3, 0}};
   for (const auto& c : cases) {
-    eng.search.opening_factor = c.factor;
+    eng.stack.opening_factor = c.factor;
     eng.settings.open_weight = c.weight;
     Eval(after_e4);
     EXPECT_EQ(Part(&EvalCheckpoints::cp_opn), c.part) << c.factor << " " << c.weight;
@@ -82,7 +86,7 @@ TEST_F(OpeningTest, ColourMirrorNegatesEveryCheckpoint) {
       "r4rk1/1b2qppp/p2p1n2/1p2p3/4P3/1BN2Q2/PPP2PPP/R4RK1/w",
       "3r2k1/p4ppp/1p6/2pN4/2P5/1P6/P4PPP/3R2K1/w",
   };
-  eng.search.opening_factor = 8;
+  eng.stack.opening_factor = 8;
   for (const char* t : texts) {
     const int32_t v = Eval(t);
     const EvalCheckpoints cp = eng.eval.checkpoints;

@@ -1,6 +1,10 @@
 // Pawn structure: pawn procedures, passed-pawn bonus sequence, rooks on
 // files, weighting, statistics and the lazy margin.
+#include "engine_state.h"
+#include "eval/evaluate.h"
 #include "eval_fixture.h"
+#include "search/search_stack.h"
+#include "settings.h"
 
 namespace evaltest {
 namespace {
@@ -73,7 +77,7 @@ TEST_F(PawnTest, StatisticsAndLazyMargin) {
   eng.eval.phase = 10;
   eng.settings.pawn_structure_weight = 8;
   EXPECT_EQ(pawn_structure(), -122);
-  EXPECT_EQ(eng.search.lazy_margin, 122);  // raised from 0
+  EXPECT_EQ(eng.stack.lazy_margin, 122);  // raised from 0
   EXPECT_EQ(eng.eval.pawn_limit_exceeded, 1.0);
   EXPECT_EQ(eng.eval.pawn_score_max, 122);
   pawn_structure();  // not above the margin any more
@@ -81,7 +85,7 @@ TEST_F(PawnTest, StatisticsAndLazyMargin) {
   EXPECT_EQ(eng.eval.pawn_evaluations, 2.0);
   ASSERT_TRUE(SetUpText("7k/8/8/8/8/8/4P3/K7/w"));
   pawn_structure();
-  EXPECT_EQ(eng.search.lazy_margin, 122);
+  EXPECT_EQ(eng.stack.lazy_margin, 122);
   EXPECT_EQ(eng.eval.pawn_score_max, 122);
 }
 

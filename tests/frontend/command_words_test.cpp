@@ -5,13 +5,22 @@
 
 #include <string>
 
+#include "board/board.h"
+#include "board/history.h"
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "board/variants.h"
 #include "engine_state.h"
 #include "frontend/command_loop.h"
 #include "frontend/engine_turn.h"
 #include "frontend/records.h"
 #include "output.h"
 #include "process_harness.h"
+#include "search/search_stack.h"
+#include "search/time_control.h"
+#include "settings.h"
 #include "startup.h"
+#include "trace.h"
 
 namespace {
 
@@ -69,7 +78,7 @@ TEST_F(CommandWords, DrawOffersAreAcceptedOnlyLateWithoutAdvantage) {
   };
   for (const Case& c : cases) {
     eng.history.game_half_moves = c.half_moves;
-    eng.search.bound[0] = c.root;
+    eng.stack.bound[0] = c.root;
     eng.pos.EngineSide = (int8_t)c.side;
     LoopNext next;
     std::string text = say("draw\n", &next);
@@ -195,7 +204,7 @@ TEST_F(CommandWords, SetboardEpFieldSetsTheSquareAndTheKeys) {
 }
 
 TEST_F(CommandWords, SelfplaySeriesStopsAtItsLimitAndWaitsForTheNextLine) {
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   eng.loop.series_ply_limit = 6;
   say("sd 2\n");
   open_gameinfo_trace();
@@ -216,10 +225,10 @@ TEST_F(CommandWords, SelfplaySeriesStopsAtItsLimitAndWaitsForTheNextLine) {
 class Announce : public CommandWords {
  protected:
   static std::string announce(int32_t engine_view, int half_moves) {
-    eng.search.best_from[0] = 35;
-    eng.search.best_to[0] = 55;
+    eng.stack.best_from[0] = 35;
+    eng.stack.best_to[0] = 55;
     eng.pos.EngineSide = eng.pos.SideToMove;
-    eng.search.bound[0] = engine_view * eng.pos.EngineSide;
+    eng.stack.bound[0] = engine_view * eng.pos.EngineSide;
     eng.history.game_half_moves = half_moves;
     out_capture_begin();
     announce_move(1);
@@ -228,17 +237,16 @@ class Announce : public CommandWords {
 };
 
 TEST_F(Announce, ResignsAtTheThirdHopelessAnnouncementInARow) {
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   EXPECT_EQ(announce(-1100, 10), "\nmove e2e4 ");
   EXPECT_EQ(announce(-1099, 10), "\nmove e2e4 ");  // a better score starts the count again
   EXPECT_EQ(announce(-2000, 10), "\nmove e2e4 ");
   EXPECT_EQ(announce(-2000, 10), "\nmove e2e4 ");
   EXPECT_EQ(announce(-2000, 10), "Zembrit thinking about resigning\nZembrit resigns\ncomputer resigns\n");
-  EXPECT_EQ(eng.loop.moves_announced, 4);
 }
 
 TEST_F(Announce, NoResignationInAVariantOrWhenSwitchedOff) {
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   eng.settings.resign_in_lost_position = 0;
   for (int i = 0; i < 4; ++i) EXPECT_EQ(announce(-5000, 220), "\nmove e2e4 ");
   eng.settings.resign_in_lost_position = 1;
@@ -247,7 +255,7 @@ TEST_F(Announce, NoResignationInAVariantOrWhenSwitchedOff) {
 }
 
 TEST_F(Announce, DrawOffersAtTheListedHalfMoveCounts) {
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   struct Case {
     int half_moves;
     int32_t score;
@@ -269,29 +277,29 @@ TEST_F(Announce, ConsoleMoveTextAndTheGameRecord) {
 
 TEST_F(Announce, PromotionCarriesItsLetter) {
   set_position("7k/4P3/8/8/8/8/8/K7/w");
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   int code = 0;
   for (int c = PROMO_FIRST; c <= PROMO_LAST && code == 0; ++c) {
     int step = 0, piece = 0;
     if (DecodePromotion(c, step, piece) && piece == Queen && step == 10) code = c;
   }
   ASSERT_NE(code, 0);
-  eng.search.best_from[0] = 85;
-  eng.search.best_to[0] = (uint8_t)code;
+  eng.stack.best_from[0] = 85;
+  eng.stack.best_to[0] = (uint8_t)code;
   eng.pos.EngineSide = White;
-  eng.search.bound[0] = 900;
+  eng.stack.bound[0] = 900;
   out_capture_begin();
   announce_move(1);
   EXPECT_EQ(out_capture_end(), "\nmove e7e8Q");
 }
 
 TEST_F(Announce, AnalysisAndTheOtherSideGetNoMovePrefix) {
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   eng.loop.analysis_mode = 1;
   EXPECT_EQ(announce(0, 0), "\ne2e4 ");
   eng.loop.analysis_mode = 0;
-  eng.search.best_from[0] = 35;
-  eng.search.best_to[0] = 55;
+  eng.stack.best_from[0] = 35;
+  eng.stack.best_to[0] = 55;
   eng.pos.EngineSide = -eng.pos.SideToMove;
   out_capture_begin();
   announce_move(1);

@@ -18,6 +18,7 @@ using InterfaceSession = ZembritSession;
 struct ThinkingLine {
   int depth;
   int score;
+  long long nodes;
   std::string rest;
 };
 
@@ -25,7 +26,7 @@ std::vector<ThinkingLine> thinking_lines(const std::string& output) {
   std::vector<ThinkingLine> lines;
   static const std::regex line("\n(-?[0-9]+) (-?[0-9]+) ([0-9]+) +([0-9]+) ([^\n]*)");
   for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
-    lines.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), (*it)[5]});
+    lines.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoll((*it)[4]), (*it)[5]});
   return lines;
 }
 
@@ -68,7 +69,7 @@ TEST_F(InterfaceSession, EveryThinkingLineAnInterfaceReadsNamesAMove) {
   for (const ThinkingLine& line : lines)
     EXPECT_TRUE(std::regex_match(line.rest, starts_with_move)) << line.depth << " " << line.score << " [" << line.rest << "]";
   // At the console the iteration's first line stays.
-  EXPECT_NE(run("post\nsd 2\ngo\nquit\n").output.find("\n1 0 0 0 \n"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(run("post\nsd 2\ngo\nquit\n").output, std::regex("\n1 0 [0-9]+ 0 \n")));
 }
 
 TEST_F(InterfaceSession, MateScoresUseTheProtocolsMateNumbers) {
@@ -94,7 +95,7 @@ TEST_F(InterfaceSession, MateScoresUseTheProtocolsMateNumbers) {
   }
   // The console keeps the engine's numbers.
   const ProcessResult console = run("post\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\nsd 2\ngo\nquit\n");
-  EXPECT_NE(console.output.find(" 29999 0 "), std::string::npos) << console.output;
+  EXPECT_TRUE(std::regex_search(console.output, std::regex("\n[0-9]+ 29999 [0-9]+ [0-9]+ "))) << console.output;
 }
 
 TEST_F(InterfaceSession, TheDrawTextOfAFinishedPositionIsPrintedOnce) {
@@ -162,6 +163,24 @@ TEST_F(InterfaceSession, VariantCommandSelectsTheVariantForOneGame) {
   ASSERT_NE(r.output.find("\nmove "), std::string::npos) << r.output;
   const std::string reply = r.output.substr(r.output.find("\nmove ") + 6, 4);
   EXPECT_NE(file("games.txt").find(" e1f3 " + reply), std::string::npos) << file("games.txt");
+}
+
+// Each "new" sets up the settings file's variant again from normal chess:
+// the knight of knight-as-ferz keeps its twelve moves however many games
+// were started (its extra steps used to be appended once more each time).
+TEST_F(InterfaceSession, EveryNewSetsUpTheSettingsVariantAlike) {
+  put_file("zembrit.ini", "*variant_knight_as_ferz 1\n");
+  std::vector<std::string> searches;
+  for (const char* news : {"new\n", "new\nnew\nnew\n"}) {
+    const ProcessResult r = run(std::string("xboard\n") + news + "post\nsetboard 7k/8/8/8/3N4/8/8/K7 w - - 0 1\nsd 3\ngo\nquit\n");
+    std::string figures;  // depth, score, nodes and move of every thinking line
+    for (const ThinkingLine& line : thinking_lines(r.output))
+      figures += std::to_string(line.depth) + " " + std::to_string(line.score) + " " + std::to_string(line.nodes) +
+                 " " + line.rest.substr(0, 5) + "\n";
+    ASSERT_FALSE(figures.empty()) << r.output;
+    searches.push_back(figures);
+  }
+  EXPECT_EQ(searches[0], searches[1]);
 }
 
 }  // namespace

@@ -286,7 +286,7 @@ TEST_F(MenuSession, TraceLinesOfAFullInfoRun) {
   // Fixed depth 6 for some 30,000s of nodes; one position, its pause key "k".
   const ProcessResult r = run("help\n0\n4\n6\n0\n0\n5\nquiet.epd\n1\n0\n0\n1\nk");
   EXPECT_EQ(r.exit_status, 1);
-  const std::regex paused("\n 30000 [^\n]* score: -?[0-9]+\n\n Press any key to continue...\n\n\\.{50}");
+  const std::regex paused("\n *[0-9]+ [^\n]* score: -?[0-9]+\n\n Press any key to continue...\n\n\\.{50}");
   EXPECT_TRUE(std::regex_search(r.output, paused)) << r.output;
   const std::regex null_move("[ A-Z]([a-h][1-8])-\\1 ");
   EXPECT_TRUE(std::regex_search(r.output, null_move)) << r.output;

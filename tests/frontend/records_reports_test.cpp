@@ -6,13 +6,17 @@
 #include <cstring>
 #include <string>
 
+#include "board/board.h"
 #include "engine_state.h"
 #include "frontend/engine_turn.h"
 #include "frontend/records.h"
 #include "frontend/reports.h"
 #include "output.h"
 #include "process_harness.h"
+#include "search/search.h"
+#include "search/search_state.h"
 #include "startup.h"
+#include "trace.h"
 
 namespace {
 

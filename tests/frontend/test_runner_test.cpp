@@ -8,10 +8,16 @@
 #include <string>
 
 #include "engine_state.h"
+#include "frontend/menus.h"
+#include "frontend/records.h"
 #include "frontend/test_runner.h"
 #include "output.h"
 #include "process_harness.h"
+#include "search/search_state.h"
+#include "settings.h"
 #include "startup.h"
+#include "tables/tt.h"
+#include "trace.h"
 
 namespace {
 

@@ -41,8 +41,8 @@ static double now_seconds() {
 
 // Starts `program` in folder `dir` with its stdin and stdout/stderr on two
 // new pipes; the parent keeps in_pipe[1] and out_pipe[0]. -1 on failure.
-static pid_t spawn_child(const std::string& program, const std::string& dir,
-                         int in_pipe[2], int out_pipe[2]) {
+static pid_t spawn_child(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& dir, int in_pipe[2], int out_pipe[2]) {
   if (pipe(in_pipe) != 0) return -1;
   if (pipe(out_pipe) != 0) {
     close(in_pipe[0]); close(in_pipe[1]);
@@ -56,7 +56,11 @@ static pid_t spawn_child(const std::string& program, const std::string& dir,
     dup2(out_pipe[1], 2);
     close(in_pipe[0]); close(in_pipe[1]); close(out_pipe[0]); close(out_pipe[1]);
     if (chdir(dir.c_str()) != 0) _exit(126);
-    execl(program.c_str(), program.c_str(), (char*)nullptr);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(in_pipe[0]);
@@ -66,8 +70,14 @@ static pid_t spawn_child(const std::string& program, const std::string& dir,
 
 ProcessResult run_program(const std::string& program, const std::string& dir,
                           const std::string& input, int timeout_seconds) {
+  return run_program_with_args(program, {}, dir, input, timeout_seconds);
+}
+
+ProcessResult run_program_with_args(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& dir, const std::string& input,
+                                    int timeout_seconds) {
   int in_pipe[2], out_pipe[2];
-  pid_t pid = spawn_child(program, dir, in_pipe, out_pipe);
+  pid_t pid = spawn_child(program, args, dir, in_pipe, out_pipe);
   if (pid < 0) return {"pipe failed", -1};
   fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
   std::string output;
@@ -128,7 +138,7 @@ ProcessResult run_program_interrupted(const std::string& program, const std::str
                                       const std::vector<std::string>& chunks, double pause_seconds,
                                       int timeout_seconds) {
   int in_pipe[2], out_pipe[2];
-  pid_t pid = spawn_child(program, dir, in_pipe, out_pipe);
+  pid_t pid = spawn_child(program, {}, dir, in_pipe, out_pipe);
   if (pid < 0) return {"pipe failed", -1};
   std::string output;
   bool output_open = true;

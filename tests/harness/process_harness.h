@@ -24,6 +24,11 @@ std::string read_file(const std::string& path);
 ProcessResult run_program(const std::string& program, const std::string& dir,
                           const std::string& input, int timeout_seconds = 60);
 
+// Like run_program, with command-line arguments after the program name.
+ProcessResult run_program_with_args(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& dir, const std::string& input,
+                                    int timeout_seconds = 60);
+
 // Like run_program, but feeds the input in chunks and sends SIGINT to the
 // child before every chunk after the first, `pause_seconds` after the previous
 // chunk was written (so the child is waiting for input or busy then). Stdin is

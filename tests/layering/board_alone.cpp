@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/board.h"
 #include "board/keys.h"
 #include "board/perft.h"
 #include "board/variants.h"

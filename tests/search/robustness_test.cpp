@@ -4,14 +4,22 @@
 // sanitizers).
 #include "search_fixture.h"
 
+#include "board/board.h"
+#include "board/movegen.h"
 #include "board/variants.h"
+#include "clock.h"
+#include "engine_state.h"
+#include "frontend/loop_state.h"
+#include "search/search_stack.h"
+#include "search/time_control.h"
+#include "settings.h"
 
 namespace {
 
 // True when the computed move is one of the root list's moves.
 bool BestMoveInRootList() {
-  for (int i = 0; i < eng.search.move_count[0]; ++i)
-    if (eng.gen.MoveFrom[0][i] == eng.search.best_from[0] && eng.gen.MoveTo[0][i] == eng.search.best_to[0])
+  for (int i = 0; i < eng.stack.move_count[0]; ++i)
+    if (eng.gen.MoveFrom[0][i] == eng.stack.best_from[0] && eng.gen.MoveTo[0][i] == eng.stack.best_to[0])
       return true;
   return false;
 }
@@ -36,7 +44,7 @@ TEST_F(SearchTest, HostileSetUpsAreSearchedSafely) {
     if (!SetUpText(text)) continue;  // a rejected text leaves nothing to search
     Compute(3, 4);
     EXPECT_EQ(eng.pos.Ply, 0);
-    if (eng.search.move_count[0] > 0) {
+    if (eng.stack.move_count[0] > 0) {
       EXPECT_TRUE(BestMoveInRootList());
     }
   }
@@ -57,7 +65,7 @@ TEST_F(SearchTest, ExtremeDepthSettingsStayInsideTheStack) {
     eng.settings.selektiv_search_dynamic = c.dynamic;
     Compute(c.depth, c.selective);
     EXPECT_EQ(eng.pos.Ply, 0);
-    EXPECT_LE(eng.search.horizon, HORIZON_CAP);
+    EXPECT_LE(eng.stack.horizon, HORIZON_CAP);
     EXPECT_TRUE(BestMoveInRootList());
   }
 }
@@ -75,7 +83,7 @@ TEST_F(SearchTest, EveryVariantComputesAMove) {
     SetUpVariant(v);
     ASSERT_TRUE(SetUpText(VariantStartText(v)));
     Compute(3, 2);
-    EXPECT_GT(eng.search.move_count[0], 0);
+    EXPECT_GT(eng.stack.move_count[0], 0);
     EXPECT_TRUE(BestMoveInRootList());
   }
 }
@@ -86,7 +94,7 @@ TEST_F(SearchTest, VariantEndingsAreKnownValues) {
   ASSERT_TRUE(SetUpText("7k/8/8/8/8/8/8/R3K3/w"));
   Compute(2, 0);
   EXPECT_EQ(BestMove(), "a1-a8");
-  EXPECT_GT(eng.search.bound[0], MATE_THRESHOLD);
+  EXPECT_GT(eng.stack.bound[0], MATE_THRESHOLD);
 }
 
 TEST_F(SearchTest, EveryLevelKindComputesAMove) {
@@ -115,7 +123,7 @@ TEST_F(SearchTest, EveryLevelKindComputesAMove) {
     SCOPED_TRACE(c.name);
     SetUp();
     ASSERT_TRUE(SetUpText("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R/w"));
-    eng.pos.XboardMode = 1;
+    eng.loop.XboardMode = 1;
     eng.level.speed_factor = 500;
     static_cast<SearchLimits&>(eng.level) = c.level;
     Compute(8, 0);
@@ -127,7 +135,7 @@ TEST_F(SearchTest, EveryLevelKindComputesAMove) {
 
 TEST_F(SearchTest, MateSearchRunsBeforeTheIterationsWithABudget) {
   ASSERT_TRUE(SetUpText("Q7/8/8/8/4B3/2K5/b7/k7/w"));
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   eng.level.speed_factor = 500;
   eng.level.seconds_per_move = 4;
   eng.settings.mate_search_depth = 3;
@@ -135,7 +143,7 @@ TEST_F(SearchTest, MateSearchRunsBeforeTheIterationsWithABudget) {
   const std::string text = Compute(8, 0);
   EXPECT_NE(text.find("End of mate-search"), std::string::npos);
   EXPECT_EQ(BestMove(), "e4-b1");
-  EXPECT_EQ(eng.search.bound[0], 29997);
+  EXPECT_EQ(eng.stack.bound[0], 29997);
   // The settings the mate search changed are back.
   EXPECT_EQ(eng.settings.full_evaluation, 1);
   EXPECT_EQ(eng.settings.use_hashtables, 0);

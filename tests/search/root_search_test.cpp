@@ -2,14 +2,23 @@
 // moves, the one-ply search, levels, the mate search and the opening factor.
 #include "search_fixture.h"
 
+#include "board/board.h"
 #include "board/makemove.h"
+#include "board/movegen.h"
+#include "engine_state.h"
+#include "frontend/loop_state.h"
+#include "frontend/menus.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
+#include "search/time_control.h"
+#include "settings.h"
 
 namespace {
 
 // Every root move left in the list is legal: making it does not leave the
 // mover's king capturable.
 void ExpectRootListLegal() {
-  const int n = eng.search.move_count[0];
+  const int n = eng.stack.move_count[0];
   for (int i = 0; i < n; ++i) {
     const int from = eng.gen.MoveFrom[0][i], to = eng.gen.MoveTo[0][i];
     MakeMove(from, to);
@@ -25,28 +34,28 @@ TEST_F(SearchTest, SingleLegalMoveStopsAfterIterationTwo) {
   // White is in check from the rook on h3 and has one answer.
   ASSERT_TRUE(SetUpText("3r2bk/5p1p/4p3/8/1PP5/1PK4r/1Q6/B3b3/w"));
   Compute(6, 0);
-  EXPECT_EQ(eng.search.move_count[0], 1);
+  EXPECT_EQ(eng.stack.move_count[0], 1);
   EXPECT_EQ(eng.search.last_root_depth, 2);
-  EXPECT_EQ(eng.search.iteration_depth, 3);  // the iteration that did not run
+  EXPECT_EQ(eng.stack.iteration_depth, 3);  // the iteration that did not run
 }
 
 TEST_F(SearchTest, FixedDepthRunsEveryIteration) {
   ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
   Compute(4, 0);
   EXPECT_EQ(eng.search.last_root_depth, 4);
-  EXPECT_EQ(eng.search.iteration_depth, 5);
+  EXPECT_EQ(eng.stack.iteration_depth, 5);
   EXPECT_EQ(eng.search.time_stopped, 0);
-  EXPECT_EQ(eng.search.move_count[0], 20);
+  EXPECT_EQ(eng.stack.move_count[0], 20);
 }
 
 TEST_F(SearchTest, MateForTheEngineEndsTheLoopOneIterationLater) {
   // Mate in 2 is first seen in iteration 3; the loop stops after iteration 4.
   ASSERT_TRUE(SetUpText("Q7/8/8/8/4B3/2K5/b7/k7/w"));
   Compute(8, 0);
-  EXPECT_EQ(eng.search.bound[0], 29997);
+  EXPECT_EQ(eng.stack.bound[0], 29997);
   EXPECT_EQ(eng.search.mate_stop_iteration, 4);
   EXPECT_EQ(eng.search.last_root_depth, 4);
-  EXPECT_EQ(eng.search.iteration_depth, 5);
+  EXPECT_EQ(eng.stack.iteration_depth, 5);
 }
 
 TEST_F(SearchTest, MateUnderADepthLevelRunsAllIterations) {
@@ -61,16 +70,16 @@ TEST_F(SearchTest, MateUnderADepthLevelRunsAllIterations) {
 TEST_F(SearchTest, MateFoundByTheMateSearchEndsTheLoopAtOnce) {
   // Re8 mates: the mate search sees it, and no normal iteration follows.
   ASSERT_TRUE(SetUpText("6k1/5ppp/8/8/8/8/8/R3R1K1/w"));
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   eng.level.speed_factor = 500;
   eng.level.seconds_per_move = 4;
   eng.settings.mate_search_depth = 3;
   const std::string text = Compute(8, 0);
   EXPECT_NE(text.find("End of mate-search"), std::string::npos);
   EXPECT_EQ(BestMove(), "e1-e8");
-  EXPECT_EQ(eng.search.bound[0], 29999);
+  EXPECT_EQ(eng.stack.bound[0], 29999);
   EXPECT_EQ(eng.search.last_root_depth, 0);  // only the mate search ran
-  EXPECT_EQ(eng.search.iteration_depth, 1);
+  EXPECT_EQ(eng.stack.iteration_depth, 1);
   EXPECT_EQ(eng.settings.full_evaluation, 1);
   EXPECT_EQ(eng.gen.QuiescenceMode, 0);
 }
@@ -102,7 +111,7 @@ TEST_F(SearchTest, IllegalRootMovesAreRemoved) {
     eng.pos.PlyState[0].halfmove_clock = (uint8_t)c.halfmoves;
     Compute(c.depth, c.selective);
     ExpectRootListLegal();
-    EXPECT_EQ(eng.search.move_count[0], 4);  // Kd1, Kf1, Kd2, Kf2
+    EXPECT_EQ(eng.stack.move_count[0], 4);  // Kd1, Kf1, Kd2, Kf2
   }
 }
 
@@ -119,7 +128,7 @@ TEST_F(SearchTest, OnePlySearchLeavesTheLegalMovesAndRestoresTheLevel) {
   one_ply_search();
   const std::string text = out_capture_end();
   ExpectRootListLegal();
-  EXPECT_EQ(eng.search.move_count[0], 4);
+  EXPECT_EQ(eng.stack.move_count[0], 4);
   EXPECT_EQ(eng.level.game_minutes, 5);
   EXPECT_EQ(eng.level.clock, 12345);
   EXPECT_EQ(eng.settings.brute_force_depth, 7);
@@ -140,8 +149,8 @@ TEST_F(SearchTest, NoLegalMoveMeansNoSearch) {
     SetUp();
     ASSERT_TRUE(SetUpText(text));
     Compute(3, 0);
-    EXPECT_EQ(eng.search.move_count[0], 0);
-    EXPECT_EQ(eng.search.node_count, 0);
+    EXPECT_EQ(eng.stack.move_count[0], 0);
+    EXPECT_EQ(eng.stack.node_count, 0);
   }
 }
 
@@ -156,7 +165,7 @@ TEST_F(SearchTest, OpeningFactorCountsBlackHomePieces) {
     SetUp();
     ASSERT_TRUE(SetUpText(c.text));
     Compute(1, 0);
-    EXPECT_EQ(eng.search.opening_factor, c.x);
+    EXPECT_EQ(eng.stack.opening_factor, c.x);
   }
 }
 
@@ -165,13 +174,13 @@ TEST_F(SearchTest, ComputationsAreRepeatable) {
   // gives the same tree whatever order its lists had.
   ASSERT_TRUE(SetUpText("r3k2r/ppp2ppp/2n1bn2/3pp3/3PP3/2N1BN2/PPP2PPP/R3K2R/w"));
   Compute(3, 2);
-  const double nodes = eng.search.node_count;
+  const double nodes = eng.stack.node_count;
   const std::string move = BestMove();
   // Play and take back a capture so that list orders change.
   descend(Sq("d4"), Sq("e5"), 1);
   ascend();
   Compute(3, 2);
-  EXPECT_EQ(eng.search.node_count, nodes);
+  EXPECT_EQ(eng.stack.node_count, nodes);
   EXPECT_EQ(BestMove(), move);
 }
 
@@ -187,7 +196,7 @@ TEST_F(SearchTest, QuietRootMovesAtTheHorizonAreLeaves) {
   ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
   eng.menus.ztrace_depth = 1;
   const std::string text = Compute(1, 0);
-  EXPECT_EQ(eng.search.node_count, 20);
+  EXPECT_EQ(eng.stack.node_count, 20);
   EXPECT_EQ(eng.search.leaf_count, 20);
   const size_t g1f3 = text.find("\nNg1-f3 "), b1c3 = text.find("\nNb1-c3 ");
   ASSERT_NE(g1f3, std::string::npos);
@@ -198,7 +207,7 @@ TEST_F(SearchTest, QuietRootMovesAtTheHorizonAreLeaves) {
 TEST_F(SearchTest, MateSearchNeedsFourSeconds) {
   // A single legal move: the search itself ends after iteration 2 at once.
   ASSERT_TRUE(SetUpText("3r2bk/5p1p/4p3/8/1PP5/1PK4r/1Q6/B3b3/w"));
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   eng.level.speed_factor = 500;
   eng.level.seconds_per_move = 3;
   const std::string text = Compute(8, 0);

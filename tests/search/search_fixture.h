@@ -7,8 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "board/board.h"
+#include "board/movegen.h"
 #include "engine_state.h"
 #include "output.h"
+#include "search/search.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
+#include "settings.h"
 #include "startup.h"
 
 // Square from file letter and rank digit, e.g. Sq("e4") = 55.
@@ -16,8 +22,8 @@ inline int Sq(const char* name) { return 10 * (name[1] - '0' + 1) + (name[0] - '
 
 // "e2-e4" style text of the computed move (from and real to-square only).
 inline std::string BestMove() {
-  const int from = eng.search.best_from[0];
-  const int to = RealToSquare(from, eng.search.best_to[0]);
+  const int from = eng.stack.best_from[0];
+  const int to = RealToSquare(from, eng.stack.best_to[0], RootSide());
   auto name = [](int sq) {
     std::string s;
     s += (char)('a' - 1 + (sq - 10) % 10);

@@ -3,8 +3,14 @@
 // the leaf value.
 #include "search_fixture.h"
 
-#include "board/makemove.h"
+#include "board/board.h"
+#include "board/movegen.h"
+#include "core.h"
+#include "engine_state.h"
 #include "search/search_internal.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
+#include "settings.h"
 
 using namespace search_detail;
 
@@ -23,11 +29,11 @@ TEST_F(SearchTest, PreCreditFollowsTheScoreBands) {
     for (int side : {White, Black}) {
       eng.pos.SideToMove = (int8_t)side;
       eng.gen.MoveScore[0][0] = c.score;
-      eng.search.move_index[0] = 0;
-      eng.search.credit[1] = 0;
+      eng.stack.move_index[0] = 0;
+      eng.stack.credit[1] = 0;
       pre_credit(1);
       // A good move of either side raises the credit.
-      EXPECT_EQ(eng.search.credit[1], side * c.credit);
+      EXPECT_EQ(eng.stack.credit[1], side * c.credit);
     }
   }
 }
@@ -35,35 +41,36 @@ TEST_F(SearchTest, PreCreditFollowsTheScoreBands) {
 TEST_F(SearchTest, QueenPromotionEarnsCreditOnlyBeyondPlyThree) {
   ASSERT_TRUE(SetUpText("4k3/8/8/8/8/8/8/4K3/w"));
   eng.search.credit_unit = 100;
-  eng.search.horizon = 10;
+  eng.stack.horizon = 10;
   const struct { int ply; int to; int32_t credit; } cases[] = {
       {2, 116, 0}, {3, 116, 0}, {4, 116, 3}, {9, 116, 3 + 25}, {10, 116, 2 + 2 * 25}, {5, 119, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ply);
-    eng.search.credit[c.ply] = 0;
+    eng.stack.credit[c.ply] = 0;
     promotion_credit(c.ply, 84, c.to);
-    EXPECT_EQ(eng.search.credit[c.ply], c.credit);
+    EXPECT_EQ(eng.stack.credit[c.ply], c.credit);
   }
 }
 
 TEST_F(SearchTest, ExtensionsNeverRaiseTheHorizonAbove48) {
   ASSERT_TRUE(SetUpText("4k3/8/8/8/8/8/8/4K3/w"));
   auto& s = eng.search;
+  auto& ss = eng.stack;
   s.credit_unit = 10;
-  s.iteration_depth = 24;
-  s.full_width_limit = 40;
-  s.horizon = 46;
-  s.credit[5] = 1000;
+  ss.iteration_depth = 24;
+  ss.full_width_limit = 40;
+  ss.horizon = 46;
+  ss.credit[5] = 1000;
   full_width_extension(5);
-  EXPECT_EQ(s.horizon, HORIZON_CAP);
-  EXPECT_LT(s.credit[5], 18);  // the rest of the credit was consumed
-  s.credit[6] = 1000;
-  s.in_check[6] = 0;
-  s.null_on_path[6] = 0;
+  EXPECT_EQ(ss.horizon, HORIZON_CAP);
+  EXPECT_LT(ss.credit[5], 18);  // the rest of the credit was consumed
+  ss.credit[6] = 1000;
+  ss.in_check[6] = 0;
+  ss.null_on_path[6] = 0;
   selective_extension(6);
-  EXPECT_EQ(s.horizon, HORIZON_CAP);
-  EXPECT_LT(s.credit[6], 10);
+  EXPECT_EQ(ss.horizon, HORIZON_CAP);
+  EXPECT_LT(ss.credit[6], 10);
 }
 
 // Full-width plies may at most double the iteration's depth (plus two), or a
@@ -71,29 +78,31 @@ TEST_F(SearchTest, ExtensionsNeverRaiseTheHorizonAbove48) {
 TEST_F(SearchTest, FullWidthExtensionsStopAtTwiceTheIterationDepth) {
   ASSERT_TRUE(SetUpText("4k3/8/8/8/8/8/8/4K3/w"));
   auto& s = eng.search;
+  auto& ss = eng.stack;
   s.credit_unit = 8;
-  s.iteration_depth = 2;
-  s.full_width_limit = 2;
-  s.horizon = 6;
-  s.credit[1] = 1000;
+  ss.iteration_depth = 2;
+  ss.full_width_limit = 2;
+  ss.horizon = 6;
+  ss.credit[1] = 1000;
   full_width_extension(1);
-  EXPECT_EQ(s.full_width_limit, 2 * 2 + 2);
-  EXPECT_EQ(s.horizon, 6 + 4);
-  EXPECT_LT(s.credit[1], 16);  // the credit is spent all the same
+  EXPECT_EQ(ss.full_width_limit, 2 * 2 + 2);
+  EXPECT_EQ(ss.horizon, 6 + 4);
+  EXPECT_LT(ss.credit[1], 16);  // the credit is spent all the same
 }
 
 TEST_F(SearchTest, NoSelectiveExtensionInCheckOrBelowANullMove) {
   ASSERT_TRUE(SetUpText("4k3/8/8/8/8/8/8/4K3/w"));
   auto& s = eng.search;
+  auto& ss = eng.stack;
   s.credit_unit = 10;
-  s.horizon = 10;
+  ss.horizon = 10;
   for (int variant = 0; variant < 2; ++variant) {
-    s.credit[6] = 100;
-    s.in_check[6] = variant == 0;
-    s.null_on_path[6] = variant == 1;
+    ss.credit[6] = 100;
+    ss.in_check[6] = variant == 0;
+    ss.null_on_path[6] = variant == 1;
     selective_extension(6);
-    EXPECT_EQ(s.horizon, 10);
-    EXPECT_EQ(s.credit[6], 100);
+    EXPECT_EQ(ss.horizon, 10);
+    EXPECT_EQ(ss.credit[6], 100);
   }
 }
 
@@ -143,19 +152,19 @@ TEST_F(SearchTest, NullMoveConditions) {
     SCOPED_TRACE(c.name);
     SetUp();
     ASSERT_TRUE(SetUpText(c.text));
-    auto& s = eng.search;
+    auto& ss = eng.stack;
     auto& m = eng.pos.MaterialSum;
     m[0][c.ply] = m[0][0];
     m[1][c.ply] = m[1][0];
-    s.full_width_limit = (int8_t)c.full_width;
-    s.horizon = (int8_t)(c.full_width + 2);
-    s.iteration_depth = (int8_t)c.iteration;
-    s.in_check[c.ply] = c.in_check;
-    s.null_state[c.ply - 1] = c.after_null ? NULL_STATE_PENDING : NULL_STATE_NORMAL;
-    s.null_state[c.ply] = NULL_STATE_NORMAL;
+    ss.full_width_limit = (int8_t)c.full_width;
+    ss.horizon = (int8_t)(c.full_width + 2);
+    ss.iteration_depth = (int8_t)c.iteration;
+    ss.in_check[c.ply] = c.in_check;
+    ss.null_state[c.ply - 1] = c.after_null ? NULL_STATE_PENDING : NULL_STATE_NORMAL;
+    ss.null_state[c.ply] = NULL_STATE_NORMAL;
     null_move_decision(c.ply);
-    EXPECT_EQ(s.null_state[c.ply] == NULL_STATE_PENDING, c.made);
-    EXPECT_EQ(s.full_width_limit, c.made ? c.full_width - 1 : c.full_width);
+    EXPECT_EQ(ss.null_state[c.ply] == NULL_STATE_PENDING, c.made);
+    EXPECT_EQ(ss.full_width_limit, c.made ? c.full_width - 1 : c.full_width);
     EXPECT_EQ(eng.pos.PlyState[c.ply].null_move_flag, c.made ? 1 : 0);
   }
 }
@@ -163,18 +172,18 @@ TEST_F(SearchTest, NullMoveConditions) {
 TEST_F(SearchTest, NullMoveNodeIsNeverStalemate) {
   // After a null move the node's legal count can no longer reach 0.
   ASSERT_TRUE(SetUpText("r2qk2r/8/8/8/8/8/8/R2QK2R/w"));
-  eng.search.legal_count[0] = 5;
+  eng.stack.legal_count[0] = 5;
   descend(Sq("d1"), Sq("d1"), 1);
-  EXPECT_EQ(eng.search.legal_count[0], LEGAL_NEVER_MATE);
-  EXPECT_EQ(eng.search.null_on_path[1], 1);
+  EXPECT_EQ(eng.stack.legal_count[0], LEGAL_NEVER_MATE);
+  EXPECT_EQ(eng.stack.null_on_path[1], 1);
   ascend();
 }
 
 TEST_F(SearchTest, StandPatSkipsLosingMovesButKeepsTheFirst) {
-  auto& s = eng.search;
+  auto& ss = eng.stack;
   ASSERT_TRUE(SetUpText("4k3/8/8/8/8/8/8/4K3/w"));
-  s.saved_full_width_limit[5] = 2;
-  s.standpat[5] = 1;
+  ss.saved_full_width_limit[5] = 2;
+  ss.standpat[5] = 1;
   eng.pos.SideToMove = White;
   eng.gen.MoveScore[5][1] = -50;
   eng.gen.MoveScore[5][2] = -49;
@@ -186,11 +195,11 @@ TEST_F(SearchTest, StandPatSkipsLosingMovesButKeepsTheFirst) {
   eng.gen.MoveScore[5][1] = 50;
   EXPECT_TRUE(skip_move(5, 1, late));
   // Inside the full-width region, or without stand pat, nothing is skipped.
-  s.standpat[5] = 0;
+  ss.standpat[5] = 0;
   EXPECT_FALSE(skip_move(5, 1, late));
   // Late moves deep in the selective region are skipped whatever their score.
-  s.standpat[10] = 1;
-  s.saved_full_width_limit[10] = 2;
+  ss.standpat[10] = 1;
+  ss.saved_full_width_limit[10] = 2;
   eng.gen.MoveScore[10][4] = -500;  // good for Black
   EXPECT_TRUE(skip_move(10, 4, late));
   EXPECT_TRUE(late);
@@ -237,16 +246,16 @@ TEST_F(SearchTest, MaterialDraws) {
 TEST_F(SearchTest, DeepLeavesAreValuedByMaterial) {
   // Beyond full_width_limit + 6 only material (with the drawish clamp) counts.
   ASSERT_TRUE(SetUpText("4k3/8/8/8/8/8/3P4/R3K3/w"));
-  auto& s = eng.search;
+  auto& ss = eng.stack;
   auto& m = eng.pos.MaterialSum;
   m[0][9] = m[0][0];
   m[1][9] = m[1][0];
   eng.pos.Ply = 9;
-  s.full_width_limit = 2;
-  s.horizon = 20;
-  s.material_only[9] = 0;
+  ss.full_width_limit = 2;
+  ss.horizon = 20;
+  ss.material_only[9] = 0;
   EXPECT_EQ(leaf_value(9), m[0][0] - m[1][0]);
-  s.full_width_limit = 3;
+  ss.full_width_limit = 3;
   EXPECT_NE(leaf_value(9), m[0][0] - m[1][0]);
   eng.pos.Ply = 0;
 }
@@ -260,7 +269,7 @@ TEST_F(SearchTest, IterationTwoSearchesEveryReplyUnlessCutsAreForced) {
       ASSERT_TRUE(SetUpText(text));
       eng.settings.always_cut_search = always;
       Compute(depth, 0);
-      nodes[always][depth - 2] = eng.search.node_count;
+      nodes[always][depth - 2] = eng.stack.node_count;
     }
   // Depth 2: iteration 2 is the last one, so it cuts either way.
   EXPECT_EQ(nodes[0][0], nodes[1][0]);
@@ -282,10 +291,10 @@ TEST_F(SearchTest, OpeningNoiseDependsOnTheHomePieces) {
       eng.core.random_state = seed;
       const int32_t r = next_random();
       eng.core.random_state = seed;
-      eng.search.opening_factor = c.x;
+      eng.stack.opening_factor = c.x;
       descend(Sq("e2"), Sq("e4"), 1);
       const int32_t expected = c.divisor ? (r % 13 - 6) * c.x / c.divisor * 8 / 8 : 0;
-      EXPECT_EQ(eng.search.root_noise, expected);
+      EXPECT_EQ(eng.stack.root_noise, expected);
       ascend();
     }
   }

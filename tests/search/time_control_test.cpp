@@ -1,6 +1,15 @@
 // Time allocation: the divisor and budget of each level kind, the opening
 // shortening, the seconds-per-move scaling, and the clock readings.
+#include "board/board.h"
+#include "board/history.h"
+#include "clock.h"
+#include "engine_state.h"
+#include "frontend/loop_state.h"
+#include "frontend/records.h"
+#include "search/search_stack.h"
+#include "search/time_control.h"
 #include "search_fixture.h"
+#include "settings.h"
 
 namespace {
 
@@ -64,10 +73,10 @@ TEST_F(SearchTest, AllocationFollowsTheLevelTable) {
     SCOPED_TRACE(c.name);
     SetUp();
     ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
-    eng.pos.XboardMode = 1;  // the clock comes from the interface
+    eng.loop.XboardMode = 1;  // the clock comes from the interface
     static_cast<SearchLimits&>(eng.level) = c.level;
     eng.history.game_half_moves = c.half_moves;
-    eng.search.opening_factor = c.opening_factor;
+    eng.stack.opening_factor = c.opening_factor;
     eng.settings.adjust_time = c.adjust_time;
     allocate();
     if (c.divisor) {
@@ -82,7 +91,7 @@ TEST_F(SearchTest, ConsoleGameKeepsItsOwnClock) {
   // Without an interface the engine's clock is the level's time minus what
   // the records charged to the engine's side.
   ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
-  eng.pos.XboardMode = 0;
+  eng.loop.XboardMode = 0;
   eng.level.game_minutes = 5;
   eng.records.white_clock = 60;  // one minute used
   allocate();

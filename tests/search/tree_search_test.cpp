@@ -1,5 +1,12 @@
 // Values the tree search gives: mates found at a fixed depth, stalemate and
 // repetition values, the selective search's check test at the horizon.
+#include "board/board.h"
+#include "board/history.h"
+#include "board/movegen.h"
+#include "engine_state.h"
+#include "frontend/menus.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
 #include "search_fixture.h"
 
 namespace {
@@ -29,7 +36,7 @@ TEST_F(SearchTest, FindsTheMatesOfThePositionsList) {
     ASSERT_TRUE(SetUpText(c.text));
     Compute(c.depth, c.selective);
     EXPECT_EQ(BestMove(), c.move);
-    EXPECT_EQ(eng.search.bound[0], c.value);
+    EXPECT_EQ(eng.stack.bound[0], c.value);
   }
 }
 
@@ -39,7 +46,7 @@ TEST_F(SearchTest, CheckAtTheHorizonIsGeneratedSoTheMateIsSeen) {
   ASSERT_TRUE(SetUpText("k7/8/1K6/8/8/8/8/7R/w"));
   Compute(1, 0);
   EXPECT_EQ(BestMove(), "h1-h8");
-  EXPECT_EQ(eng.search.bound[0], 29999);
+  EXPECT_EQ(eng.stack.bound[0], 29999);
 }
 
 TEST_F(SearchTest, CheckSearchFindsTheSkewer) {
@@ -47,7 +54,7 @@ TEST_F(SearchTest, CheckSearchFindsTheSkewer) {
   ASSERT_TRUE(SetUpText("7k/n7/8/8/4Rp2/8/8/7K/w"));
   Compute(2, 4);
   EXPECT_EQ(BestMove(), "e4-e8");
-  EXPECT_GT(eng.search.bound[0], 250);
+  EXPECT_GT(eng.stack.bound[0], 250);
 }
 
 TEST_F(SearchTest, StalemateInsideTheTreeScoresDrawScorePlusSeven) {
@@ -57,11 +64,11 @@ TEST_F(SearchTest, StalemateInsideTheTreeScoresDrawScorePlusSeven) {
     SCOPED_TRACE(c.draw);
     SetUp();
     ASSERT_TRUE(SetUpText("K2R4/8/k6q/8/8/8/8/8/w"));
-    eng.search.draw_score = c.draw;
+    eng.stack.draw_score = c.draw;
     Compute(3, 0);
     EXPECT_EQ(BestMove(), "d8-d6");
-    EXPECT_EQ(eng.search.bound[0], c.draw + 7);
-    EXPECT_GT(eng.search.StalemateCounter, 0);
+    EXPECT_EQ(eng.stack.bound[0], c.draw + 7);
+    EXPECT_GT(eng.stack.StalemateCounter, 0);
   }
 }
 
@@ -71,10 +78,10 @@ TEST_F(SearchTest, RepetitionScoresTheDrawScore) {
     SCOPED_TRACE(draw);
     SetUp();
     ASSERT_TRUE(SetUpText("8/4bK1k/npp4p/3p4/4p3/5nR1/8/8/w"));
-    eng.search.draw_score = draw;
+    eng.stack.draw_score = draw;
     Compute(4, 2);
     EXPECT_EQ(BestMove(), "g3-g7");
-    EXPECT_EQ(eng.search.bound[0], draw);
+    EXPECT_EQ(eng.stack.bound[0], draw);
     EXPECT_GT(eng.search.repetition_count, 0);
   }
 }
@@ -89,12 +96,12 @@ TEST_F(SearchTest, RepetitionOfAGamePositionIsADraw) {
     descend(m[0], m[1], 1);
     CommitMove();
   }
-  eng.search.draw_score = 55;
+  eng.stack.draw_score = 55;
   // At depth 1 the root moves are leaves; Ka1-a2 repeats the position after
   // the first move of the game, so its value is the draw score.
   Compute(1, 0);
   bool found = false;
-  for (int i = 0; i < eng.search.move_count[0]; ++i)
+  for (int i = 0; i < eng.stack.move_count[0]; ++i)
     if (eng.gen.MoveFrom[0][i] == Sq("a1") && eng.gen.MoveTo[0][i] == Sq("a2")) {
       EXPECT_EQ(eng.gen.MoveScore[0][i], 55);
       found = true;
@@ -108,10 +115,10 @@ TEST_F(SearchTest, RepetitionOfAGamePositionIsADraw) {
 TEST_F(SearchTest, FiftyMoveRuleScoresTheDrawScore) {
   ASSERT_TRUE(SetUpText("7k/8/8/8/8/8/8/K6R/w"));
   eng.pos.PlyState[0].halfmove_clock = 99;
-  eng.search.draw_score = -12;
+  eng.stack.draw_score = -12;
   Compute(2, 0);
   // Every quiet root move reaches 100 reversible half-moves.
-  for (int i = 0; i < eng.search.move_count[0]; ++i)
+  for (int i = 0; i < eng.stack.move_count[0]; ++i)
     EXPECT_EQ(eng.gen.MoveScore[0][i], -12) << i;
 }
 
@@ -135,7 +142,7 @@ TEST_F(SearchTest, ZtraceEvery30000NodesLeadsWithTheNodeCount) {
   ASSERT_TRUE(SetUpText("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R/w"));
   eng.menus.ztrace_depth = -30000;
   const std::string text = Compute(5, 2);
-  ASSERT_GT(eng.search.node_count, 60000);
+  ASSERT_GT(eng.stack.node_count, 60000);
   // A node-count column is six characters, right-aligned, then a blank.
   auto node_column = [&](size_t at) {
     if (at + 7 >= text.size() || text[at + 7] != ' ') return false;
@@ -150,7 +157,7 @@ TEST_F(SearchTest, ZtraceEvery30000NodesLeadsWithTheNodeCount) {
   for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
     if (node_column(at)) ++lines;
   EXPECT_GE(lines, 2u);
-  EXPECT_LE(lines, (size_t)(eng.search.node_count / 30000) + 1);
+  EXPECT_LE(lines, (size_t)(eng.stack.node_count / 30000) + 1);
 }
 
 }  // namespace

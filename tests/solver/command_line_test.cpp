@@ -40,6 +40,18 @@ TEST(PlaxtrumCommandLine, SolvesAndPrintsSolutionsThenStatistics) {
             std::string::npos);
 }
 
+// A set-up where the side not to move stands in check is left to the
+// exhaustive search, and the statistics say so.
+TEST(PlaxtrumCommandLine, IllegalSetUpRunsTheExhaustiveSearch) {
+  const std::vector<std::string> args = {"--solve", "4k3/8/8/8/8/8/8/4R1K1/w", "--plies", "3", "--jobs", "2"};
+  const CommandResult asked_fast = plaxtrum(args);
+  std::vector<std::string> exact_args = args;
+  exact_args.push_back("--exact");
+  const CommandResult exact = plaxtrum(exact_args);
+  EXPECT_EQ(steady_lines(asked_fast.output), steady_lines(exact.output));
+  EXPECT_NE(asked_fast.output.find("\n search: exact, 2 jobs, "), std::string::npos);
+}
+
 TEST(PlaxtrumCommandLine, MaxMovesOnlyWhenAsked) {
   const CommandResult plain = plaxtrum({"--solve", kProblemFour, "--plies", "4"});
   EXPECT_EQ(plain.output.find("max. number of moves"), std::string::npos);

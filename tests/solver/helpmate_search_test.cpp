@@ -242,6 +242,46 @@ TEST_F(SolverTest, ProgressLineShowsRootMoveAndCounts) {
   EXPECT_NE(output.find("\nmoves searched (incl. illegal moves etc.) :     7346;      \n "), std::string::npos);
 }
 
+// Lines of a solve's output that hold a text, cut there ("" keeps them whole).
+std::vector<std::string> lines_with(const std::string& text, const std::string& part, const std::string& cut = "") {
+  std::vector<std::string> kept;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(part) != std::string::npos) kept.push_back(cut.empty() ? line : line.substr(0, line.find(cut)));
+  return kept;
+}
+
+// The menus' fast search and many jobs: the same solutions and pauses, the
+// progress lines of the same root moves; the statistics name the search,
+// and the max-moves figure is not counted.
+TEST_F(SolverTest, FastSearchAndManyJobsInTheMenusPrintTheSameSolutions) {
+  auto run = [&](bool fast, int jobs) {
+    restart();
+    set_input(std::string(20, '\n'));
+    S.settings.pause_every = 2;  // a pause after the second of three solutions
+    S.run.fast = fast;
+    S.run.jobs = jobs;
+    load_problem(*find_problem('3'));
+    set_depths(3, 4);
+    solve();
+    return output;
+  };
+  const std::string exact = run(false, 1);
+  EXPECT_EQ(exact.find(" search: "), std::string::npos);
+  EXPECT_EQ(lines_with(exact, "#").size(), 3u);
+  EXPECT_EQ(lines_with(exact, "Press RETURN").size(), 2u);
+  for (int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    const std::string fast = run(true, jobs);
+    EXPECT_EQ(lines_with(fast, "#"), lines_with(exact, "#"));
+    EXPECT_EQ(lines_with(fast, " moves so far: ", " moves so far"), lines_with(exact, " moves so far: ", " moves so far"));
+    EXPECT_EQ(lines_with(fast, "Press RETURN"), lines_with(exact, "Press RETURN"));
+    const std::string search = jobs == 1 ? "1 job, processor time" : "4 jobs, wall-clock time";
+    EXPECT_NE(fast.find("\n search: fast, " + search), std::string::npos);
+    EXPECT_NE(fast.find("   (max. number of moves: not counted by the fast search)"), std::string::npos);
+  }
+}
+
 TEST_F(SolverTest, SpeedTestWalksThreePliesFromTheStart) {
   speed_test();
   EXPECT_EQ(S.search.node_count, 20 + 400 + 8902);

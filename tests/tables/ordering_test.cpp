@@ -7,8 +7,15 @@
 #include <tuple>
 #include <vector>
 
+#include "board/board.h"
+#include "board/movegen.h"
+#include "engine_state.h"
+#include "frontend/menus.h"
 #include "output.h"
+#include "search/search_stack.h"
+#include "settings.h"
 #include "table_fixture.h"
+#include "tables/tt.h"
 
 namespace {
 
@@ -27,7 +34,7 @@ class OrderingTest : public TablesTest {
     pos.MaterialSum[0][p] = pos.MaterialSum[0][0];
     pos.MaterialSum[1][p] = pos.MaterialSum[1][0];
     pos.Ply = (int8_t)p;
-    eng.search.standpat[p] = standpat ? 1 : 0;
+    eng.stack.standpat[p] = standpat ? 1 : 0;
     AttackPass();
     eng.gen.QuiescenceMode = standpat ? 1 : 0;
     MovePass();
@@ -62,7 +69,7 @@ class OrderingTest : public TablesTest {
   int32_t Gain(const char* move) {
     const int i = Index(Sq(move), Sq(move + 2));
     EXPECT_GE(i, 0) << move << " not generated";
-    return i < 0 ? -99999 : eng.search.exchange_gain[eng.pos.Ply][i];
+    return i < 0 ? -99999 : eng.stack.exchange_gain[eng.pos.Ply][i];
   }
 };
 
@@ -126,10 +133,10 @@ TEST_F(OrderingTest, KillerBonuses) {
     TablesTest::SetUp();
     eng.settings.simple_killers = c.simple_killers;
     eng.settings.magic_number = c.magic_number;
-    eng.search.killer_from[0][0] = (uint8_t)Sq("g1");
-    eng.search.killer_to[0][0] = (uint8_t)Sq("f3");
-    eng.search.killer_from[0][1] = (uint8_t)Sq("a2");
-    eng.search.killer_to[0][1] = (uint8_t)Sq("a3");
+    eng.stack.killer_from[0][0] = (uint8_t)Sq("g1");
+    eng.stack.killer_to[0][0] = (uint8_t)Sq("f3");
+    eng.stack.killer_from[0][1] = (uint8_t)Sq("a2");
+    eng.stack.killer_to[0][1] = (uint8_t)Sq("a3");
     Prepare(kStart);
     EXPECT_EQ(Score("g1f3"), 22 + c.slot1) << c.simple_killers << " " << c.magic_number;
     EXPECT_EQ(Score("a2a3"), 4 + c.slot2) << c.simple_killers << " " << c.magic_number;
@@ -139,8 +146,8 @@ TEST_F(OrderingTest, KillerBonuses) {
 
 TEST_F(OrderingTest, PromotionNeverEarnsAKillerBonus) {
   // The slot holds the promotion as its code; the move's destination is a square.
-  eng.search.killer_from[0][0] = (uint8_t)Sq("b7");
-  eng.search.killer_to[0][0] = 116;
+  eng.stack.killer_from[0][0] = (uint8_t)Sq("b7");
+  eng.stack.killer_to[0][0] = 116;
   Prepare("4k3/1P6/8/8/8/8/8/4K3/w");
   EXPECT_EQ(Score("b7b8", 116), 146);
 }
@@ -148,7 +155,7 @@ TEST_F(OrderingTest, PromotionNeverEarnsAKillerBonus) {
 TEST_F(OrderingTest, RecaptureOfTheParentsMove) {
   const char* text = "4k3/8/8/3p4/4P3/8/8/4K3/w";
   ASSERT_TRUE(SetUpText(text));
-  eng.search.move_index[0] = 3;
+  eng.stack.move_index[0] = 3;
   eng.gen.MoveTo[0][3] = (uint8_t)Sq("a1");
   Expand(1);
   const int32_t base = Score("e4d5");
@@ -207,9 +214,9 @@ class OrderingScoreTest : public OrderingTest, public ::testing::WithParamInterf
 TEST_P(OrderingScoreTest, Score) {
   const ScoreCase& c = GetParam();
   ASSERT_TRUE(SetUpText(c.position));
-  eng.search.horizon = 1;  // ply 0 is horizon - 1: gains are recorded
-  eng.search.full_width_limit = 1;
-  for (int i = 0; i < SEARCH_LIST_SIZE; ++i) eng.search.exchange_gain[0][i] = 777;
+  eng.stack.horizon = 1;  // ply 0 is horizon - 1: gains are recorded
+  eng.stack.full_width_limit = 1;
+  for (int i = 0; i < SEARCH_LIST_SIZE; ++i) eng.stack.exchange_gain[0][i] = 777;
   int8_t before[BOARD_SIZE];
   std::memcpy(before, eng.pos.Board, sizeof before);
   Expand(0);
@@ -217,9 +224,9 @@ TEST_P(OrderingScoreTest, Score) {
   const int i = Index(Sq(c.move), c.code ? c.code : Sq(c.move + 2));
   ASSERT_GE(i, 0) << c.move << " not in " << ListText();
   EXPECT_EQ(eng.gen.MoveScore[0][i], c.score);
-  EXPECT_EQ(eng.search.exchange_gain[0][i], c.gain);
+  EXPECT_EQ(eng.stack.exchange_gain[0][i], c.gain);
   // Every move of the list gets a gain entry.
-  for (int k = 0; eng.gen.MoveFrom[0][k] != MOVE_LIST_END; ++k) EXPECT_NE(eng.search.exchange_gain[0][k], 777);
+  for (int k = 0; eng.gen.MoveFrom[0][k] != MOVE_LIST_END; ++k) EXPECT_NE(eng.stack.exchange_gain[0][k], 777);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OrderingScoreTest, ::testing::ValuesIn(kScoreCases));
@@ -233,20 +240,20 @@ TEST_F(OrderingTest, EnPassantCaptureEarnsNoCaptureTerm) {
 
 TEST_F(OrderingTest, GainsAreWrittenOnlyBeforeTheHorizon) {
   ASSERT_TRUE(SetUpText("4k3/8/8/3p4/8/4P3/8/4K3/w"));
-  eng.search.horizon = 3;
-  eng.search.exchange_gain[0][0] = 777;
+  eng.stack.horizon = 3;
+  eng.stack.exchange_gain[0][0] = 777;
   Expand(0);
-  EXPECT_EQ(eng.search.exchange_gain[0][0], 777);
+  EXPECT_EQ(eng.stack.exchange_gain[0][0], 777);
 }
 
 TEST_F(OrderingTest, RescueOnlyNearTheFullWidthRegion) {
   // Beyond full_width_limit + 6 the attacked pawn's rescue term is left out.
   const char* text = "4k3/8/8/3p4/4P3/8/8/4K3/w";
   ASSERT_TRUE(SetUpText(text));
-  eng.search.full_width_limit = 1;
+  eng.stack.full_width_limit = 1;
   Expand(7);
   EXPECT_EQ(Score("e4d5"), 220);
-  eng.search.full_width_limit = 0;
+  eng.stack.full_width_limit = 0;
   ASSERT_TRUE(SetUpText(text));
   Expand(7);
   EXPECT_EQ(Score("e4d5"), 102);
@@ -302,22 +309,22 @@ class OrderingMirrorTest : public OrderingTest, public ::testing::WithParamInter
     eng.settings.simple_killers = 1;
     EXPECT_TRUE(SetUpText(text.c_str()));
     auto sq = [&](const char* name) { return (uint8_t)(mirror ? MirrorSquare(Sq(name)) : Sq(name)); };
-    eng.search.killer_from[1][0] = sq("c4");
-    eng.search.killer_to[1][0] = sq("f7");
-    eng.search.killer_from[1][1] = sq("d1");
-    eng.search.killer_to[1][1] = sq("d8");
+    eng.stack.killer_from[1][0] = sq("c4");
+    eng.stack.killer_to[1][0] = sq("f7");
+    eng.stack.killer_from[1][1] = sq("d1");
+    eng.stack.killer_to[1][1] = sq("d8");
     eng.tables.scratch.from = sq("f3");
     eng.tables.scratch.to = sq("e5");
-    eng.search.move_index[0] = 0;
+    eng.stack.move_index[0] = 0;
     eng.gen.MoveTo[0][0] = sq("d5");
-    eng.search.horizon = 2;
-    eng.search.full_width_limit = 1;
+    eng.stack.horizon = 2;
+    eng.stack.full_width_limit = 1;
     Expand(1);
     ListScores r;
     const int side = eng.pos.SideToMove;
     for (int i = 0; eng.gen.MoveFrom[1][i] != MOVE_LIST_END; ++i)
       r.by_move[KeyOf(eng.gen.MoveFrom[1][i], eng.gen.MoveTo[1][i], side, mirror)] = {
-          eng.gen.MoveScore[1][i], eng.search.exchange_gain[1][i]};
+          eng.gen.MoveScore[1][i], eng.stack.exchange_gain[1][i]};
     return r;
   }
 };
@@ -356,13 +363,13 @@ class LazyOrderingTest : public OrderingTest, public ::testing::WithParamInterfa
 TEST_P(LazyOrderingTest, ResolvesToTheFullOrdering) {
   for (const std::string& text : {std::string(GetParam()), MirrorText(GetParam())}) {
     ASSERT_TRUE(SetUpText(text.c_str())) << text;
-    eng.search.horizon = 2;  // ply 1 records gains
-    eng.search.full_width_limit = 1;
+    eng.stack.horizon = 2;  // ply 1 records gains
+    eng.stack.full_width_limit = 1;
     Expand(1);
     const int n = eng.gen.MoveCount[1];
     ASSERT_GT(n, 0) << text;
     std::vector<int32_t> score(eng.gen.MoveScore[1], eng.gen.MoveScore[1] + n);
-    std::vector<int32_t> gain(eng.search.exchange_gain[1], eng.search.exchange_gain[1] + n);
+    std::vector<int32_t> gain(eng.stack.exchange_gain[1], eng.stack.exchange_gain[1] + n);
     const int side = eng.pos.SideToMove;
 
     OrderMovesLazily();
@@ -374,15 +381,15 @@ TEST_P(LazyOrderingTest, ResolvesToTheFullOrdering) {
         EXPECT_FALSE(eng.ordering.pending[1][i]);
       }
       EXPECT_EQ(eng.gen.MoveScore[1][i], score[i]) << text << " entry " << i;
-      EXPECT_EQ(eng.search.exchange_gain[1][i], gain[i]) << text << " entry " << i;
+      EXPECT_EQ(eng.stack.exchange_gain[1][i], gain[i]) << text << " entry " << i;
     }
   }
 }
 
 TEST_F(OrderingTest, LazyOrderingDefersOnlyAThreatenedDestination) {
   ASSERT_TRUE(SetUpText("4k3/8/8/3p4/8/4P3/8/4K3/w"));
-  eng.search.horizon = 1;
-  eng.search.full_width_limit = 1;
+  eng.stack.horizon = 1;
+  eng.stack.full_width_limit = 1;
   Expand(0);
   OrderMovesLazily();
   const int push = Index(Sq("e3"), Sq("e4")), king = Index(Sq("e1"), Sq("d1"));
@@ -393,7 +400,7 @@ TEST_F(OrderingTest, LazyOrderingDefersOnlyAThreatenedDestination) {
   EXPECT_FALSE(eng.ordering.pending[0][king]);
   ResolveMoveScore(0, push);
   EXPECT_EQ(eng.gen.MoveScore[0][push], -114);
-  EXPECT_EQ(eng.search.exchange_gain[0][push], -100);
+  EXPECT_EQ(eng.stack.exchange_gain[0][push], -100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, LazyOrderingTest, ::testing::ValuesIn(kOrderingPositions));

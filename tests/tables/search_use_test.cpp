@@ -1,8 +1,19 @@
 // The table, the exchange evaluation and the ordering inside real searches.
 #include <cstring>
 
+#include "board/board.h"
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "board/variants.h"
+#include "core.h"
+#include "engine_state.h"
+#include "frontend/menus.h"
 #include "output.h"
+#include "search/search.h"
+#include "search/search_stack.h"
+#include "search/search_state.h"
 #include "search/stored_line.h"
+#include "settings.h"
 #include "table_fixture.h"
 #include "tables/tt.h"
 
@@ -58,7 +69,7 @@ TEST_P(SearchUseTest, TableIsUsedAndTheLineReplays) {
   EXPECT_EQ(eng.pos.Ply, 0);
   EXPECT_EQ(std::memcmp(board, eng.pos.Board, sizeof board), 0);
   EXPECT_EQ(eng.pos.PlyState[0].KeyA, key);
-  EXPECT_EQ(eng.gen.MoveFrom[0][0], eng.search.best_from[0]);
+  EXPECT_EQ(eng.gen.MoveFrom[0][0], eng.stack.best_from[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SearchUseTest, ::testing::Values(1, 77, 78));

@@ -1,6 +1,9 @@
 // Exchange values of single squares.
 #include "tables/see.h"
 
+#include "board/board.h"
+#include "board/movegen.h"
+#include "engine_state.h"
 #include "output.h"
 #include "table_fixture.h"
 

@@ -1,9 +1,15 @@
 // Replay of the stored line after a search.
 #include <string>
 
+#include "board/board.h"
 #include "board/makemove.h"
+#include "board/movegen.h"
+#include "engine_state.h"
+#include "frontend/loop_state.h"
 #include "output.h"
+#include "search/search_stack.h"
 #include "search/stored_line.h"
+#include "settings.h"
 #include "table_fixture.h"
 #include "tables/tt.h"
 
@@ -15,7 +21,7 @@ class StoredLineTest : public TablesTest {
     TablesTest::SetUp();
     ASSERT_TRUE(AllocateTableBlock());
     eng.settings.use_hashtables = 77;
-    eng.search.iteration_depth = 4;
+    eng.stack.iteration_depth = 4;
     ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
     AttackPass();
     MovePass();
@@ -34,8 +40,8 @@ class StoredLineTest : public TablesTest {
   }
 
   void SetBest(const char* m) {
-    eng.search.best_from[0] = (uint8_t)Sq(m);
-    eng.search.best_to[0] = (uint8_t)Sq(m + 2);
+    eng.stack.best_from[0] = (uint8_t)Sq(m);
+    eng.stack.best_to[0] = (uint8_t)Sq(m + 2);
   }
 };
 
@@ -62,17 +68,14 @@ TEST_F(StoredLineTest, ReplaysTheLineAndTakesItBack) {
     EXPECT_EQ(eng.gen.MoveFrom[p][0], Sq(line[p])) << p;
     EXPECT_EQ(eng.gen.MoveTo[p][0], Sq(line[p] + 2)) << p;
   }
-  for (int p = 1; p < 4; ++p) EXPECT_EQ(eng.search.move_index[p], 0);
+  for (int p = 1; p < 4; ++p) EXPECT_EQ(eng.stack.move_index[p], 0);
   EXPECT_EQ(eng.gen.MoveFrom[4][0], 77);
-  EXPECT_EQ(eng.tables.expected_known, 1);
-  EXPECT_EQ(eng.tables.expected_from, Sq("g8"));
-  EXPECT_EQ(eng.tables.expected_to, Sq("f6"));
 }
 
 TEST_F(StoredLineTest, NoLettersInXboardMode) {
   StoreLine({"g1f3", "g8f6"});
   SetBest("g1f3");
-  eng.pos.XboardMode = 1;
+  eng.loop.XboardMode = 1;
   out_capture_begin();
   FollowStoredLine(1);
   EXPECT_EQ(out_capture_end(), "");

@@ -5,6 +5,9 @@
 
 #include <cstring>
 
+#include "board/board.h"
+#include "board/keys.h"
+#include "core.h"
 #include "engine_state.h"
 #include "startup.h"
 

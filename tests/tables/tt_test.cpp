@@ -4,9 +4,16 @@
 
 #include <string>
 
+#include "board/board.h"
+#include "board/history.h"
+#include "board/movegen.h"
+#include "engine_state.h"
 #include "output.h"
 #include "process_harness.h"
+#include "search/search_stack.h"
+#include "settings.h"
 #include "table_fixture.h"
+#include "trace.h"
 
 namespace {
 
@@ -22,7 +29,7 @@ class TableTest : public TablesTest {
     ClearTable();
     ResetTableCounters();
     eng.settings.use_hashtables = 77;
-    eng.search.iteration_depth = 6;
+    eng.stack.iteration_depth = 6;
   }
 
   // Keys of the node at ply p.
@@ -132,7 +139,7 @@ TEST_P(StoreEntryTest, ReplacementRule) {
   const int node = 2;
   SetKeys(node, kKeyA, kKeyB);
   eng.history.game_half_moves = c.half_moves;
-  eng.search.move_index[node] = 0;
+  eng.stack.move_index[node] = 0;
   eng.gen.MoveFrom[node][1] = 44;  // the stored move is not the last one
   if (c.occupied) Put(c.same_position ? kKeyB : kOtherKeyB, c.stored_from, c.stored_to, -7, c.stored_draft,
                       c.stored_age, 5, 0);
@@ -174,13 +181,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreEntryTest, ::testing::ValuesIn(kStoreCases)
 
 TEST_F(TableTest, StoreMarksTheLastMoveOfTheListComplete) {
   SetKeys(3, kKeyA, kKeyB);
-  eng.search.move_index[3] = 4;
+  eng.stack.move_index[3] = 4;
   eng.gen.MoveFrom[3][5] = MOVE_LIST_END;
   StoreEntry(3, 35, 55, 10, STORE_NORMAL);
   EXPECT_EQ(Slot().complete, 1);
   // A closed node's index lies outside the list: never complete, no overrun.
-  eng.search.move_index[3] = 1125;
-  eng.search.iteration_depth = 7;
+  eng.stack.move_index[3] = 1125;
+  eng.stack.iteration_depth = 7;
   StoreEntry(3, 36, 56, 10, STORE_NORMAL);
   EXPECT_EQ(Slot().from, 36);
   EXPECT_EQ(Slot().complete, 0);
@@ -252,7 +259,7 @@ TEST_P(ProbeNodeTest, Outcome) {
   SetKeys(p, kKeyA, kKeyB);
   eng.pos.Ply = (int8_t)p;
   eng.pos.SideToMove = (int8_t)c.mover;
-  eng.search.bound[p - 1] = c.parent_best;
+  eng.stack.bound[p - 1] = c.parent_best;
   ResetTableCounters();
 
   int32_t value = 12345;
@@ -286,7 +293,7 @@ TEST_F(TableTest, ReuseIsSwitchedOffByBishopPair39) {
   Put(kKeyB, 35, 55, 50, 4, 0, 3, 1);
   SetKeys(2, kKeyA, kKeyB);
   eng.pos.Ply = 2;
-  eng.search.bound[1] = -100;
+  eng.stack.bound[1] = -100;
   ASSERT_EQ(ProbeNode(nullptr), PROBE_HIT);
   eng.settings.bishop_pair = 39;
   EXPECT_FALSE(ReuseStoredValue(nullptr));
@@ -299,7 +306,7 @@ TEST_F(TableTest, ReuseNeedsAHitAtThisNode) {
   SetKeys(2, kKeyA, kKeyB);
   SetKeys(3, kKeyA + 1, kKeyB);
   eng.pos.Ply = 2;
-  eng.search.bound[1] = -100;
+  eng.stack.bound[1] = -100;
   ASSERT_EQ(ProbeNode(nullptr), PROBE_HIT);
   eng.pos.Ply = 3;  // another node, not probed
   EXPECT_FALSE(ReuseStoredValue(nullptr));
@@ -309,12 +316,12 @@ TEST_F(TableTest, StoreThenProbeRoundTrip) {
   // An entry stored at ply 3 during this move cuts a later visit at ply 3.
   SetKeys(3, kKeyA, kKeyB);
   eng.history.game_half_moves = 7;
-  eng.search.move_index[3] = 0;
+  eng.stack.move_index[3] = 0;
   eng.gen.MoveFrom[3][1] = MOVE_LIST_END;
   StoreEntry(3, 35, 55, -20, STORE_NORMAL);
   eng.pos.Ply = 3;
   eng.pos.SideToMove = Black;
-  eng.search.bound[2] = -30;
+  eng.stack.bound[2] = -30;
   int32_t value = 0;
   EXPECT_EQ(ProbeNode(&value), PROBE_CUT);
   EXPECT_EQ(value, -20);
@@ -331,7 +338,7 @@ TEST_F(TableTest, HashTraceLines) {
   eng.history.game_half_moves = 3;
   StoreEntry(2, Sq("e2"), Sq("e4"), 25, STORE_NORMAL);
   eng.pos.Ply = 2;
-  eng.search.bound[1] = -1000;
+  eng.stack.bound[1] = -1000;
   ProbeNode(nullptr);
   SetKeys(2, kKeyA, kOtherKeyB);
   ProbeNode(nullptr);

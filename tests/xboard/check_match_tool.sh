@@ -1,7 +1,7 @@
 #!/bin/bash
 # The match tool end to end: two short games against fairymax at once, one
-# with each colour from the first opening, and the summary lines a reader
-# relies on.
+# with each colour from the first opening, the summary lines a reader relies
+# on, and a resumed match that finds both games played.
 #
 #   check_match_tool.sh ZEMBRIT_BINARY WORK_FOLDER
 #
@@ -37,6 +37,10 @@ opening=$(head -n 1 "$SOURCE/tests/xboard/openings.fen" | cut -d' ' -f1-4)
 for game in 0 1; do
   grep -q "^\[FEN \"$opening " "$WORK/games/$game/games.pgn" 2>/dev/null || problems+=" game $game did not start from the first opening;"
 done
+# --resume plays nothing when every game is there and sums up the same
+again=$("$SOURCE/tools/match.sh" -e "$ZEMBRIT" -n 2 -c 2 -t "-mps 40 -tc 0:20" -w "$WORK" --resume)
+[ "$(grep '^Result: ' <<<"$again" | sed 's/ in [0-9]* s//')" = "$(grep '^Result: ' <<<"$output" | sed 's/ in [0-9]* s//')" ] ||
+  problems+=" --resume did not sum up the same games;"
 if [ -n "$problems" ]; then
   echo "FAIL:$problems"
   exit 1
