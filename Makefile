@@ -44,7 +44,9 @@ asan:
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
-package: build
+package:
+	@tools/ensure-packages.sh package
+	$(CONFIGURE)
 	cd $(BUILD) && cpack -G DEB
 
 clean:

@@ -1,21 +1,24 @@
 #!/bin/bash
 # Makes sure the Debian packages a make goal needs are installed.
 #
-#   tools/ensure-packages.sh build|test|asan|fuzz
+#   tools/ensure-packages.sh build|test|asan|fuzz|package
 #
 # build: the compiler, CMake, GoogleTest and ncurses; test: build plus what
 # the whole-program tests drive (xboard headless against fairymax, python3
-# for the match statistics, GNU parallel for the split solver); asan: build;
-# fuzz: build plus clang and its libFuzzer runtime. As root, missing packages are installed with apt-get;
+# for the match statistics, GNU parallel for the split solver, groff for the
+# man pages); asan: build; fuzz: build plus clang and its libFuzzer runtime;
+# package: build plus dpkg-dev (the Debian package's library dependencies).
+# As root, missing packages are installed with apt-get;
 # otherwise the exact apt-get line is printed and the script fails, so that
 # the make goal stops before a half-configured build.
 set -u
 
 case "${1:-}" in
   build|asan) set -- cmake g++ make libgtest-dev libncurses-dev ;;
-  test) set -- cmake g++ make libgtest-dev libncurses-dev python3 xboard xvfb fairymax parallel ;;
+  test) set -- cmake g++ make libgtest-dev libncurses-dev python3 xboard xvfb fairymax parallel groff ;;
   fuzz) set -- cmake g++ make libgtest-dev libncurses-dev clang libclang-rt-14-dev ;;
-  *) echo "usage: $0 build|test|asan|fuzz" >&2; exit 2 ;;
+  package) set -- cmake g++ make libgtest-dev libncurses-dev dpkg-dev ;;
+  *) echo "usage: $0 build|test|asan|fuzz|package" >&2; exit 2 ;;
 esac
 
 # Without dpkg this is not a Debian system: nothing to check here, CMake
