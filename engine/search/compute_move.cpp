@@ -224,7 +224,6 @@ void one_ply_search() {
   auto& s = eng.search;
   const int8_t brute = st.brute_force_depth;
   const int8_t selective = s.selective_plies;
-  const int32_t check = st.check_search_depth;
   const int32_t mate = st.mate_search_depth;
   const int32_t iterative = st.iterativ_search;
   const int32_t screen = eng.menus.screen_info;
@@ -233,7 +232,6 @@ void one_ply_search() {
 
   st.brute_force_depth = 1;
   s.selective_plies = 1;
-  st.check_search_depth = 0;
   st.mate_search_depth = 0;
   st.iterativ_search = 0;
   eng.menus.screen_info = 0;
@@ -248,7 +246,6 @@ void one_ply_search() {
   s.one_ply_running = 0;
   st.brute_force_depth = brute;
   s.selective_plies = selective;
-  st.check_search_depth = check;
   st.mate_search_depth = mate;
   st.iterativ_search = iterative;
   eng.menus.screen_info = screen;
