@@ -89,6 +89,31 @@ void add_units(int p, int plies, std::vector<int>& path, std::vector<Unit>& unit
   }
 }
 
+// Deep searches order their units by a better measure: the nodes of a
+// shallow fast search below each (its solutions discarded). The order only
+// decides when a unit starts, never what it finds or counts.
+constexpr int kDeepSearch = 10, kProbeDepth = 6;
+
+void probe_sizes(std::vector<Unit>& units) {
+  SearchGroup& Q = S.search;
+  const int saved_max = S.plies.max_moves;
+  const double saved_nodes = Q.node_count;
+  std::vector<std::string>* saved_sink = Q.found;
+  std::vector<std::string> discarded;
+  Q.found = &discarded;
+  NoMateTable table(fast_table_bits(kProbeDepth));
+  for (Unit& unit : units) {
+    Q.node_count = 0;
+    discarded.clear();
+    fast_unit_search(kProbeDepth, unit.path, table);
+    unit.size = Q.node_count;
+  }
+  Q.found = saved_sink;
+  Q.node_count = saved_nodes;
+  S.plies.max_moves = saved_max;
+  S.plies.move_index[0] = 0;
+}
+
 // The units of the given root moves. Leaves the state, max_moves included,
 // as it was.
 std::vector<Unit> make_units(const std::vector<int>& roots, int plies) {
@@ -193,7 +218,9 @@ void search_root_moves(int depth) {
     if (root_in_part(i)) roots.push_back(i);
   const int plies = fast ? fast_unit_plies(depth) : 1;
   if (S.run.jobs > 1 && !roots.empty()) {
-    search_on_workers(depth, fast, make_units(roots, plies));
+    std::vector<Unit> units = make_units(roots, plies);
+    if (fast && depth >= kDeepSearch) probe_sizes(units);
+    search_on_workers(depth, fast, units);
   } else {
     std::vector<Unit> units;
     if (plies > 1) units = make_units(roots, plies);

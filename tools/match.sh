@@ -46,6 +46,9 @@
 set -u
 
 TOOLS=$(cd "$(dirname "$0")" && pwd)
+# Debian puts the engines and polyglot (which xboard starts for a UCI
+# engine by name) in /usr/games.
+export PATH="$PATH:/usr/games"
 . "$TOOLS/../tests/xboard/xboard_common.sh"
 
 ENGINE=build/zembrit INI="" BASE="" BASE_INI="" OPPONENT="" UCI=0 OPPONENT_OPTIONS=""
@@ -148,11 +151,11 @@ trap stop_started EXIT
 settings_file() {
   local source=$1 target=$2 key="variant_$VARIANT"
   if [ "$VARIANT" = normal ]; then
-    [ -n "$source" ] && cp "$source" "$target"
-  elif [ -n "$source" ] && grep -q "^\*[[:space:]]*$key[[:space:]]" "$source"; then
-    sed "s/^\*[[:space:]]*$key[[:space:]].*/*$key 1/" "$source" >"$target"
+    if [ -n "$source" ]; then cp "$source" "$target"; fi
+  elif [ -n "$source" ] && grep -q "^\*[[:space:]]*${key}[[:space:]]" "$source"; then
+    sed "s/^\*[[:space:]]*${key}[[:space:]].*/*$key 1/" "$source" >"$target"
   else
-    { echo "*$key 1"; [ -n "$source" ] && cat "$source"; } >"$target"
+    { echo "*$key 1"; if [ -n "$source" ]; then cat "$source"; fi; } >"$target"
   fi
 }
 
@@ -161,7 +164,8 @@ settings_file() {
 # opening number, outcome W/D/L (- when there is none), replays, then the
 # result and its reason or the fault.
 play_one() {
-  local index=$1 side=white opening="-" folder="$WORK/games/$index" attempt replays=0
+  local index=$1
+  local side=white opening="-" folder="$WORK/games/$index" attempt replays=0
   [ $((index % 2)) -eq 1 ] && side=black
   local options=()
   [ "$VARIANT" != normal ] && options+=(-variant "$VARIANT")

@@ -109,6 +109,8 @@ struct OrderFrame {
   int h = DEFAULT_WEIGHT, l = DEFAULT_WEIGHT, m = DEFAULT_WEIGHT;
   int32_t recapture = RECAPTURE_BONUS;
   int last = -1;                    // to-square byte of the parent's move
+  int table_from = -1, table_to = -1;  // the table move (-1: it gets no bonus)
+  bool standpat = false;            // the node stood pat: checks earn a bonus
   bool gain_ply = false;            // the list is at ply horizon - 1
   bool rescue_region = false;       // Ply <= full_width_limit + 6
   // By board code + 8: the pawn-threat amount of step 7 and the capture
@@ -158,6 +160,11 @@ bool PrepareFrame(OrderFrame& fr) {
   }
   fr.gain_ply = p == stack.horizon - 1;
   fr.rescue_region = p <= stack.full_width_limit + 6;
+  if (magic != 10) {
+    fr.table_from = eng.tables.scratch.from;
+    fr.table_to = eng.tables.scratch.to;
+  }
+  fr.standpat = stack.standpat[p] == 1;
   for (int code = -7; code <= 7; ++code) {
     const int enemy = code * -fr.s;  // positive for a piece of the other side
     if (enemy >= Knight && enemy <= King) fr.threat[code + 8] = 4 * enemy * fr.l / 49;
@@ -276,7 +283,7 @@ int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int
   pending = false;
 
   // Table move.
-  if (f == table.scratch.from && t == table.scratch.to && eng.settings.magic_number != 10) {
+  if (f == fr.table_from && t == fr.table_to) {
     S = s * ORDER_TABLE_MOVE;
     table.preva_hit_count += 1;
     if (eng.menus.screen_info == 1 && p == 1) out("hash-pre-hit=");
@@ -293,10 +300,11 @@ int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int
   const int kind = std::abs(mover);
 
   // Centre.
-  S += s * (fr.h * (CentreTable[d] - CentreTable[f]) / 7);
+  const int centre = CentreTable[d] - CentreTable[f];
+  S += s * (fr.h == DEFAULT_WEIGHT ? centre : fr.h * centre / 7);
 
   // Check at a stand-pat node.
-  if (stack.standpat[p] == 1 && gen.MoveValue[i] == CHECK_MOVE_VALUE) S += s * ORDER_CHECK_BONUS;
+  if (fr.standpat && gen.MoveValue[i] == CHECK_MOVE_VALUE) S += s * ORDER_CHECK_BONUS;
 
   // King: keep it home while material is on; castling.
   if (kind == King) {

@@ -1,7 +1,8 @@
-# Shared by tests/xboard/run_match.sh and tools/soak.sh (sourced, not run):
-# a headless display, a wrapper that records what the engine process did,
-# xboard in match mode against fairymax, and a watcher that stops a match
-# whose engine crashed or that does not end.
+# Shared by tests/xboard/run_match.sh, tools/soak.sh and tools/match.sh
+# (sourced, not run): a headless display, a wrapper that records what the
+# engine process did, xboard in match mode against fairymax or another
+# engine, and a watcher that stops a match whose engine crashed or that does
+# not end.
 #
 # The sourcing script keeps STARTED_PIDS (every process it starts, stopped
 # by id on exit) and calls find_xboard_programs first.
