@@ -65,7 +65,7 @@ void write_best_move(void (*write)(const char*, ...)) {
 
 // Trace lines of the new-best report (not during the quiet one-ply search).
 void trace_new_best() {
-  if (eng.trace.gameinfo_open && !eng.search.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY) {
+  if (eng.trace.gameinfo_open && !eng.stack.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY) {
     trace_stamp(eng.trace.gameinfo);
     write_best_move(gameinfo_write);
   }
@@ -181,7 +181,7 @@ void report_new_best() {
     if (eng.settings.magic_number == 23) s.preset_root_bound = NO_PRESET_BOUND;
   }
   trace_new_best();
-  if (!s.one_ply_running) {
+  if (!ss.one_ply_running) {
     now_cs();
     double elapsed = eng.clock.elapsed;
     out("\n%d %d %d %.0f ", ss.iteration_depth, thinking_score(ss.bound[0]), (int)elapsed, ss.node_count);
@@ -214,7 +214,7 @@ void announce_and_summarise() {
     trace_stamp(eng.trace.search_trace);
     search_trace_write("calculation of move ended\n\n\n");
   }
-  if (eng.trace.gameinfo_open && !s.one_ply_running && loop.PlayMode != PLAY_EVERPLAY) {
+  if (eng.trace.gameinfo_open && !ss.one_ply_running && loop.PlayMode != PLAY_EVERPLAY) {
     trace_stamp(eng.trace.gameinfo);
     gameinfo_write("calculation of move ended\n\n");
   }
@@ -236,7 +236,6 @@ void announce_and_summarise() {
 }
 
 void final_report() {
-  SearchState& s = eng.search;
   auto& ss = eng.stack;
   RecordState& r = eng.records;
   now_cs();
@@ -250,7 +249,7 @@ void final_report() {
     ss.best_to[0] = (uint8_t)r.mate_record_to;
     ss.bound[0] = r.mate_record_value;
   }
-  if (s.one_ply_running) return;
+  if (ss.one_ply_running) return;
   if (eng.loop.PlayMode == PLAY_SELFPLAY) {
     announce_and_summarise();
     return;

@@ -175,7 +175,7 @@ void compute_move() {
   // Mate search first, over the forcing moves only, when it is switched on and
   // the move has a time budget.
   int first = 1;
-  if (st.mate_search_depth != 0 && st.iterativ_search == 1 && T >= 4) {
+  if (!ss.one_ply_running && st.mate_search_depth != 0 && iterative_in_force() && T >= 4) {
     eng.gen.QuiescenceMode = 1;
     s.selective_plies = 0;
     ss.iteration_depth = 0;
@@ -201,7 +201,7 @@ void compute_move() {
   ss.bound[0] = ss.extreme[0] = ss.worst[0];
 
   // Without iterative deepening a timeless search goes straight to the last iteration.
-  if (st.iterativ_search != 1 && T <= 0) first = last_iteration();
+  if (!iterative_in_force() && T <= 0) first = last_iteration();
   ss.iteration_depth = (int8_t)first;
 
   // Iterative deepening, then the final report of a position with moves.
@@ -220,38 +220,26 @@ void compute_move() {
 }
 
 void one_ply_search() {
-  auto& st = eng.settings;
   auto& s = eng.search;
-  const int8_t brute = st.brute_force_depth;
+  auto& ss = eng.stack;
   const int8_t selective = s.selective_plies;
-  const int32_t check = st.check_search_depth;
-  const int32_t mate = st.mate_search_depth;
-  const int32_t iterative = st.iterativ_search;
   const int32_t screen = eng.menus.screen_info;
-  const int32_t hash = st.use_hashtables;
   const SearchLimits limits = eng.level;
 
-  st.brute_force_depth = 1;
+  // one_ply_running stands for depth 1, no mate search, no iterations before
+  // the last and no table (see last_iteration, iterative_in_force and
+  // hashtables_in_force); the settings stay as they are.
   s.selective_plies = 1;
-  st.check_search_depth = 0;
-  st.mate_search_depth = 0;
-  st.iterativ_search = 0;
   eng.menus.screen_info = 0;
-  st.use_hashtables = 0;
   static_cast<SearchLimits&>(eng.level) = SearchLimits{};
-  s.one_ply_running = 1;
+  ss.one_ply_running = 1;
   eng.pos.EngineSide = (int8_t)-eng.pos.EngineSide;
 
   compute_move();
 
   eng.pos.EngineSide = (int8_t)-eng.pos.EngineSide;
-  s.one_ply_running = 0;
-  st.brute_force_depth = brute;
+  ss.one_ply_running = 0;
   s.selective_plies = selective;
-  st.check_search_depth = check;
-  st.mate_search_depth = mate;
-  st.iterativ_search = iterative;
   eng.menus.screen_info = screen;
-  st.use_hashtables = hash;
   static_cast<SearchLimits&>(eng.level) = limits;
 }

@@ -89,13 +89,13 @@ void set_limits(int d) {
 }
 
 bool console_shows_depth() {
-  return !eng.loop.XboardMode && eng.menus.screen_info == 1 && !eng.search.one_ply_running;
+  return !eng.loop.XboardMode && eng.menus.screen_info == 1 && !eng.stack.one_ply_running;
 }
 
 }  // namespace
 
 int last_iteration() {
-  int last = eng.settings.brute_force_depth;
+  int last = eng.stack.one_ply_running ? 1 : eng.settings.brute_force_depth;
   if (last > HORIZON_CAP) last = HORIZON_CAP;
   if (last < 1) last = 1;
   return last;
@@ -224,11 +224,11 @@ void root_move_finished() {
   }
   eng.gen.MoveScore[0][i] = ss.bound[1];
   s.last_root_depth = ss.iteration_depth;
-  if (eng.menus.screen_info == 1 && !s.one_ply_running) out(" %d", ss.bound[1]);
+  if (eng.menus.screen_info == 1 && !ss.one_ply_running) out(" %d", ss.bound[1]);
 }
 
 bool screen_trace(int p) {
-  return p <= eng.menus.ztrace_depth && !eng.search.one_ply_running;
+  return p <= eng.menus.ztrace_depth && !eng.stack.one_ply_running;
 }
 
 bool file_trace(int p) {
@@ -247,7 +247,7 @@ void maybe_print_line(int p) {
     print_line();
     return;
   }
-  if (eng.menus.ztrace_depth == -30000 && !s.one_ply_running && ss.node_count >= s.next_line_print) {
+  if (eng.menus.ztrace_depth == -30000 && !ss.one_ply_running && ss.node_count >= s.next_line_print) {
     s.next_line_print = ss.node_count + 30000;
     node_column = true;
     print_line();
@@ -374,12 +374,12 @@ void search_pass() {
     trace_stamp(eng.trace.search_trace);
     search_trace_write("Search to depth %d", d);
   }
-  if (!eng.loop.XboardMode && !s.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY &&
+  if (!eng.loop.XboardMode && !ss.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY &&
       eng.trace.gameinfo_open) {
     trace_stamp(eng.trace.gameinfo);
     gameinfo_write("Search to depth %d", d);
   }
-  if (console_shows_depth() || (eng.menus.ztrace_depth > 0 && !s.one_ply_running)) {
+  if (console_shows_depth() || (eng.menus.ztrace_depth > 0 && !ss.one_ply_running)) {
     out("\n\n Search to depth %d", d);
     out("\n    plus a %d ply extended selektive search", s.selective_plies);
     if (st.selektiv_search_dynamic < 80) out(" (plus dynamic quiet move extension)");
@@ -387,7 +387,7 @@ void search_pass() {
   // An interface takes every line of four numbers as the engine's latest
   // evaluation; this one names no move and no score yet, so it is for the
   // console only.
-  if (eng.loop.post_mode && !eng.loop.XboardMode && !s.one_ply_running && s.root_side == eng.pos.EngineSide) {
+  if (eng.loop.post_mode && !eng.loop.XboardMode && !ss.one_ply_running && s.root_side == eng.pos.EngineSide) {
     now_cs();
     out("\n%d %d %d %d ", d, 0, (int)eng.clock.elapsed, (int)ss.node_count);
   }
@@ -427,7 +427,7 @@ void run_iteration() {
       search_pass();
     }
     const int mode = eng.loop.PlayMode;
-    const bool show = mode != PLAY_SELFPLAY && mode != PLAY_EVERPLAY && !s.one_ply_running &&
+    const bool show = mode != PLAY_SELFPLAY && mode != PLAY_EVERPLAY && !ss.one_ply_running &&
                       (eng.loop.XboardMode || eng.menus.screen_info == 1);
     if (show) {
       int reached = HORIZON_CAP;
@@ -459,7 +459,6 @@ void run_iteration() {
 void iterate() {
   auto& s = eng.search;
   auto& ss = eng.stack;
-  auto& st = eng.settings;
   // iteration_depth is the loop's iteration number: after the loop it is the
   // first iteration that did not run (the final report shows it minus one).
   const bool mate_search_first = ss.iteration_depth == 0;
@@ -477,7 +476,7 @@ void iterate() {
     // A single legal move needs no deeper search.
     if (d >= 3 && ss.move_count[0] == 1) break;
     // Fresh root list at iteration 1 (after the mate search) or when not iterative.
-    if (d == 1 || st.iterativ_search != 1) {
+    if (d == 1 || !iterative_in_force()) {
       eng.gen.QuiescenceMode = 0;
       ss.table_off = 0;
       set_limits(d);

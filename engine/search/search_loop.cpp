@@ -468,7 +468,7 @@ void cut() {
   if (p == 2) {
     const int32_t v = ss.override[2] == NO_OVERRIDE ? ss.bound[2] : ss.override[2];
     eng.gen.MoveScore[0][ss.move_index[0]] = v;
-    if (eng.menus.screen_info == 1 && !s.one_ply_running) out(" %d", v);
+    if (eng.menus.screen_info == 1 && !ss.one_ply_running) out(" %d", v);
   }
   // The refuting value (an override replaces it).
   if (ss.override[p] != NO_OVERRIDE) ss.bound[p] = ss.override[p];
@@ -511,7 +511,7 @@ void cut() {
     const bool no_cut = (ss.iteration_depth == 1 && eng.settings.magic_number == 3) ||
                         (ss.iteration_depth == 2 && s.always_cut_in_force != 1);
     if (no_cut) {
-      if (eng.menus.screen_info == 1 && !s.one_ply_running) out(" no-cut ");
+      if (eng.menus.screen_info == 1 && !ss.one_ply_running) out(" no-cut ");
       return;
     }
   }

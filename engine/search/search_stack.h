@@ -78,10 +78,16 @@ struct SearchStack {
   // say what is in force (read through the two functions below).
   int8_t table_off = 0;             // 1 from the mate search until iteration 1 starts
   int8_t full_evaluation_off = 0;   // 1 from the mate search until iteration 1 ends
+  // The command loop's quiet one-ply search: one iteration, no mate search,
+  // no table, whatever the settings say.
+  int32_t one_ply_running = 0;      // 1 while it runs
 };
 
-// use_hashtables as the running computation uses it (0 while table_off).
-inline int32_t hashtables_in_force() { return eng.stack.table_off ? 0 : eng.settings.use_hashtables; }
+// use_hashtables as the running computation uses it (0 while table_off or
+// in the one-ply search).
+inline int32_t hashtables_in_force() {
+  return eng.stack.table_off || eng.stack.one_ply_running ? 0 : eng.settings.use_hashtables;
+}
 // full_evaluation as the running computation uses it (0 while full_evaluation_off).
 inline int32_t full_evaluation_in_force() {
   return eng.stack.full_evaluation_off ? 0 : eng.settings.full_evaluation;

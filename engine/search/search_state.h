@@ -50,7 +50,6 @@ struct SearchState {
   double total_nodes = 0;           // nodes of all computations since start-up
   double everplay_white_points = 0; // "everplay" running points of White
   double everplay_black_points = 0; // ... and of Black
-  int32_t one_ply_running = 0;      // 1 while the command loop's quiet one-ply search runs
 
   // ---- ztrace line printing ----
   uint8_t printed_from[SEARCH_PLIES] = {};   // moves of the previously printed line

@@ -151,7 +151,7 @@ TEST_F(SearchTest, OnePlySearchLeavesTheLegalMovesAndRestoresTheLevel) {
   EXPECT_EQ(eng.search.selective_plies, 3);
   EXPECT_EQ(eng.menus.screen_info, 1);
   EXPECT_EQ(eng.pos.EngineSide, engine_side);
-  EXPECT_EQ(eng.search.one_ply_running, 0);
+  EXPECT_EQ(eng.stack.one_ply_running, 0);
   EXPECT_EQ(text.find("Search to depth"), std::string::npos);
 }
 
