@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr long kQuitWindowNs = 1000000000L;  // a second interrupt within this ends the program
+constexpr long QUIT_WINDOW_NS = 1000000000L;  // a second interrupt within this ends the program
 
 volatile std::sig_atomic_t at_terminal = 0;     // standard input is a terminal
 volatile std::sig_atomic_t interrupts = 0;      // interrupts taken at a terminal
@@ -26,7 +26,7 @@ extern "C" void on_interrupt(int) {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);  // safe in a signal handler
   const long since = (now.tv_sec - last_interrupt.tv_sec) * 1000000000L + (now.tv_nsec - last_interrupt.tv_nsec);
-  if (interrupts > 0 && since < kQuitWindowNs) quit_requested = 1;
+  if (interrupts > 0 && since < QUIT_WINDOW_NS) quit_requested = 1;
   last_interrupt = now;
   interrupts = interrupts + 1;
 }

@@ -34,7 +34,7 @@ enum class Echo {
 };
 
 constexpr int32_t NOT_FORCED = INT32_MIN;
-constexpr int32_t kVariantRandomWeight = 16;  // random opening weight after a selected variant
+constexpr int32_t VARIANT_RANDOM_WEIGHT = 16;  // random opening weight after a selected variant
 
 struct SettingKey {
   const char* name;              // the key word of the file
@@ -46,7 +46,7 @@ struct SettingKey {
 };
 
 // The recognised keys in the order the file's entries are matched against.
-const SettingKey kKeys[] = {
+const SettingKey KEYS[] = {
     {"variant_nightrider", nullptr, &VariantState::variant_nightrider, Echo::Variant, "nightrider", NOT_FORCED},
     {"variant_knightmate", nullptr, &VariantState::variant_knightmate, Echo::Variant, "knightmate", NOT_FORCED},
     {"variant_chancellor", nullptr, &VariantState::variant_chancellor, Echo::Variant, "chancellor", NOT_FORCED},
@@ -101,7 +101,7 @@ const SettingKey kKeys[] = {
     {"adjust_time", &Settings::adjust_time, nullptr, Echo::Number, "adjust time value            = ", NOT_FORCED},
 };
 
-static_assert(sizeof kKeys / sizeof kKeys[0] == 49, "the settings file has 49 keys");
+static_assert(sizeof KEYS / sizeof KEYS[0] == 49, "the settings file has 49 keys");
 
 // Decimal conversion as atoi does it (leading blanks, sign, digits, rest
 // ignored, no digits = 0), but out-of-range numbers saturate instead of being
@@ -175,7 +175,7 @@ void echo_entry(const SettingKey& key, int32_t value, bool forced_random) {
 }
 
 const SettingKey* find_key(const char* name) {
-  for (const SettingKey& key : kKeys)
+  for (const SettingKey& key : KEYS)
     if (std::strcmp(key.name, name) == 0) return &key;
   return nullptr;
 }
@@ -238,7 +238,7 @@ bool apply_setting(const char* key_word, const char* value_word) {
 
   bool forced_random = false;
   if (key->echo == Echo::RandomMoves && eng.variant.VariantActive != 0) {
-    value = kVariantRandomWeight;
+    value = VARIANT_RANDOM_WEIGHT;
     forced_random = true;
   }
   if (key->echo == Echo::Variant && value != 0) eng.variant.VariantActive = 1;
@@ -256,15 +256,15 @@ bool apply_setting(const char* key_word, const char* value_word) {
 }
 
 void force_variant_settings(bool shatranj, bool any_variant) {
-  for (const SettingKey& key : kKeys) {
+  for (const SettingKey& key : KEYS) {
     if (key.field == nullptr) continue;
     if (shatranj && key.shatranj_value != NOT_FORCED) eng.settings.*(key.field) = key.shatranj_value;
-    if (any_variant && key.echo == Echo::RandomMoves) eng.settings.*(key.field) = kVariantRandomWeight;
+    if (any_variant && key.echo == Echo::RandomMoves) eng.settings.*(key.field) = VARIANT_RANDOM_WEIGHT;
   }
 }
 
 void restore_variant_settings(const Settings& before) {
-  for (const SettingKey& key : kKeys)
+  for (const SettingKey& key : KEYS)
     if (key.field != nullptr && (key.shatranj_value != NOT_FORCED || key.echo == Echo::RandomMoves))
       eng.settings.*(key.field) = before.*(key.field);
 }

@@ -16,22 +16,22 @@
 #include "search/search_stack.h"
 #include "settings.h"
 #include "tables/tt.h"
+#include "version.h"
 
 namespace {
 
-constexpr const char* kSettingsFile = "zembrit.ini";
-constexpr const char* kVersion = "2.62 KW";
-constexpr int32_t kPieceValueLimit = 2000;  // settings piece values above this are ignored
+constexpr const char* SETTINGS_FILE = "zembrit.ini";
+constexpr int32_t PIECE_VALUE_LIMIT = 2000;  // settings piece values above this are ignored
 
 }  // namespace
 
-const char* zembrit_version() { return kVersion; }
+const char* zembrit_version() { return ZEMBRIT_VERSION; }
 
 void print_banner() {
   out("\n");
   out("\nWelcome to Z E M B R I T  1995-1998 and 2008-2009.\n");
   out("         a chess engine for chess and its variants\n");
-  out("         version %s\n", kVersion);
+  out("         version %s\n", ZEMBRIT_VERSION);
   out("\nZ E M B R I T plays chess & variants of chess\n");
   out("xboard/WinBoard protocol support [10-10-2009]\n");
   out("\n");
@@ -45,7 +45,7 @@ void apply_settings_piece_values() {
       eng.settings.rook_piece_value, eng.settings.queen_piece_value};
   for (int i = 0; i < 5; ++i) {
     int32_t value = from_settings[i];
-    if (value < 0 || value > kPieceValueLimit) continue;
+    if (value < 0 || value > PIECE_VALUE_LIMIT) continue;
     eng.pos.PieceValue[2 + i] = value;
     eng.variant.PieceValueRestore[2 + i] = value;
   }
@@ -75,7 +75,7 @@ int run_zembrit() {
   std::setvbuf(stdin, nullptr, _IONBF, 0);
 
   install_interrupt_handler();
-  read_settings(kSettingsFile);
+  read_settings(SETTINGS_FILE);
   if (eng.settings.quiet_experiment != 0) eng.core.quiet_depth = eng.settings.depth_quiet;
 
   AllocateTableBlock();  // on failure it says so and switches the table off

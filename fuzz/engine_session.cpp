@@ -16,8 +16,8 @@ namespace {
 
 // Computations allowed between two reads of input: more than a test file's
 // 50 positions, far fewer than an endless "everplay" series plays.
-constexpr int kComputationsPerRead = 52;
-constexpr int64_t kClockStepNs = 1000000000;  // one second per reading
+constexpr int COMPUTATIONS_PER_READ = 52;
+constexpr int64_t CLOCK_STEP_NS = 1000000000;  // one second per reading
 
 struct SessionState {
   bool active = false;
@@ -55,14 +55,14 @@ using SteadyNow = std::chrono::steady_clock::time_point;
 extern "C" SteadyNow __real__ZNSt6chrono3_V212steady_clock3nowEv() noexcept;
 extern "C" SteadyNow __wrap__ZNSt6chrono3_V212steady_clock3nowEv() noexcept {
   if (!session.active) return __real__ZNSt6chrono3_V212steady_clock3nowEv();
-  session.fake_ns += kClockStepNs;
+  session.fake_ns += CLOCK_STEP_NS;
   return SteadyNow(std::chrono::nanoseconds(session.fake_ns));
 }
 #pragma clang diagnostic pop
 
 extern "C" void __real__Z12compute_movev();
 extern "C" void __wrap__Z12compute_movev() {
-  if (session.active && ++session.computations > kComputationsPerRead) longjmp(session.jump, 2);
+  if (session.active && ++session.computations > COMPUTATIONS_PER_READ) longjmp(session.jump, 2);
   __real__Z12compute_movev();
 }
 

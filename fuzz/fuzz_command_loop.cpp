@@ -20,7 +20,7 @@ namespace {
 
 // A small test file under one of the runner's offered short names ("m"), so
 // that sessions through the menus reach a real run.
-constexpr const char kTestFile[] =
+constexpr const char TEST_FILE[] =
     "# mate searches\n"
     "7k/n7/8/8/4Rp2/8/8/7K/w Re4-e8+!\n"
     "6k1/5ppp/8/8/8/8/8/R5K1/w Ra1-a8#!\n"
@@ -28,7 +28,7 @@ constexpr const char kTestFile[] =
     "8/8/8/8/8/8/8/8/w\n";
 
 const fuzz::ScratchDir* scratch = nullptr;
-constexpr uint32_t kTableMask = 4095;
+constexpr uint32_t TABLE_MASK = 4095;
 
 void start_up() {
   // reset_engine_state would clear the whole block: keep it aside meanwhile.
@@ -36,7 +36,7 @@ void start_up() {
   eng.tables.block = nullptr;
   fuzz::fresh_engine();
   eng.tables.block = block;
-  eng.tables.index_mask = kTableMask;
+  eng.tables.index_mask = TABLE_MASK;
   ClearTable();
   eng.menus.screen_info = 1;  // start-up's own value; the loop saves it
   eng.menus.ztrace_depth = -30000;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quiet_stdin();
   scratch = new fuzz::ScratchDir("command-loop");
   const auto inside = scratch->visit();
-  fuzz::write_file("matesrch.epd", reinterpret_cast<const uint8_t*>(kTestFile), sizeof kTestFile - 1);
+  fuzz::write_file("matesrch.epd", reinterpret_cast<const uint8_t*>(TEST_FILE), sizeof TEST_FILE - 1);
   AllocateTableBlock();  // kept for every input (see start_up)
   return 0;
 }

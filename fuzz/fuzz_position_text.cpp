@@ -25,10 +25,10 @@
 namespace {
 
 // Control byte bits (the low four choose the variant).
-constexpr uint8_t kXboardMode = 0x10;  // parse as under an interface (no suffix)
-constexpr uint8_t kPerft = 0x20;       // perft to depth 2
-constexpr uint8_t kSearch = 0x40;      // compute a move at depth 2
-constexpr uint8_t kExchange = 0x80;    // exchange values of every occupied square
+constexpr uint8_t XBOARD_MODE = 0x10;  // parse as under an interface (no suffix)
+constexpr uint8_t PERFT = 0x20;       // perft to depth 2
+constexpr uint8_t SEARCH = 0x40;      // compute a move at depth 2
+constexpr uint8_t EXCHANGE = 0x80;    // exchange values of every occupied square
 
 using fuzz::on_board;
 
@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t control = data[0];
-  fuzz::fresh_engine(fuzz::kVariants[control % fuzz::kVariantCount]);
-  eng.loop.XboardMode = (control & kXboardMode) ? 1 : 0;
+  fuzz::fresh_engine(fuzz::VARIANTS[control % fuzz::VARIANT_COUNT]);
+  eng.loop.XboardMode = (control & XBOARD_MODE) ? 1 : 0;
   fuzz::load_position_buffer(data + 1, size - 1);
 
   const int well_formed = SetUpPosition();
@@ -114,9 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   walk_moves();
   evaluate_full();
   GameOver();
-  if (control & kExchange) ExchangeListing();
-  if (control & kPerft) PerftCount(2);
-  if (control & kSearch) {
+  if (control & EXCHANGE) ExchangeListing();
+  if (control & PERFT) PerftCount(2);
+  if (control & SEARCH) {
     eng.settings.brute_force_depth = 2;
     eng.search.selective_plies = 2;
     compute_move();

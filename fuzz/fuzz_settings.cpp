@@ -15,7 +15,7 @@
 #include "settings.h"
 
 namespace {
-constexpr const char* kFileName = "zembrit.ini";
+constexpr const char* FILE_NAME = "zembrit.ini";
 const fuzz::ScratchDir* scratch = nullptr;
 
 // The variant a selected flag sets up, in the order "new" tries them.
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto inside = scratch->visit();
   reset_engine_state();
-  if (!fuzz::write_file(kFileName, data, size)) return 0;
-  read_settings(kFileName);
+  if (!fuzz::write_file(FILE_NAME, data, size)) return 0;
+  read_settings(FILE_NAME);
   // What start-up does with the values read, and the variant "new" sets up.
   if (eng.settings.quiet_experiment != 0) eng.core.quiet_depth = eng.settings.depth_quiet;
   fuzz::prepare_engine(selected_variant());

@@ -26,13 +26,13 @@
 namespace fuzz {
 
 // The variants a control byte chooses from (index = byte % count).
-inline constexpr int8_t kVariants[] = {
+inline constexpr int8_t VARIANTS[] = {
     VARIANT_NORMAL,           VARIANT_KNIGHTMATE,      VARIANT_CHANCELLOR,       VARIANT_ARCHBISHOP,
     VARIANT_NIGHTRIDER,       VARIANT_KNIGHT_AS_WAZIR, VARIANT_KNIGHT_AS_FERZ,   VARIANT_KNIGHT_AS_ZEMBRIT,
     VARIANT_KNIGHT_AS_ALFIL,  VARIANT_GRIDCHESS,       VARIANT_SHATRANJ,         VARIANT_FISCHERANDOM,
     VARIANT_NOCASTLE,         VARIANT_WILDCASTLE,      VARIANT_ROOKSQUARE,       VARIANT_EXTINCT,
 };
-inline constexpr int kVariantCount = sizeof kVariants / sizeof kVariants[0];
+inline constexpr int VARIANT_COUNT = sizeof VARIANTS / sizeof VARIANTS[0];
 
 // Sends file descriptor 1 to /dev/null: the programs print a lot, libFuzzer
 // reports on standard error. ZB_FUZZ_SHOW_OUTPUT in the environment keeps it.

@@ -15,18 +15,18 @@
 
 namespace {
 
-constexpr const char* kFileName = "fuzz.epd";
+constexpr const char* FILE_NAME = "fuzz.epd";
 const fuzz::ScratchDir* scratch = nullptr;
 
 // The dialogue's answers from the control byte.
 std::string dialogue(uint8_t control) {
-  static const int kPositionChoices[8] = {0, 0, 1, 2, 3, -1, -2, 51};
-  const int n = kPositionChoices[control & 7];
+  static const int POSITION_CHOICES[8] = {0, 0, 1, 2, 3, -1, -2, 51};
+  const int n = POSITION_CHOICES[control & 7];
   const int pause = (control >> 3) & 1;
   const int trace_depth = (control >> 4) & 1 ? 2 : 0;
   const int stop_when_solved = (control >> 5) & 1;
   const int full_info = (control >> 6) & 1;
-  std::string text = std::string(kFileName) + "\n" + std::to_string(n) + "\n";
+  std::string text = std::string(FILE_NAME) + "\n" + std::to_string(n) + "\n";
   if (n <= 0) text += std::to_string(pause) + "\n";
   text += std::to_string(trace_depth) + "\n";
   if (trace_depth > 0) text += (control & 0x80) ? "1\n1\n" : "0\n0\n";
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto inside = scratch->visit();
   fuzz::fresh_engine();
   eng.settings.brute_force_depth = 1;  // the reader is under test, not the search
-  if (!fuzz::write_file(kFileName, data + 1, size - 1)) return 0;
+  if (!fuzz::write_file(FILE_NAME, data + 1, size - 1)) return 0;
   const std::string answers = dialogue(data[0]);
   fuzz::run_engine_session(reinterpret_cast<const uint8_t*>(answers.data()), answers.size(), run_test_file);
   close_record_files();

@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr int kDefaultDepth = 5;
+constexpr int DEFAULT_DEPTH = 5;
 
 // The console's built-in test positions, and the start position.
-constexpr const char* kPositions[] = {
+constexpr const char* POSITIONS[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w",
     "q7/1p2pppb/7p/1P5k/4PP1b/2P3PP/1N1N3K/6B1/w",
     "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w",
@@ -49,7 +49,7 @@ constexpr const char* kPositions[] = {
 };
 
 int usage() {
-  fprintf(stderr, "usage: zembrit-bench [DEPTH]   (DEPTH 1..%d, default %d)\n", HORIZON_CAP, kDefaultDepth);
+  fprintf(stderr, "usage: zembrit-bench [DEPTH]   (DEPTH 1..%d, default %d)\n", HORIZON_CAP, DEFAULT_DEPTH);
   return 2;
 }
 
@@ -62,7 +62,7 @@ void prepare_engine() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int depth = kDefaultDepth;
+  int depth = DEFAULT_DEPTH;
   if (argc > 2) return usage();
   if (argc == 2) {
     char* end = nullptr;
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   double total_nodes = 0;
   const auto start = std::chrono::steady_clock::now();
   int number = 0;
-  for (const char* text : kPositions) {
+  for (const char* text : POSITIONS) {
     ++number;
     std::strncpy(eng.pos.PositionBuffer, text, POSITION_BUFFER_SIZE - 1);
     SetUpPosition();

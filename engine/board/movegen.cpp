@@ -311,9 +311,9 @@ struct PieceTargets {
 // The lines of normal chess's steps in list order: the queen's and the
 // king's (-1, 9, 10, 11, 1, -9, -10, -11), the rook's (-1, 10, 1, -10) and
 // the bishop's (9, 11, -9, -11).
-constexpr int8_t kQueenLineOrder[9] = {4, 1, 2, 3, 0, 5, 6, 7, -1};
-constexpr int8_t kRookLineOrder[5] = {4, 2, 0, 6, -1};
-constexpr int8_t kBishopLineOrder[5] = {1, 3, 5, 7, -1};
+constexpr int8_t QUEEN_LINE_ORDER[9] = {4, 1, 2, 3, 0, 5, 6, 7, -1};
+constexpr int8_t ROOK_LINE_ORDER[5] = {4, 2, 0, 6, -1};
+constexpr int8_t BISHOP_LINE_ORDER[5] = {1, 3, 5, 7, -1};
 
 // The squares a slider on bit b reaches along `lines` (the first piece of
 // each line included); with MOVES, also writes its moves, in list order and
@@ -321,22 +321,22 @@ constexpr int8_t kBishopLineOrder[5] = {1, 3, 5, 7, -1};
 template <int K>
 SquareSet slider_reach(Gen& g, int from, const int8_t* lines, SquareSet occupied, SquareSet own) {
   using namespace square_sets;
-  const int b = kBitOf[from];
+  const int b = BIT_OF[from];
   SquareSet reach = 0;
   for (; *lines >= 0; ++lines) {
     const int line = *lines;
-    const SquareSet ray = kRay[line][b];
+    const SquareSet ray = RAY[line][b];
     const SquareSet pieces = ray & occupied;
     // Without a piece the nearest is the far corner, whose ray is empty.
     const int first = line < 4 ? lowest_bit(pieces | SquareSet{1} << 63) : highest_bit(pieces | 1);
-    const SquareSet span = ray ^ kRay[line][first];
+    const SquareSet span = ray ^ RAY[line][first];
     reach |= span;
     if (K != MOVES) continue;
     SquareSet to = span & ~own;
     if (line < 4) {
-      for (; to; to &= to - 1) add_move<MOVES>(g, from, kSquareOf[lowest_bit(to)]);
+      for (; to; to &= to - 1) add_move<MOVES>(g, from, SQUARE_OF[lowest_bit(to)]);
     } else {
-      for (; to; to ^= SquareSet{1} << highest_bit(to)) add_move<MOVES>(g, from, kSquareOf[highest_bit(to)]);
+      for (; to; to ^= SquareSet{1} << highest_bit(to)) add_move<MOVES>(g, from, SQUARE_OF[highest_bit(to)]);
     }
   }
   return reach;
@@ -354,10 +354,10 @@ void slider_targets(Gen& g, PieceTargets& pt, SquareSet occupied, SquareSet own)
     for (int i = 0; i < PIECE_LIST_CAPACITY && sq[i]; ++i) reach |= slider_reach<K>(g, sq[i], lines, occupied, own);
     return reach;
   };
-  pt.by_kind[2] = each(1, kRookLineOrder);
-  pt.by_kind[3] = each(2, kBishopLineOrder);
+  pt.by_kind[2] = each(1, ROOK_LINE_ORDER);
+  pt.by_kind[3] = each(2, BISHOP_LINE_ORDER);
   if (K == MOVES) return;  // the queens come after the knights and the king
-  pt.by_kind[1] = each(0, kQueenLineOrder);
+  pt.by_kind[1] = each(0, QUEEN_LINE_ORDER);
 }
 
 template <int S>
@@ -365,9 +365,9 @@ void leaper_targets(PieceTargets& pt) {
   using namespace square_sets;
   const PositionState& pos = eng.pos;
   const uint8_t* knights = pos.PieceLists[S > 0 ? 3 : 8].square;
-  for (int i = 0; i < PIECE_LIST_CAPACITY && knights[i]; ++i) pt.by_kind[4] |= kKnightTargets[kBitOf[knights[i]]];
+  for (int i = 0; i < PIECE_LIST_CAPACITY && knights[i]; ++i) pt.by_kind[4] |= KNIGHT_TARGETS[BIT_OF[knights[i]]];
   const int king = pos.KingSquare[S > 0 ? 0 : 1];
-  if (king) pt.by_kind[0] = kKingTargets[kBitOf[king]];
+  if (king) pt.by_kind[0] = KING_TARGETS[BIT_OF[king]];
 }
 
 // True when a piece or pawn of side S attacks the enemy king.
@@ -380,7 +380,7 @@ bool attacks_enemy_king(const PieceTargets& pt) {
   const uint8_t* pawns = pos.PieceLists[S > 0 ? 4 : 9].square;
   for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i)
     if (pawns[i] + 9 * S == enemy_king || pawns[i] + 11 * S == enemy_king) return true;
-  return kBitOf[enemy_king] >= 0 && (pt.all() & (SquareSet{1} << kBitOf[enemy_king]));
+  return BIT_OF[enemy_king] >= 0 && (pt.all() & (SquareSet{1} << BIT_OF[enemy_king]));
 }
 
 // Writes side S's attack map from the targets: each kind from the dearest to
@@ -391,7 +391,7 @@ void write_attack_map(const PieceTargets& pt) {
   using namespace square_sets;
   int8_t* map = eng.gen.AttackMap[S > 0 ? 0 : 1];
   for (int k = 0; k < 5; ++k)
-    for (SquareSet set = pt.by_kind[k]; set; set &= set - 1) map[kSquareOf[lowest_bit(set)]] = (int8_t)(S * (King - k));
+    for (SquareSet set = pt.by_kind[k]; set; set &= set - 1) map[SQUARE_OF[lowest_bit(set)]] = (int8_t)(S * (King - k));
   const uint8_t* pawns = eng.pos.PieceLists[S > 0 ? 4 : 9].square;
   for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i) {
     map[pawns[i] + 9 * S] = (int8_t)(S * Pawn);
@@ -432,7 +432,7 @@ bool move_pass_from_sets(Gen& g) {
   generate_king<S, MOVES>(g);
   const uint8_t* queens = eng.pos.PieceLists[S > 0 ? 0 : 5].square;
   for (int i = 0; i < PIECE_LIST_CAPACITY && queens[i]; ++i)
-    pt.by_kind[1] |= slider_reach<MOVES>(g, queens[i], kQueenLineOrder, occupied, own);
+    pt.by_kind[1] |= slider_reach<MOVES>(g, queens[i], QUEEN_LINE_ORDER, occupied, own);
   generate_castling<S, MOVES>(g);
   leaper_targets<S>(pt);
   if (g.king_capture || attacks_enemy_king<S>(pt)) return false;

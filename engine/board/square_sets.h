@@ -16,7 +16,7 @@ namespace square_sets {
 using SquareSet = uint64_t;
 
 // Bit index of a mailbox square (-1 for a border square) and back.
-inline constexpr std::array<int8_t, BOARD_SIZE> kBitOf = [] {
+inline constexpr std::array<int8_t, BOARD_SIZE> BIT_OF = [] {
   std::array<int8_t, BOARD_SIZE> t{};
   for (int sq = 0; sq < BOARD_SIZE; ++sq) {
     const int file = sq % 10, rank = sq / 10 - 1;
@@ -24,40 +24,40 @@ inline constexpr std::array<int8_t, BOARD_SIZE> kBitOf = [] {
   }
   return t;
 }();
-inline constexpr std::array<uint8_t, 64> kSquareOf = [] {
+inline constexpr std::array<uint8_t, 64> SQUARE_OF = [] {
   std::array<uint8_t, 64> t{};
   for (int b = 0; b < 64; ++b) t[b] = (uint8_t)(10 * (b / 8 + 2) + b % 8 + 1);
   return t;
 }();
 
 // The eight line steps; the first four run towards higher bits.
-inline constexpr int kLineSteps[8] = {1, 9, 10, 11, -1, -9, -10, -11};
+inline constexpr int LINE_STEPS[8] = {1, 9, 10, 11, -1, -9, -10, -11};
 // The lines of normal chess's queen, rook and bishop (DirectionList rows
 // DIR_QUEEN, DIR_ROOK, DIR_BISHOP), each ended by -1.
-inline constexpr int8_t kLinesOfRow[4][9] = {
+inline constexpr int8_t LINES_OF_ROW[4][9] = {
     {-1}, {0, 1, 2, 3, 4, 5, 6, 7, -1}, {0, 2, 4, 6, -1}, {1, 3, 5, 7, -1}};
 
 // Squares from (not including) a square to the board's edge along each step.
-inline constexpr std::array<std::array<SquareSet, 64>, 8> kRay = [] {
+inline constexpr std::array<std::array<SquareSet, 64>, 8> RAY = [] {
   std::array<std::array<SquareSet, 64>, 8> t{};
   for (int i = 0; i < 8; ++i)
     for (int b = 0; b < 64; ++b)
-      for (int sq = kSquareOf[b] + kLineSteps[i]; sq > 0 && sq < BOARD_SIZE && kBitOf[sq] >= 0; sq += kLineSteps[i])
-        t[i][b] |= SquareSet{1} << kBitOf[sq];
+      for (int sq = SQUARE_OF[b] + LINE_STEPS[i]; sq > 0 && sq < BOARD_SIZE && BIT_OF[sq] >= 0; sq += LINE_STEPS[i])
+        t[i][b] |= SquareSet{1} << BIT_OF[sq];
   return t;
 }();
 
 // Number of squares of each ray.
-inline constexpr std::array<std::array<int8_t, 64>, 8> kRayLength = [] {
+inline constexpr std::array<std::array<int8_t, 64>, 8> RAY_LENGTH = [] {
   std::array<std::array<int8_t, 64>, 8> t{};
   for (int i = 0; i < 8; ++i)
     for (int b = 0; b < 64; ++b)
-      for (SquareSet r = kRay[i][b]; r; r &= r - 1) ++t[i][b];
+      for (SquareSet r = RAY[i][b]; r; r &= r - 1) ++t[i][b];
   return t;
 }();
 
 // Chebyshev distance between two squares.
-inline constexpr std::array<std::array<int8_t, 64>, 64> kDistance = [] {
+inline constexpr std::array<std::array<int8_t, 64>, 64> DISTANCE = [] {
   std::array<std::array<int8_t, 64>, 64> t{};
   for (int a = 0; a < 64; ++a)
     for (int b = 0; b < 64; ++b) {
@@ -69,24 +69,24 @@ inline constexpr std::array<std::array<int8_t, 64>, 64> kDistance = [] {
 }();
 
 // Squares one knight step away.
-inline constexpr std::array<SquareSet, 64> kKnightTargets = [] {
+inline constexpr std::array<SquareSet, 64> KNIGHT_TARGETS = [] {
   std::array<SquareSet, 64> t{};
   const int steps[8] = {8, 19, 21, 12, -8, -19, -21, -12};
   for (int b = 0; b < 64; ++b)
     for (int d : steps) {
-      const int sq = kSquareOf[b] + d;
-      if (sq >= 0 && sq < BOARD_SIZE && kBitOf[sq] >= 0) t[b] |= SquareSet{1} << kBitOf[sq];
+      const int sq = SQUARE_OF[b] + d;
+      if (sq >= 0 && sq < BOARD_SIZE && BIT_OF[sq] >= 0) t[b] |= SquareSet{1} << BIT_OF[sq];
     }
   return t;
 }();
 
 // Squares one king step away.
-inline constexpr std::array<SquareSet, 64> kKingTargets = [] {
+inline constexpr std::array<SquareSet, 64> KING_TARGETS = [] {
   std::array<SquareSet, 64> t{};
   for (int b = 0; b < 64; ++b)
-    for (int d : kLineSteps) {
-      const int sq = kSquareOf[b] + d;
-      if (kBitOf[sq] >= 0) t[b] |= SquareSet{1} << kBitOf[sq];
+    for (int d : LINE_STEPS) {
+      const int sq = SQUARE_OF[b] + d;
+      if (BIT_OF[sq] >= 0) t[b] |= SquareSet{1} << BIT_OF[sq];
     }
   return t;
 }();
@@ -130,7 +130,7 @@ inline SquareSet occupied_squares(const int8_t* board) {
   return ~set;
 #else
   for (int b = 0; b < 64; ++b)
-    if (board[kSquareOf[b]] != Empty) set |= SquareSet{1} << b;
+    if (board[SQUARE_OF[b]] != Empty) set |= SquareSet{1} << b;
   return set;
 #endif
 }
@@ -146,7 +146,7 @@ inline SquareSet own_squares(const int8_t* board) {
   }
 #else
   for (int b = 0; b < 64; ++b)
-    if (S > 0 ? board[kSquareOf[b]] >= Pawn : board[kSquareOf[b]] <= -Pawn) set |= SquareSet{1} << b;
+    if (S > 0 ? board[SQUARE_OF[b]] >= Pawn : board[SQUARE_OF[b]] <= -Pawn) set |= SquareSet{1} << b;
 #endif
   return set;
 }

@@ -103,7 +103,7 @@ void knight(const SideView& v, const SideSets& sets, int s) {
   EvalState& ev = eng.eval;
   const int side = v.side;
   const int8_t* board = eng.pos.Board;
-  ev.centre_sum += side * table_value(KnightSquareValue, s, side);
+  ev.centre_sum += side * table_value(KNIGHT_SQUARE_VALUE, s, side);
 
   // A square is safe (and an escape) when no enemy attacks it, or when it is
   // defended and the least attacker is no pawn.
@@ -111,7 +111,7 @@ void knight(const SideView& v, const SideSets& sets, int s) {
   int e = safe(s) ? ESCAPES_ENOUGH : 0;
   int m = 0;
   if (sets.knight_steps) {
-    const SquareSet reach = kKnightTargets[kBitOf[s]] & ~sets.own;
+    const SquareSet reach = KNIGHT_TARGETS[BIT_OF[s]] & ~sets.own;
     m = count_of_set(reach);
     ev.mobility_sum += side * m;
     const int safe_count = count_of_set(reach & sets.safe_minor);
@@ -241,24 +241,24 @@ int read_lines(const SideView& v, const SideSets& sets, int s, int row, int vc, 
   EvalState& ev = eng.eval;
   const int side = v.side;
   const SquareSet safe = vc >= Queen ? sets.safe_queen : vc == Rook ? sets.safe_rook : sets.safe_minor;
-  const int from = kBitOf[s];
+  const int from = BIT_OF[s];
   SquareSet reach = 0;  // each line up to and including its first piece
-  for (const int8_t* line = kLinesOfRow[row]; *line >= 0; ++line) {
+  for (const int8_t* line = LINES_OF_ROW[row]; *line >= 0; ++line) {
     const int line_no = *line;
-    const SquareSet ray = kRay[line_no][from];
+    const SquareSet ray = RAY[line_no][from];
     const SquareSet pieces = ray & sets.occupied;
     // Without a piece the nearest "piece" is the far corner, whose ray along
     // this line is empty: the whole ray is reached.
     const int first = line_no < 4 ? lowest_bit(pieces | SquareSet{1} << 63) : highest_bit(pieces | 1);
-    reach |= ray ^ kRay[line_no][first];
-    const SquareSet behind = pieces & kRay[line_no][first];
+    reach |= ray ^ RAY[line_no][first];
+    const SquareSet behind = pieces & RAY[line_no][first];
     if (!behind) continue;
     // Only an enemy piece other than a pawn behind the first one makes a threat.
     const int second = nearest(behind, line_no);
     if (!(sets.enemy_big & SquareSet{1} << second)) continue;
-    const SquareSet further = behind & kRay[line_no][second];
-    const int third = further ? kSquareOf[nearest(further, line_no)] : 0;
-    if (line_threats(v, vc, kLineSteps[line_no], kSquareOf[first], kSquareOf[second], third)) e = ESCAPES_ENOUGH;
+    const SquareSet further = behind & RAY[line_no][second];
+    const int third = further ? SQUARE_OF[nearest(further, line_no)] : 0;
+    if (line_threats(v, vc, LINE_STEPS[line_no], SQUARE_OF[first], SQUARE_OF[second], third)) e = ESCAPES_ENOUGH;
   }
   const SquareSet empty = reach & ~sets.occupied;
   ev.mobility_sum += side * count_of_set(empty);
@@ -273,7 +273,7 @@ void slider(const SideView& v, const SideSets& sets, int s, int row) {
   const int side = v.side;
   const int p = abs_i(eng.pos.Board[s]);
   const int vc = slider_class(p);
-  if (p == Bishop) ev.centre_sum += side * ((2 * table_value(BishopSquareValue, s, side) - 20) / 3);
+  if (p == Bishop) ev.centre_sum += side * ((2 * table_value(BISHOP_SQUARE_VALUE, s, side) - 20) / 3);
 
   auto safe = [&](int t) {
     return !v.attacked(t) || (slider_class(v.least_attacker(t)) >= vc && v.defended(t));

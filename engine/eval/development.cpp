@@ -16,33 +16,37 @@ namespace {
 
 enum File : int { a = 1, b, c, d, e, f, g, h };
 
-// The board as seen by one side: own pieces positive, enemy pieces negative,
-// ranks counted from the side's own back rank.
+// The board as seen by side S: own pieces positive, enemy pieces negative,
+// ranks counted from the side's own back rank. S is a template argument so
+// that every pattern square is a constant.
+template <int S>
 struct Mirror {
-  int side;  // +1 White, -1 Black
+  static constexpr int side = S;  // +1 White, -1 Black
 
-  int square(int file, int rank) const { return 10 * ((side > 0 ? rank : 9 - rank) + 1) + file; }
-  // Relative piece code on (file, rank): Empty, +code own, -code enemy.
-  int at(int file, int rank) const {
-    int raw = eng.pos.Board[square(file, rank)];
-    return raw == Empty ? Empty : raw * side;
+  static constexpr int square(int file, int rank) { return 10 * ((S > 0 ? rank : 9 - rank) + 1) + file; }
+  // The piece on (file, rank) is `code` (own positive, enemy negative; never Empty).
+  bool is(int file, int rank, int code) const { return eng.pos.Board[square(file, rank)] == code * S; }
+  bool empty(int file, int rank) const { return eng.pos.Board[square(file, rank)] == Empty; }
+  bool any_pawn(int file, int rank) const {
+    const int raw = eng.pos.Board[square(file, rank)];
+    return raw == Pawn || raw == -Pawn;
   }
-  bool is(int file, int rank, int code) const { return at(file, rank) == code; }
-  bool empty(int file, int rank) const { return at(file, rank) == Empty; }
-  bool any_pawn(int file, int rank) const { int x = at(file, rank); return x == Pawn || x == -Pawn; }
+  // An enemy rook, queen or king.
+  bool enemy_major(int file, int rank) const { return eng.pos.Board[square(file, rank)] * S <= -Rook; }
   // A square number as the mirrored side would see it.
-  int mirrored(int sq) const { return side > 0 ? sq : square(file_of(sq), rank_of(sq)); }
+  int mirrored(int sq) const { return S > 0 ? sq : square(file_of(sq), rank_of(sq)); }
 };
 
 // Pattern sum of one side in its own view (positive = good for that side).
-int patterns(const Mirror& m) {
+template <int S>
+int patterns(const Mirror<S>& m) {
   const int side = m.side;
   const PlyRecord& ply = eng.pos.PlyState[eng.pos.Ply];
   const bool castle_short = side > 0 ? ply.castle_white_kingside : ply.castle_black_kingside;
   const bool castle_long = side > 0 ? ply.castle_white_queenside : ply.castle_black_queenside;
   const int enemy_king = eng.pos.KingSquare[side > 0 ? 1 : 0];
   const int P = Pawn, N = Knight, B = Bishop, R = Rook, K = King;
-  auto enemy_major = [&](int file, int rank) { return m.at(file, rank) <= -Rook; };
+  auto enemy_major = [&](int file, int rank) { return m.enemy_major(file, rank); };
   int s = 0;
 
   if (int q = nth_square(side * Queen, 0); q && m.mirrored(q) < 52) s += 8;                   // 1
@@ -109,7 +113,7 @@ int patterns(const Mirror& m) {
 }  // namespace
 
 // Pattern sum D of both sides, White's view (exposed for the tests).
-int32_t opening_pattern_sum() { return patterns(Mirror{White}) - patterns(Mirror{Black}); }
+int32_t opening_pattern_sum() { return patterns(Mirror<White>{}) - patterns(Mirror<Black>{}); }
 
 int32_t opening_development() {
   return eng.stack.opening_factor * weight(eng.settings.open_weight) * opening_pattern_sum() / 64;

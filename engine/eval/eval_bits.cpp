@@ -61,7 +61,7 @@ BoardSets read_board_sets() {
   const int8_t* black_map = eng.gen.AttackMap[1];
   BoardSets b;
   for (int i = 0; i < 64; ++i) {
-    const int sq = kSquareOf[i];
+    const int sq = SQUARE_OF[i];
     const SquareSet bit = SquareSet{1} << i;
     if (board[sq] >= Pawn) b.pieces[0] |= bit;
     if (board[sq] <= -Pawn) b.pieces[1] |= bit;
@@ -94,7 +94,7 @@ SquareSet least_attacker_squares(const int8_t* map, int code) {
   for (int k = 0; k < 4; ++k) set |= lane_bits(_mm_cmpeq_epi8(two_ranks(map, k), wanted), k);
 #else
   for (int b = 0; b < 64; ++b)
-    if (map[kSquareOf[b]] == code) set |= SquareSet{1} << b;
+    if (map[SQUARE_OF[b]] == code) set |= SquareSet{1} << b;
 #endif
   return set;
 }

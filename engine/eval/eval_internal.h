@@ -42,7 +42,7 @@ inline bool white_attacks(int sq) { return white_map(sq) != NO_WHITE_ATTACKER; }
 inline bool black_attacks(int sq) { return black_map(sq) != NO_BLACK_ATTACKER; }
 
 // Square tables indexed by [rank - 1][file - 1], White's view.
-inline constexpr int8_t KnightSquareValue[8][8] = {
+inline constexpr int8_t KNIGHT_SQUARE_VALUE[8][8] = {
     {-6, -4, -2, 0, 0, -2, -4, -6},    // rank 1
     {-1, 1, 2, 4, 4, 2, 1, -1},        // rank 2
     {1, 3, 5, 6, 6, 5, 3, 1},          // rank 3
@@ -52,7 +52,7 @@ inline constexpr int8_t KnightSquareValue[8][8] = {
     {0, 2, 5, 7, 7, 5, 2, 0},          // rank 7
     {-9, -4, -1, 1, 1, -1, -4, -9}};   // rank 8
 
-inline constexpr int8_t BishopSquareValue[8][8] = {
+inline constexpr int8_t BISHOP_SQUARE_VALUE[8][8] = {
     {0, 4, 8, 12, 12, 8, 4, 0},        // rank 1
     {4, 8, 12, 16, 16, 12, 8, 4},      // rank 2
     {8, 12, 16, 20, 20, 16, 12, 8},    // rank 3
@@ -62,7 +62,7 @@ inline constexpr int8_t BishopSquareValue[8][8] = {
     {4, 8, 12, 16, 16, 12, 8, 4},      // rank 7
     {0, 4, 8, 12, 12, 8, 4, 0}};       // rank 8
 
-inline constexpr int8_t PawnSquareValue[8][8] = {
+inline constexpr int8_t PAWN_SQUARE_VALUE[8][8] = {
     {0, 0, 0, 0, 0, 0, 0, 0},          // rank 1 (never used)
     {-6, -6, -6, -6, -6, -6, -6, -6},  // rank 2
     {-3, -2, -2, 0, 0, -4, -2, -3},    // rank 3

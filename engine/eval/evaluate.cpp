@@ -288,7 +288,7 @@ int32_t evaluate_full() {
   ev.running_value = u;
 
   const bool full = ss.material_only[ply] == 0 && ply <= ss.full_width_limit + 6 &&
-                    eng.settings.full_evaluation != 0;
+                    full_evaluation_in_force() != 0;
   if (!full) return finish(u);
 
   ev.centre_sum = 0;

@@ -30,7 +30,7 @@ struct CheckpointLabel {
   const char* label;
   int32_t EvalCheckpoints::*field;
 };
-inline constexpr CheckpointLabel kCheckpointLabels[EVAL_CHECKPOINT_COUNT] = {
+inline constexpr CheckpointLabel CHECKPOINT_LABELS[EVAL_CHECKPOINT_COUNT] = {
     {"mat", &EvalCheckpoints::cp_mat},      {"opn", &EvalCheckpoints::cp_opn},
     {"rnd", &EvalCheckpoints::cp_rnd},      {"saf", &EvalCheckpoints::cp_saf},
     {"bhp", &EvalCheckpoints::cp_bhp},      {"nearK", &EvalCheckpoints::cp_nearK},

@@ -23,12 +23,12 @@ constexpr int FIRST_PASSED_BONUS = 40;
 // The squares a pawn of each colour passes from its own square up to its
 // sixth rank (White: up to rank 6, Black: down to rank 3), its own included;
 // none from beyond.
-constexpr std::array<std::array<SquareSet, BOARD_SIZE>, 2> kWayToSixth = [] {
+constexpr std::array<std::array<SquareSet, BOARD_SIZE>, 2> WAY_TO_SIXTH = [] {
   std::array<std::array<SquareSet, BOARD_SIZE>, 2> t{};
   for (int sq = 0; sq < BOARD_SIZE; ++sq) {
-    if (kBitOf[sq] < 0) continue;
-    for (int w = sq; w < 81; w += 10) t[0][sq] |= SquareSet{1} << kBitOf[w];
-    for (int b = sq; b > 38; b -= 10) t[1][sq] |= SquareSet{1} << kBitOf[b];
+    if (BIT_OF[sq] < 0) continue;
+    for (int w = sq; w < 81; w += 10) t[0][sq] |= SquareSet{1} << BIT_OF[w];
+    for (int b = sq; b > 38; b -= 10) t[1][sq] |= SquareSet{1} << BIT_OF[b];
   }
   return t;
 }();
@@ -111,7 +111,7 @@ int pawn_value(const PawnView& v, int s) {
   // Pawn storm against a king castled on the other wing.
   if ((F <= 3 && v.storm_low) || (F >= 6 && v.storm_high)) val = (8 * R - 24) * P / 10;
   // Square table.
-  val += P * table_value(PawnSquareValue, s, v.side) / 6;
+  val += P * table_value(PAWN_SQUARE_VALUE, s, v.side) / 6;
   // Overextended on the fifth rank without both rear diagonals.
   if (R == 5 && P > 3 && !(board[back + 1] == own_pawn && board[back - 1] == own_pawn)) val += 15 - 5 * P;
   // Safety.
@@ -153,7 +153,7 @@ int pawn_value(const PawnView& v, int s) {
     }
   }
   // Passed test: no enemy pawn attack on the way up to the sixth rank.
-  if (kWayToSixth[v.side > 0 ? 0 : 1][s] & v.enemy_pawn_attack_set) {
+  if (WAY_TO_SIXTH[v.side > 0 ? 0 : 1][s] & v.enemy_pawn_attack_set) {
     if (R == 6) {
       val += 20;
       if (!v.attacked(front)) val += 10;

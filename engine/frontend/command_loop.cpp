@@ -29,12 +29,12 @@
 #include "settings.h"
 #include "tables/tt.h"
 #include "trace.h"
+#include "version.h"
 
 namespace {
 
-constexpr const char* kVersion = "2.62 KW";
-constexpr int kSetboardWords = 10;  // words read after "setboard"
-constexpr int kMaxSearchDepth = 48;  // deepest iteration the search can run ("sd")
+constexpr int SETBOARD_WORDS = 10;  // words read after "setboard"
+constexpr int MAX_SEARCH_DEPTH = 48;  // deepest iteration the search can run ("sd")
 
 // What a row of the command table decides.
 enum class Then {
@@ -82,14 +82,14 @@ Then cmd_new() {
 }
 
 Then cmd_setboard() {
-  char words[kSetboardWords][POSITION_BUFFER_SIZE];
+  char words[SETBOARD_WORDS][POSITION_BUFFER_SIZE];
   int count = 0;
   const char* rest = line_argument(0);
   int consumed = 0;
   char first[POSITION_BUFFER_SIZE];
   if (std::sscanf(rest, "%255s%n", first, &consumed) != 1) return Then::NewCycle;
   rest += consumed;
-  while (count < kSetboardWords && std::sscanf(rest, "%255s%n", words[count], &consumed) == 1) {
+  while (count < SETBOARD_WORDS && std::sscanf(rest, "%255s%n", words[count], &consumed) == 1) {
     rest += consumed;
     ++count;
   }
@@ -134,7 +134,7 @@ Then cmd_variant() {
 }
 
 Then cmd_protover() {
-  out("feature colors=0 myname=\"Zembrit %s by the Zembrit authors\"\n", kVersion);
+  out("feature colors=0 myname=\"Zembrit %s by the Zembrit authors\"\n", ZEMBRIT_VERSION);
   out("feature time=1 pause=0 name=1 reuse=0 draw=1 analyze=1 setboard=1\n");
   out("feature sigint=0 sigterm=0 ics=1\n");
   out("feature variants=\"normal,knightmate,fairy,shatranj,fischerandom,nocastle,wildcastle\"\n");
@@ -173,7 +173,7 @@ Then cmd_sd() {
   if (std::sscanf(eng.loop.line, "sd %d", &d) == 1) {
     // The search has plies 0..48: a deeper (or no) depth is brought into range.
     if (d < 1) d = 1;
-    if (d > kMaxSearchDepth) d = kMaxSearchDepth;
+    if (d > MAX_SEARCH_DEPTH) d = MAX_SEARCH_DEPTH;
     eng.settings.brute_force_depth = (int8_t)d;
     eng.level.clock = 1000000;
     eng.level.depth_level = (d - 2) / 2;
@@ -426,7 +426,7 @@ struct CommandRow {
 
 // The command table, in the order in which its rows are tried. "new" is
 // only reached outside analysis; analysis starts at "setboard".
-constexpr CommandRow kCommandTable[] = {
+constexpr CommandRow COMMAND_TABLE[] = {
     {"new", cmd_new},
     {"setboard", cmd_setboard},
     {"variant", cmd_variant},
@@ -467,10 +467,10 @@ constexpr CommandRow kCommandTable[] = {
     {"everplay", cmd_everplay},
     {nullptr, opponent_move},
 };
-constexpr int kAnalysisFirstRow = 1;  // "setboard"
+constexpr int ANALYSIS_FIRST_ROW = 1;  // "setboard"
 
 LoopNext run_table(int first_row) {
-  for (const CommandRow* row = kCommandTable + first_row; row != std::end(kCommandTable); ++row) {
+  for (const CommandRow* row = COMMAND_TABLE + first_row; row != std::end(COMMAND_TABLE); ++row) {
     if (row->word != nullptr && !word_is(row->word)) continue;
     switch (row->action()) {
       case Then::NextLine:
@@ -541,7 +541,7 @@ LoopNext dispatch_line(const char* text) {
       eng.pos.EngineSide = -eng.pos.EngineSide;
       return LoopNext::NewCycle;
     }
-    return run_table(kAnalysisFirstRow);
+    return run_table(ANALYSIS_FIRST_ROW);
   }
   if (word_is("exit") || word_is("quit")) std::exit(0);
   return run_table(0);

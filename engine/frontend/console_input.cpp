@@ -79,9 +79,9 @@ bool parse_number(int32_t& value) {
 // is not cleared and no alternate screen is entered. The library's own signal
 // handlers are kept out by restoring the previous dispositions.
 int terminal_key() {
-  static const int kSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGWINCH, SIGCONT, SIGTTIN, SIGTTOU};
-  struct sigaction saved[sizeof kSignals / sizeof kSignals[0]];
-  for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) sigaction(kSignals[i], nullptr, &saved[i]);
+  static const int SIGNALS[] = {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGWINCH, SIGCONT, SIGTTIN, SIGTTOU};
+  struct sigaction saved[sizeof SIGNALS / sizeof SIGNALS[0]];
+  for (size_t i = 0; i < sizeof SIGNALS / sizeof SIGNALS[0]; ++i) sigaction(SIGNALS[i], nullptr, &saved[i]);
 
   const int tty_fd = dup(STDIN_FILENO);
   FILE* tty_out = tty_fd >= 0 ? fdopen(tty_fd, "w") : nullptr;
@@ -100,7 +100,7 @@ int terminal_key() {
   if (tty_out != nullptr) std::fclose(tty_out);
   else if (tty_fd >= 0) close(tty_fd);
 
-  for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) sigaction(kSignals[i], &saved[i], nullptr);
+  for (size_t i = 0; i < sizeof SIGNALS / sizeof SIGNALS[0]; ++i) sigaction(SIGNALS[i], &saved[i], nullptr);
   return c;
 }
 

@@ -31,14 +31,14 @@ enum class AfterEnd { NewCycle, NextLine, MoveAgain };
 
 // Game half-move counts at which a hopeless-or-level engine offers a draw
 // (and at every move above the last threshold).
-constexpr int kDrawOfferCounts[] = {200, 220, 240, 260, 280, 300, 320};
-constexpr int kDrawOfferAlwaysAbove = 340;
-constexpr int32_t kHopelessScore = -1100;  // engine-view score counted toward resigning
-constexpr int kResignAfter = 3;            // hopeless announcements in a row
+constexpr int DRAW_OFFER_COUNTS[] = {200, 220, 240, 260, 280, 300, 320};
+constexpr int DRAW_OFFER_ALWAYS_ABOVE = 340;
+constexpr int32_t HOPELESS_SCORE = -1100;  // engine-view score counted toward resigning
+constexpr int RESIGN_AFTER = 3;            // hopeless announcements in a row
 
 bool draw_offer_due(int half_moves) {
-  if (half_moves > kDrawOfferAlwaysAbove) return true;
-  for (int count : kDrawOfferCounts)
+  if (half_moves > DRAW_OFFER_ALWAYS_ABOVE) return true;
+  for (int count : DRAW_OFFER_COUNTS)
     if (half_moves == count) return true;
   return false;
 }
@@ -50,10 +50,10 @@ bool resign_or_offer_draw() {
   int32_t score = compute_engine_view_score();
   if (eng.variant.VariantActive != 0 || eng.settings.resign_in_lost_position == 0) return true;
   if (draw_offer_due(eng.history.game_half_moves) && score <= 0) out("offer draw\n");
-  if (score <= kHopelessScore) {
+  if (score <= HOPELESS_SCORE) {
     if (loop.resign_count > 1) out("Zembrit thinking about resigning\n");
     ++loop.resign_count;
-    if (loop.resign_count == kResignAfter) {
+    if (loop.resign_count == RESIGN_AFTER) {
       out("Zembrit resigns\n");
       out("computer resigns\n");
       return false;

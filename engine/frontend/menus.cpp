@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr const char* kEnglishLetters = "P  NBRQK";
-constexpr const char* kDanishLetters = "B  SLTDK";  // pawn B, knight S, bishop L, rook T, queen D
+constexpr const char* ENGLISH_LETTERS = "P  NBRQK";
+constexpr const char* DANISH_LETTERS = "B  SLTDK";  // pawn B, knight S, bishop L, rook T, queen D
 
 // A built-in test position: its menu key, menu line and position text.
 struct BuiltInPosition {
@@ -35,7 +35,7 @@ struct BuiltInPosition {
   const char* text;  // nullptr: the entry is handled by the menu itself
 };
 
-const BuiltInPosition kPositions[] = {
+const BuiltInPosition POSITIONS[] = {
     {'1', "\n 1  Quit", nullptr},
     {'2', "\n 2  The matesearch finds g4+!! in a few seconds. (1,0,0)",
      "q7/1p2pppb/7p/1P5k/4PP1b/2P3PP/1N1N3K/6B1/w g3-g4+!"},
@@ -390,7 +390,7 @@ void main_menu() {
 void positions_menu() {
   for (;;) {
     out("\n\n");
-    for (const BuiltInPosition& p : kPositions) out("%s", p.line);
+    for (const BuiltInPosition& p : POSITIONS) out("%s", p.line);
     out("\n X  Back to the main menu");
     out("\n\n? ");
     const int key = read_key();
@@ -405,7 +405,7 @@ void positions_menu() {
       ShowBoard();
       position_loaded();
     } else {
-      for (const BuiltInPosition& p : kPositions) {
+      for (const BuiltInPosition& p : POSITIONS) {
         if (p.key == key && p.text != nullptr) {
           load_position(p.text);
           break;
@@ -425,7 +425,7 @@ void special_options_menu() {
     switch (key) {
       case '1':
         std::strcpy(eng.pos.PieceLetters,
-                    eng.pos.PieceLetters[0] == 'B' ? kEnglishLetters : kDanishLetters);
+                    eng.pos.PieceLetters[0] == 'B' ? ENGLISH_LETTERS : DANISH_LETTERS);
         break;
       case '4':
         out("queen value ? ");

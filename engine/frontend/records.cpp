@@ -79,7 +79,7 @@ void print_time_line() {
 
 namespace {
 
-constexpr int32_t kMateScoreLimit = 29999;  // engine-view scores beyond this are mates
+constexpr int32_t MATE_SCORE_LIMIT = 29999;  // engine-view scores beyond this are mates
 
 // The start position of the variant selected in the settings (the first of
 // shatranj, knightmate and nightrider whose flag is set; else normal chess).
@@ -103,7 +103,7 @@ void new_game() {
   RecordState& r = eng.records;
   if (!loop.analysis_mode) {
     int32_t score = compute_engine_view_score();
-    if (score > kMateScoreLimit || score < -kMateScoreLimit) {
+    if (score > MATE_SCORE_LIMIT || score < -MATE_SCORE_LIMIT) {
       if (eng.history.game_half_moves > 0) out("\ncomputer mates\n");
     } else {
       out("\n\nReady for a new game now...\n\n");

@@ -26,11 +26,11 @@
 #include "settings.h"
 #include "tables/tt.h"
 #include "trace.h"
+#include "version.h"
 
 namespace {
 
-constexpr const char* kVersion = "2.62 KW";
-constexpr const char* kVersionDate = "10-10-2009";
+constexpr const char* VERSION_DATE = "10-10-2009";
 
 bool engine_has_mate() {
   int32_t root = eng.stack.bound[0];
@@ -40,7 +40,7 @@ bool engine_has_mate() {
 
 int32_t engine_view(int32_t value) { return eng.pos.EngineSide == Black ? -value : value; }
 
-constexpr int32_t kInterfaceMateBase = 100000;  // the protocol's mate in N: 100000 + N
+constexpr int32_t INTERFACE_MATE_BASE = 100000;  // the protocol's mate in N: 100000 + N
 
 // The score of a thinking line: the engine's view, where an interface reads a
 // mate as 100000 + N (mate in N moves) or -100000 - N (mated in N), so that it
@@ -51,7 +51,7 @@ int32_t thinking_score(int32_t value) {
   const int32_t plies = MATE_VALUE - (score > 0 ? score : -score);  // to the mated position
   int32_t moves = (plies + 1) / 2;
   if (moves < 1) moves = 1;  // the variants' wins score a little beyond a mate
-  return score > 0 ? kInterfaceMateBase + moves : -kInterfaceMateBase - moves;
+  return score > 0 ? INTERFACE_MATE_BASE + moves : -INTERFACE_MATE_BASE - moves;
 }
 
 // The best root move as two square texts (a promotion by its real to-square).
@@ -65,7 +65,7 @@ void write_best_move(void (*write)(const char*, ...)) {
 
 // Trace lines of the new-best report (not during the quiet one-ply search).
 void trace_new_best() {
-  if (eng.trace.gameinfo_open && !eng.search.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY) {
+  if (eng.trace.gameinfo_open && !eng.stack.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY) {
     trace_stamp(eng.trace.gameinfo);
     write_best_move(gameinfo_write);
   }
@@ -106,7 +106,7 @@ void diagnostic_block() {
       "again)=%.0f",
       table.error_count, table.nofinal_cutoff_count, table.read_count, table.read_ok_count, table.read_ok_final_count);
   out("(hash-elementer: max=%d used=%.0f used-pct=%.1f - VERSION %s Date %s", (int)table.index_mask, table.used_count,
-      table.used_count * 100 / (double)(uint32_t)table.index_mask, kVersion, kVersionDate);
+      table.used_count * 100 / (double)(uint32_t)table.index_mask, ZEMBRIT_VERSION, VERSION_DATE);
 }
 
 void statistics() {
@@ -181,7 +181,7 @@ void report_new_best() {
     if (eng.settings.magic_number == 23) s.preset_root_bound = NO_PRESET_BOUND;
   }
   trace_new_best();
-  if (!s.one_ply_running) {
+  if (!ss.one_ply_running) {
     now_cs();
     double elapsed = eng.clock.elapsed;
     out("\n%d %d %d %.0f ", ss.iteration_depth, thinking_score(ss.bound[0]), (int)elapsed, ss.node_count);
@@ -214,7 +214,7 @@ void announce_and_summarise() {
     trace_stamp(eng.trace.search_trace);
     search_trace_write("calculation of move ended\n\n\n");
   }
-  if (eng.trace.gameinfo_open && !s.one_ply_running && loop.PlayMode != PLAY_EVERPLAY) {
+  if (eng.trace.gameinfo_open && !ss.one_ply_running && loop.PlayMode != PLAY_EVERPLAY) {
     trace_stamp(eng.trace.gameinfo);
     gameinfo_write("calculation of move ended\n\n");
   }
@@ -232,11 +232,10 @@ void announce_and_summarise() {
     announce_move(0);
     score_text(ss.bound[0]);
   }
-  if (eng.settings.use_hashtables > 0 && eng.settings.bishop_pair != 38) FollowStoredLine(1);
+  if (hashtables_in_force() > 0 && eng.settings.bishop_pair != 38) FollowStoredLine(1);
 }
 
 void final_report() {
-  SearchState& s = eng.search;
   auto& ss = eng.stack;
   RecordState& r = eng.records;
   now_cs();
@@ -250,7 +249,7 @@ void final_report() {
     ss.best_to[0] = (uint8_t)r.mate_record_to;
     ss.bound[0] = r.mate_record_value;
   }
-  if (s.one_ply_running) return;
+  if (ss.one_ply_running) return;
   if (eng.loop.PlayMode == PLAY_SELFPLAY) {
     announce_and_summarise();
     return;
@@ -262,7 +261,7 @@ void final_report() {
       ss.node_count);
   announce_move(0);
   score_text(ss.bound[0]);
-  if (eng.settings.use_hashtables > 0 && eng.settings.bishop_pair != 38) {
+  if (hashtables_in_force() > 0 && eng.settings.bishop_pair != 38) {
     out("  line=");
     FollowStoredLine(1);
   }

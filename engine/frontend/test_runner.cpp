@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kFileLineSize = 240;  // lines are read in pieces of at most 239 characters
+constexpr int FILE_LINE_SIZE = 240;  // lines are read in pieces of at most 239 characters
 
 // The short names the dialogue offers and the files they stand for.
 struct OfferedFile {
@@ -42,7 +42,7 @@ struct OfferedFile {
   const char* file;
 };
 
-const OfferedFile kOfferedFiles[] = {
+const OfferedFile OFFERED_FILES[] = {
     {"b", "badmoves.epd"}, {"bt", "bt2630.epd"},   {"c", "Colditz.epd"},
     {"e", "endgmate.epd"}, {"i", "insufmat.epd"},  {"rb", "rookbish.epd"},
     {"l", "Varkel1.epd"},  {"m", "matesrch.epd"},  {"t", "timetest.epd"},
@@ -59,7 +59,7 @@ struct SavedDisplay {
 // itself (user_file 1).
 void choose_file(const char* typed) {
   MenuState& m = eng.menus;
-  for (const OfferedFile& f : kOfferedFiles) {
+  for (const OfferedFile& f : OFFERED_FILES) {
     if (std::strcmp(typed, f.typed) == 0) {
       std::snprintf(m.test_file_name, sizeof m.test_file_name, "%s", f.file);
       m.user_file = 0;
@@ -90,7 +90,7 @@ FILE* open_test_file(const char* name) {
 
 // Reads the next line of the test file into the position buffer.
 bool next_line(FILE* file) {
-  return std::fgets(eng.pos.PositionBuffer, kFileLineSize, file) != nullptr;
+  return std::fgets(eng.pos.PositionBuffer, FILE_LINE_SIZE, file) != nullptr;
 }
 
 void set_mark(char mark) {

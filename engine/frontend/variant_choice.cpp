@@ -23,7 +23,7 @@ struct VariantChoice {
 };
 
 // "new" sets up the first variant selected in the settings, in this order.
-constexpr VariantChoice kVariantChoices[] = {
+constexpr VariantChoice VARIANT_CHOICES[] = {
     {&VariantState::variant_nightrider, "nightrider", VARIANT_NIGHTRIDER, true},
     {&VariantState::variant_chancellor, "chancellor", VARIANT_CHANCELLOR, true},
     {&VariantState::variant_archbishop, "archbishop", VARIANT_ARCHBISHOP, true},
@@ -40,12 +40,12 @@ constexpr VariantChoice kVariantChoices[] = {
     {&VariantState::variant_nocastle, "nocastle", VARIANT_NOCASTLE, false},
     {&VariantState::variant_wildcastle, "wildcastle", VARIANT_WILDCASTLE, false},
 };
-static_assert(sizeof kVariantChoices / sizeof kVariantChoices[0] == VARIANT_FLAG_COUNT,
+static_assert(sizeof VARIANT_CHOICES / sizeof VARIANT_CHOICES[0] == VARIANT_FLAG_COUNT,
               "one choice per variant flag");
 
 // The first variant the flags select, or nullptr for normal chess.
 const VariantChoice* flagged_variant() {
-  for (const VariantChoice& choice : kVariantChoices)
+  for (const VariantChoice& choice : VARIANT_CHOICES)
     if (eng.variant.*choice.flag != 0) return &choice;
   return nullptr;
 }
@@ -64,14 +64,14 @@ void set_up_flagged_variant() {
 // The settings file's choice, kept while an interface's choice is in force.
 void save_settings_choice() {
   LoopState& loop = eng.loop;
-  for (int i = 0; i < VARIANT_FLAG_COUNT; ++i) loop.settings_variant_flags[i] = eng.variant.*kVariantChoices[i].flag;
+  for (int i = 0; i < VARIANT_FLAG_COUNT; ++i) loop.settings_variant_flags[i] = eng.variant.*VARIANT_CHOICES[i].flag;
   loop.settings_before_variant = eng.settings;
   loop.variant_by_interface = 1;
 }
 
 void restore_settings_choice() {
   LoopState& loop = eng.loop;
-  for (int i = 0; i < VARIANT_FLAG_COUNT; ++i) eng.variant.*kVariantChoices[i].flag = loop.settings_variant_flags[i];
+  for (int i = 0; i < VARIANT_FLAG_COUNT; ++i) eng.variant.*VARIANT_CHOICES[i].flag = loop.settings_variant_flags[i];
   restore_variant_settings(loop.settings_before_variant);
   RestoreNormalRules();
   loop.variant_by_interface = 0;
@@ -84,7 +84,7 @@ const VariantChoice* variant_named(const char* name, const VariantChoice* unknow
   const bool fairy = std::strcmp(name, "fairy") == 0;
   const LoopState& loop = eng.loop;
   for (int i = 0; i < VARIANT_FLAG_COUNT; ++i) {
-    const VariantChoice& choice = kVariantChoices[i];
+    const VariantChoice& choice = VARIANT_CHOICES[i];
     if (!fairy && std::strcmp(name, choice.name) == 0) return &choice;
     // "fairy": the settings file's own choice, kept aside while another is in force.
     const int32_t selected = loop.variant_by_interface ? loop.settings_variant_flags[i] : eng.variant.*choice.flag;
@@ -101,12 +101,12 @@ void set_up_settings_variant() {
 }
 
 bool select_interface_variant(const char* name) {
-  static const VariantChoice kUnknown = {nullptr, "", -1, false};
-  const VariantChoice* chosen = variant_named(name, &kUnknown);
-  if (chosen == &kUnknown) return false;
+  static const VariantChoice UNKNOWN = {nullptr, "", -1, false};
+  const VariantChoice* chosen = variant_named(name, &UNKNOWN);
+  if (chosen == &UNKNOWN) return false;
   if (eng.loop.variant_by_interface) restore_settings_choice();
   save_settings_choice();
-  for (const VariantChoice& choice : kVariantChoices) eng.variant.*choice.flag = 0;
+  for (const VariantChoice& choice : VARIANT_CHOICES) eng.variant.*choice.flag = 0;
   if (chosen != nullptr) eng.variant.*chosen->flag = 1;
   force_variant_settings(chosen != nullptr && chosen->variant == VARIANT_SHATRANJ, chosen != nullptr);
   RestoreNormalRules();  // also for "normal", which sets up nothing

@@ -37,9 +37,9 @@ int32_t opening_factor() {
       if (b[sq] <= -Knight && b[sq] >= -Queen) ++x;
     return x;
   }
-  static constexpr int8_t kHome[8] = {-Rook, -Knight, -Bishop, -Queen, -King, -Bishop, -Knight, -Rook};
+  static constexpr int8_t HOME[8] = {-Rook, -Knight, -Bishop, -Queen, -King, -Bishop, -Knight, -Rook};
   for (int i = 0; i < 8; ++i)
-    if (b[SQ_A8 + i] == kHome[i]) ++x;
+    if (b[SQ_A8 + i] == HOME[i]) ++x;
   return x;
 }
 
@@ -110,7 +110,7 @@ void compute_move() {
   }
   ss.lazy_margin = std::abs(pawn_structure()) + 20;
   s.next_time_check = 625;
-  s.next_deep_check = kDeepCheckInterval;
+  s.next_deep_check = DEEP_CHECK_INTERVAL;
   s.time_used_at_start = 0;
   ss.opening_factor = opening_factor();
 
@@ -161,13 +161,10 @@ void compute_move() {
   eng.clock.elapsed = 0;
 
   // Node counts, the ztrace line schedule, the per-ply null-move and
-  // material-only marks; the settings the mate search switches off are kept.
+  // material-only marks.
   ss.node_count = 0;
   s.next_line_print = 30000;
   s.preset_root_bound = NO_PRESET_BOUND;
-  s.saved_full_evaluation = st.full_evaluation;
-  s.saved_use_hashtables = st.use_hashtables;
-  s.saved_selektiv_search_initiative = st.selektiv_search_initiative;
   for (int p = 0; p < SEARCH_PLIES; ++p) {
     ss.null_state[p] = NULL_STATE_NORMAL;
     ss.null_on_path[p] = 0;
@@ -178,19 +175,17 @@ void compute_move() {
   // Mate search first, over the forcing moves only, when it is switched on and
   // the move has a time budget.
   int first = 1;
-  if (st.mate_search_depth != 0 && st.iterativ_search == 1 && T >= 4) {
+  if (!ss.one_ply_running && st.mate_search_depth != 0 && iterative_in_force() && T >= 4) {
     eng.gen.QuiescenceMode = 1;
     s.selective_plies = 0;
     ss.iteration_depth = 0;
-    st.selektiv_search_initiative = 0;
-    st.use_hashtables = 0;
-    st.full_evaluation = 0;
+    ss.table_off = 1;
+    ss.full_evaluation_off = 1;
     generate_ply_zero_list();  // in the mate search's form: forcing moves only
     eng.gen.QuiescenceMode = 0;
     if (ss.move_count[0] == 0) {
-      st.use_hashtables = s.saved_use_hashtables;
-      st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
-      st.full_evaluation = s.saved_full_evaluation;
+      ss.table_off = 0;
+      ss.full_evaluation_off = 0;
     } else {
       first = 0;
       s.mate_horizon = 8;
@@ -206,7 +201,7 @@ void compute_move() {
   ss.bound[0] = ss.extreme[0] = ss.worst[0];
 
   // Without iterative deepening a timeless search goes straight to the last iteration.
-  if (st.iterativ_search != 1 && T <= 0) first = last_iteration();
+  if (!iterative_in_force() && T <= 0) first = last_iteration();
   ss.iteration_depth = (int8_t)first;
 
   // Iterative deepening, then the final report of a position with moves.
@@ -218,46 +213,33 @@ void compute_move() {
   // A clock level allots its time anew for every move.
   if (clock_level()) lv.move_time = 0;
 
-  // Totals, and the settings the mate search switched off.
+  // Totals; whatever the mate search switched off is on again.
   s.total_nodes += ss.node_count;
-  st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
-  st.use_hashtables = s.saved_use_hashtables;
-  st.full_evaluation = s.saved_full_evaluation;
+  ss.table_off = 0;
+  ss.full_evaluation_off = 0;
 }
 
 void one_ply_search() {
-  auto& st = eng.settings;
   auto& s = eng.search;
-  const int8_t brute = st.brute_force_depth;
+  auto& ss = eng.stack;
   const int8_t selective = s.selective_plies;
-  const int32_t check = st.check_search_depth;
-  const int32_t mate = st.mate_search_depth;
-  const int32_t iterative = st.iterativ_search;
   const int32_t screen = eng.menus.screen_info;
-  const int32_t hash = st.use_hashtables;
   const SearchLimits limits = eng.level;
 
-  st.brute_force_depth = 1;
+  // one_ply_running stands for depth 1, no mate search, no iterations before
+  // the last and no table (see last_iteration, iterative_in_force and
+  // hashtables_in_force); the settings stay as they are.
   s.selective_plies = 1;
-  st.check_search_depth = 0;
-  st.mate_search_depth = 0;
-  st.iterativ_search = 0;
   eng.menus.screen_info = 0;
-  st.use_hashtables = 0;
   static_cast<SearchLimits&>(eng.level) = SearchLimits{};
-  s.one_ply_running = 1;
+  ss.one_ply_running = 1;
   eng.pos.EngineSide = (int8_t)-eng.pos.EngineSide;
 
   compute_move();
 
   eng.pos.EngineSide = (int8_t)-eng.pos.EngineSide;
-  s.one_ply_running = 0;
-  st.brute_force_depth = brute;
+  ss.one_ply_running = 0;
   s.selective_plies = selective;
-  st.check_search_depth = check;
-  st.mate_search_depth = mate;
-  st.iterativ_search = iterative;
   eng.menus.screen_info = screen;
-  st.use_hashtables = hash;
   static_cast<SearchLimits&>(eng.level) = limits;
 }

@@ -45,8 +45,8 @@ void generate_ply_zero_list() {
 
 namespace {
 
-constexpr int kAllMoves = 1 << 20;  // width "125": every move of the node
-constexpr double kMaxCheckInterval = 200000;  // nodes between time checks at ply 1, at most
+constexpr int ALL_MOVES = 1 << 20;  // width "125": every move of the node
+constexpr double MAX_CHECK_INTERVAL = 200000;  // nodes between time checks at ply 1, at most
 
 bool mate_for_engine() {
   const int32_t v = eng.stack.bound[0];
@@ -89,13 +89,13 @@ void set_limits(int d) {
 }
 
 bool console_shows_depth() {
-  return !eng.loop.XboardMode && eng.menus.screen_info == 1 && !eng.search.one_ply_running;
+  return !eng.loop.XboardMode && eng.menus.screen_info == 1 && !eng.stack.one_ply_running;
 }
 
 }  // namespace
 
 int last_iteration() {
-  int last = eng.settings.brute_force_depth;
+  int last = eng.stack.one_ply_running ? 1 : eng.settings.brute_force_depth;
   if (last > HORIZON_CAP) last = HORIZON_CAP;
   if (last < 1) last = 1;
   return last;
@@ -119,7 +119,7 @@ int mate_width(double w) {
   if (w < 1000000) return 2;
   if (w < 100000000) return 4;
   if (w < 900000000) return 8;
-  return kAllMoves;
+  return ALL_MOVES;
 }
 
 bool mate_search_closes(int p) {
@@ -143,7 +143,7 @@ bool root_check_ply1() {
   // to keep a check within a fraction of a second.
   const int factor = eng.level.speed_factor > 0 ? eng.level.speed_factor : 1;
   const double interval = 1000.0 * factor;
-  s.next_time_check = ss.node_count + (interval < kMaxCheckInterval ? interval : kMaxCheckInterval);
+  s.next_time_check = ss.node_count + (interval < MAX_CHECK_INTERVAL ? interval : MAX_CHECK_INTERVAL);
   const bool out_of_time = budget && ss.iteration_depth >= 3 && percent_used() > 90;
   if (!out_of_time && !analysis_input()) return false;
   ss.bound[0] = s.best_root_value;
@@ -168,7 +168,7 @@ bool overrun_check() {
   auto& s = eng.search;
   auto& ss = eng.stack;
   if (ss.node_count <= s.next_deep_check) return false;
-  s.next_deep_check = ss.node_count + kDeepCheckInterval;
+  s.next_deep_check = ss.node_count + DEEP_CHECK_INTERVAL;
   const bool budget = eng.level.move_time > 0;
   if (!(budget && (percent_used() > 100 || past_share_limit())) && !analysis_input() && !interrupt_stop_pending())
     return false;
@@ -224,11 +224,11 @@ void root_move_finished() {
   }
   eng.gen.MoveScore[0][i] = ss.bound[1];
   s.last_root_depth = ss.iteration_depth;
-  if (eng.menus.screen_info == 1 && !s.one_ply_running) out(" %d", ss.bound[1]);
+  if (eng.menus.screen_info == 1 && !ss.one_ply_running) out(" %d", ss.bound[1]);
 }
 
 bool screen_trace(int p) {
-  return p <= eng.menus.ztrace_depth && !eng.search.one_ply_running;
+  return p <= eng.menus.ztrace_depth && !eng.stack.one_ply_running;
 }
 
 bool file_trace(int p) {
@@ -247,7 +247,7 @@ void maybe_print_line(int p) {
     print_line();
     return;
   }
-  if (eng.menus.ztrace_depth == -30000 && !s.one_ply_running && ss.node_count >= s.next_line_print) {
+  if (eng.menus.ztrace_depth == -30000 && !ss.one_ply_running && ss.node_count >= s.next_line_print) {
     s.next_line_print = ss.node_count + 30000;
     node_column = true;
     print_line();
@@ -342,11 +342,10 @@ void search_pass() {
   const int d = ss.iteration_depth;
   const int32_t T = eng.level.move_time;
 
-  s.saved_check_search_depth = st.check_search_depth;
   if (d == 1) s.time_used_at_start = percent_used();
   if (st.quiet_experiment && T > 0 && !(eng.loop.PlayMode == PLAY_EVERPLAY && eng.pos.EngineSide < 0)) {
-    static constexpr double kQuickNodes[6] = {0, 0, 500, 2500, 12500, 60000};
-    if (d >= 2 && d <= 5 && ss.node_count < kQuickNodes[d]) s.sel_depth_shown += 2;
+    static constexpr double QUICK_NODES[6] = {0, 0, 500, 2500, 12500, 60000};
+    if (d >= 2 && d <= 5 && ss.node_count < QUICK_NODES[d]) s.sel_depth_shown += 2;
   }
   // Kept within a million so that credit sums cannot overflow whatever the
   // setting holds.
@@ -358,7 +357,6 @@ void search_pass() {
   if (d == 0) {
     s.selective_plies = 0;
     set_limits(0);
-    st.check_search_depth = ss.horizon;
   } else {
     set_limits(d);
     if (ss.lazy_margin > 5) ss.lazy_margin -= 5;
@@ -376,12 +374,12 @@ void search_pass() {
     trace_stamp(eng.trace.search_trace);
     search_trace_write("Search to depth %d", d);
   }
-  if (!eng.loop.XboardMode && !s.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY &&
+  if (!eng.loop.XboardMode && !ss.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY &&
       eng.trace.gameinfo_open) {
     trace_stamp(eng.trace.gameinfo);
     gameinfo_write("Search to depth %d", d);
   }
-  if (console_shows_depth() || (eng.menus.ztrace_depth > 0 && !s.one_ply_running)) {
+  if (console_shows_depth() || (eng.menus.ztrace_depth > 0 && !ss.one_ply_running)) {
     out("\n\n Search to depth %d", d);
     out("\n    plus a %d ply extended selektive search", s.selective_plies);
     if (st.selektiv_search_dynamic < 80) out(" (plus dynamic quiet move extension)");
@@ -389,14 +387,13 @@ void search_pass() {
   // An interface takes every line of four numbers as the engine's latest
   // evaluation; this one names no move and no score yet, so it is for the
   // console only.
-  if (eng.loop.post_mode && !eng.loop.XboardMode && !s.one_ply_running && s.root_side == eng.pos.EngineSide) {
+  if (eng.loop.post_mode && !eng.loop.XboardMode && !ss.one_ply_running && s.root_side == eng.pos.EngineSide) {
     now_cs();
     out("\n%d %d %d %d ", d, 0, (int)eng.clock.elapsed, (int)ss.node_count);
   }
 
   search_loop();
   unwind_to_root();  // the loop returns at the root; nothing is left made
-  st.check_search_depth = s.saved_check_search_depth;
 }
 
 void run_iteration() {
@@ -430,7 +427,7 @@ void run_iteration() {
       search_pass();
     }
     const int mode = eng.loop.PlayMode;
-    const bool show = mode != PLAY_SELFPLAY && mode != PLAY_EVERPLAY && !s.one_ply_running &&
+    const bool show = mode != PLAY_SELFPLAY && mode != PLAY_EVERPLAY && !ss.one_ply_running &&
                       (eng.loop.XboardMode || eng.menus.screen_info == 1);
     if (show) {
       int reached = HORIZON_CAP;
@@ -451,7 +448,7 @@ void run_iteration() {
     return;
   }
 
-  eng.settings.full_evaluation = s.saved_full_evaluation;
+  ss.full_evaluation_off = 0;
   const auto& sol = eng.pos.SolutionMove;
   const int best_from = ss.best_from[0];
   if (eng.menus.test_run == 1 && eng.menus.stop_when_solved && d >= 2 && sol.mark == '!' &&
@@ -462,7 +459,6 @@ void run_iteration() {
 void iterate() {
   auto& s = eng.search;
   auto& ss = eng.stack;
-  auto& st = eng.settings;
   // iteration_depth is the loop's iteration number: after the loop it is the
   // first iteration that did not run (the final report shows it minus one).
   const bool mate_search_first = ss.iteration_depth == 0;
@@ -480,10 +476,9 @@ void iterate() {
     // A single legal move needs no deeper search.
     if (d >= 3 && ss.move_count[0] == 1) break;
     // Fresh root list at iteration 1 (after the mate search) or when not iterative.
-    if (d == 1 || st.iterativ_search != 1) {
+    if (d == 1 || !iterative_in_force()) {
       eng.gen.QuiescenceMode = 0;
-      st.use_hashtables = s.saved_use_hashtables;
-      st.selektiv_search_initiative = s.saved_selektiv_search_initiative;
+      ss.table_off = 0;
       set_limits(d);
       generate_root_list();
     }

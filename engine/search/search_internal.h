@@ -5,7 +5,9 @@
 
 #include "engine_state.h"
 #include "search/search.h"
+#include "search/search_stack.h"
 #include "search/search_state.h"
+#include "settings.h"
 
 namespace search_detail {
 
@@ -56,8 +58,11 @@ bool mate_search_closes(int p);
 int mate_width(double w);
 // worst[] of the coming iteration (mate-search rule when `mate_search`).
 void set_worst(bool mate_search);
-// The last iteration, kept inside the stack.
+// The last iteration, kept inside the stack (1 in the one-ply search).
 int last_iteration();
+// True when the computation deepens iteratively: iterativ_search is 1 and it
+// is not the one-ply search.
+inline bool iterative_in_force() { return !eng.stack.one_ply_running && eng.settings.iterativ_search == 1; }
 
 // The engine's remaining time in centiseconds: the interface's "time", or the
 // engine's own clock in a console game.

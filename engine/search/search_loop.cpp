@@ -29,7 +29,7 @@ int32_t RootScore() { return eng.stack.bound[0]; }
 
 namespace {
 
-constexpr int64_t kMaxNoise = 10000;  // bound of the opening noise, centipawns
+constexpr int64_t MAX_NOISE = 10000;  // bound of the opening noise, centipawns
 
 // The first entry from i to n with the highest score (White to move) or the
 // lowest (Black); i itself when no score passes the start value.
@@ -93,7 +93,7 @@ void back_up(int p) {
   ss.horizon_tag[q] = ss.horizon_tag[p];
   ss.best_from[q] = eng.gen.MoveFrom[q][idx];
   ss.best_to[q] = eng.gen.MoveTo[q][idx];
-  const int use = eng.settings.use_hashtables;
+  const int use = hashtables_in_force();
   if (use != 11 && use != 111) {
     set_trace_mark(1, '1');
     StoreEntry(q, ss.best_from[q], ss.best_to[q], v, STORE_NORMAL);
@@ -128,7 +128,7 @@ void exhausted_node(int p) {
     set_trace_mark(10, '0');
     if (file_trace(p)) search_trace_write(" v=stalemate2");
   }
-  if (eng.settings.magic_number == 32 && eng.settings.use_hashtables > 0) {
+  if (eng.settings.magic_number == 32 && hashtables_in_force() > 0) {
     // An entry of this node that is not marked complete becomes complete.
     const auto& ps = eng.pos.PlyState[p];
     ReadSlot(ps.KeyA & eng.tables.index_mask);
@@ -285,8 +285,8 @@ void descend(int from, int to, int mode) {
     } else {
       // 64 bits, then kept within a pawn-scale range: the weight is a setting.
       int64_t noise = (int64_t)((r % 13 - 6) * X / (X == 8 ? 4 : 8)) * eng.settings.open_random_moves_weight / 8;
-      if (noise > kMaxNoise) noise = kMaxNoise;
-      if (noise < -kMaxNoise) noise = -kMaxNoise;
+      if (noise > MAX_NOISE) noise = MAX_NOISE;
+      if (noise < -MAX_NOISE) noise = -MAX_NOISE;
       ss.root_noise = (int32_t)noise;
     }
     if (ss.move_index[0] == 0) ss.credit[1] += 8;
@@ -324,7 +324,7 @@ void descend(int from, int to, int mode) {
   }
 
   // Table probe.
-  if (p < ss.iteration_depth + s.selective_plies && eng.settings.use_hashtables > 0) {
+  if (p < ss.iteration_depth + s.selective_plies && hashtables_in_force() > 0) {
     set_trace_mark(1, '1');
     int32_t stored = 0;
     const ProbeOutcome probe = ProbeNode(&stored);
@@ -442,7 +442,7 @@ void ascend() {
     if (idx >= ss.move_count[e]) break;
     if (!skip_move(e, idx, late)) return;
   }
-  const int use = eng.settings.use_hashtables;
+  const int use = hashtables_in_force();
   if ((use == 78 || use == 79) && !late) {
     set_trace_mark(1, '1');
     StoreEntry(e, ss.best_from[e], ss.best_to[e], ss.extreme[e], STORE_EXHAUSTED);
@@ -459,7 +459,7 @@ void cut() {
   const int to = eng.gen.MoveTo[q][idx];
 
   // The refuted node is stored with its refuting move.
-  const int use = eng.settings.use_hashtables;
+  const int use = hashtables_in_force();
   if (use != 0 && use != 22 && use != 222) {
     set_trace_mark(1, '1');
     StoreEntry(q, from, to, ss.extreme[p], STORE_NORMAL);
@@ -468,7 +468,7 @@ void cut() {
   if (p == 2) {
     const int32_t v = ss.override[2] == NO_OVERRIDE ? ss.bound[2] : ss.override[2];
     eng.gen.MoveScore[0][ss.move_index[0]] = v;
-    if (eng.menus.screen_info == 1 && !s.one_ply_running) out(" %d", v);
+    if (eng.menus.screen_info == 1 && !ss.one_ply_running) out(" %d", v);
   }
   // The refuting value (an override replaces it).
   if (ss.override[p] != NO_OVERRIDE) ss.bound[p] = ss.override[p];
@@ -511,7 +511,7 @@ void cut() {
     const bool no_cut = (ss.iteration_depth == 1 && eng.settings.magic_number == 3) ||
                         (ss.iteration_depth == 2 && s.always_cut_in_force != 1);
     if (no_cut) {
-      if (eng.menus.screen_info == 1 && !s.one_ply_running) out(" no-cut ");
+      if (eng.menus.screen_info == 1 && !ss.one_ply_running) out(" no-cut ");
       return;
     }
   }

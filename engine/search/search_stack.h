@@ -5,6 +5,9 @@
 #pragma once
 #include <cstdint>
 
+#include "engine_state.h"
+#include "settings.h"
+
 // Sizes of the search's per-ply arrays. They equal MAX_PLY and
 // MAX_MOVES_PER_PLY of the board headers (checked in search_loop.cpp); kept
 // here so this header stands on its own.
@@ -69,4 +72,23 @@ struct SearchStack {
   double StalemateCounter = 0;      // stalemates seen; also enables under-promotions in generation
   int32_t opening_factor = 0;       // X, 0..8: Black pieces still on their home back-rank squares
   int32_t lazy_margin = 0;          // |pawn structure of the root| + 20, lowered per pass
+
+  // The mate search runs without the transposition table and with
+  // material-only leaves; the settings stay as they are and these switches
+  // say what is in force (read through the two functions below).
+  int8_t table_off = 0;             // 1 from the mate search until iteration 1 starts
+  int8_t full_evaluation_off = 0;   // 1 from the mate search until iteration 1 ends
+  // The command loop's quiet one-ply search: one iteration, no mate search,
+  // no table, whatever the settings say.
+  int32_t one_ply_running = 0;      // 1 while it runs
 };
+
+// use_hashtables as the running computation uses it (0 while table_off or
+// in the one-ply search).
+inline int32_t hashtables_in_force() {
+  return eng.stack.table_off || eng.stack.one_ply_running ? 0 : eng.settings.use_hashtables;
+}
+// full_evaluation as the running computation uses it (0 while full_evaluation_off).
+inline int32_t full_evaluation_in_force() {
+  return eng.stack.full_evaluation_off ? 0 : eng.settings.full_evaluation;
+}

@@ -7,7 +7,7 @@
 #include "search/search_stack.h"
 
 constexpr int FULL_WIDTH_SLACK = 2;    // full-width plies beyond twice the iteration depth
-constexpr double kDeepCheckInterval = 50000;  // nodes between overrun checks at any ply
+constexpr double DEEP_CHECK_INTERVAL = 50000;  // nodes between overrun checks at any ply
 constexpr int32_t NO_PRESET_BOUND = 22222;   // `preset_root_bound`: none
 constexpr int32_t NO_MATE_RECORD = 30888;    // mark for "no recorded mate"
 
@@ -50,11 +50,6 @@ struct SearchState {
   double total_nodes = 0;           // nodes of all computations since start-up
   double everplay_white_points = 0; // "everplay" running points of White
   double everplay_black_points = 0; // ... and of Black
-  int32_t one_ply_running = 0;      // 1 while the command loop's quiet one-ply search runs
-  int32_t saved_full_evaluation = 1;         // full_evaluation before the computation
-  int32_t saved_use_hashtables = 0;          // use_hashtables before the mate search changed it
-  int32_t saved_selektiv_search_initiative = 0;  // ... and selektiv_search_initiative
-  int32_t saved_check_search_depth = 0;      // check_search_depth saved around a pass
 
   // ---- ztrace line printing ----
   uint8_t printed_from[SEARCH_PLIES] = {};   // moves of the previously printed line

@@ -34,11 +34,11 @@ int32_t credit_for_score(int32_t s) {
   else if (s < -12000)
     s += 15000;
   struct Band { int32_t at_least; int32_t credit; };
-  static constexpr Band kPositive[] = {{800, 12}, {400, 9}, {150, 6}, {71, 3}};
-  static constexpr Band kNegative[] = {{-800, -12}, {-400, -9}, {-150, -6}, {-70, -3}};
-  for (const auto& b : kPositive)
+  static constexpr Band POSITIVE[] = {{800, 12}, {400, 9}, {150, 6}, {71, 3}};
+  static constexpr Band NEGATIVE[] = {{-800, -12}, {-400, -9}, {-150, -6}, {-70, -3}};
+  for (const auto& b : POSITIVE)
     if (s >= b.at_least) return b.credit;
-  for (const auto& b : kNegative)
+  for (const auto& b : NEGATIVE)
     if (s <= b.at_least) return b.credit;
   return 0;
 }
@@ -50,9 +50,9 @@ const uint8_t* squares_of(int code) { return eng.pos.PieceLists[ListIndexOf(code
 
 bool bare(int colour, int p) { return eng.pos.MaterialSum[colour][p] <= king_value(); }
 
-constexpr int kKnightSteps[8] = {8, 19, 21, 12, -8, -19, -21, -12};
-constexpr int kRookSteps[4] = {-1, 10, 1, -10};
-constexpr int kBishopSteps[4] = {9, 11, -9, -11};
+constexpr int KNIGHT_STEPS[8] = {8, 19, 21, 12, -8, -19, -21, -12};
+constexpr int ROOK_STEPS[4] = {-1, 10, 1, -10};
+constexpr int BISHOP_STEPS[4] = {9, 11, -9, -11};
 
 // True when sliding from `from` by `step` meets the king square first.
 bool slide_hits(int from, int step, int king) {
@@ -70,7 +70,7 @@ bool slides_to_king(const int* steps, int count, int from, int king) {
 }
 
 bool leaps_to_king(int from, int king) {
-  for (int step : kKnightSteps)
+  for (int step : KNIGHT_STEPS)
     if (from + step == king) return true;
   return false;
 }
@@ -217,10 +217,10 @@ bool moved_piece_gives_check(int to) {
   switch (std::abs(piece)) {
     case Pawn: return king == to + 9 * side || king == to + 11 * side;
     case Knight: return leaps_to_king(to, king);
-    case Bishop: return slides_to_king(kBishopSteps, 4, to, king);
-    case Rook: return slides_to_king(kRookSteps, 4, to, king);
+    case Bishop: return slides_to_king(BISHOP_STEPS, 4, to, king);
+    case Rook: return slides_to_king(ROOK_STEPS, 4, to, king);
     case Queen:
-      return slides_to_king(kRookSteps, 4, to, king) || slides_to_king(kBishopSteps, 4, to, king) ||
+      return slides_to_king(ROOK_STEPS, 4, to, king) || slides_to_king(BISHOP_STEPS, 4, to, king) ||
              (knight_queen && leaps_to_king(to, king));
     default: return false;  // a king never gives check
   }
@@ -302,7 +302,7 @@ int32_t leaf_value(int p) {
     const int idx = ss.move_index[p - 1];
     if (idx >= 0 && idx < SEARCH_LIST_SIZE) d += ss.exchange_gain[p - 1][idx];
   }
-  if (ss.material_only[p] || p > ss.full_width_limit + 6 || eng.settings.full_evaluation == 0) {
+  if (ss.material_only[p] || p > ss.full_width_limit + 6 || full_evaluation_in_force() == 0) {
     if (ev.black_cannot_win && d < ss.draw_score)
       d = ss.draw_score;
     else if (ev.white_cannot_win && d > ss.draw_score)

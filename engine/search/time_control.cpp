@@ -28,10 +28,10 @@ namespace {
 
 // Longest budget of one move (a day); keeps every product of the time rules
 // inside 32 bits whatever the level says.
-constexpr int64_t kMaxMoveSeconds = 86400;
+constexpr int64_t MAX_MOVE_SECONDS = 86400;
 
 // Least time a move held to the clock's share gets, centiseconds.
-constexpr int64_t kLeastShareCs = 5;
+constexpr int64_t LEAST_SHARE_CS = 5;
 
 // Phase of the root position without the cap at 10.
 int32_t allocation_phase() {
@@ -124,9 +124,9 @@ void allocate() {
   if (lv.seconds_per_move == 0 && timed_clock_level() && T < 1) {
     T = 1;
     const int64_t share = D > 0 ? search_detail::engine_clock_cs() / D : 0;
-    lv.share_limit_cs = (int32_t)std::clamp<int64_t>(share, kLeastShareCs, 100);
+    lv.share_limit_cs = (int32_t)std::clamp<int64_t>(share, LEAST_SHARE_CS, 100);
   }
-  if (T > kMaxMoveSeconds) T = kMaxMoveSeconds;
+  if (T > MAX_MOVE_SECONDS) T = MAX_MOVE_SECONDS;
   lv.disp_allotted = (int32_t)T;
 
   // Opening: 7 home pieces give 7/12 of the time, 8 give half.
@@ -137,7 +137,7 @@ void allocate() {
   }
   if (lv.seconds_per_move > 0) T = T * eng.settings.adjust_time / 100;
   if (T < 0) T = 0;
-  if (T > kMaxMoveSeconds) T = kMaxMoveSeconds;
+  if (T > MAX_MOVE_SECONDS) T = MAX_MOVE_SECONDS;
   lv.move_time = (int32_t)T;
 
   lv.disp_divisor = (int32_t)D;

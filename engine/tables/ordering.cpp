@@ -25,17 +25,17 @@
 
 namespace {
 
-constexpr int32_t kPromoteQueen = 150;
-constexpr int32_t kPromoteKnight = 90;
-constexpr int32_t kPromoteOther = 50;     // rook or bishop
-constexpr int32_t kPromotionMover = 300;  // P of a promoting pawn
-constexpr int32_t kCheckMoveValue = 50;   // filter value of a checking move
-constexpr int32_t kCastleBonus = 30;
-constexpr int32_t kDevelopBonus = 10;
-constexpr int32_t kQueenContactBonus = 200;
-constexpr int32_t kRecaptureBonus = 100;
-constexpr int32_t kPawnForkBonus = 300;
-constexpr int kDefaultWeight = 7;
+constexpr int32_t PROMOTE_QUEEN = 150;
+constexpr int32_t PROMOTE_KNIGHT = 90;
+constexpr int32_t PROMOTE_OTHER = 50;     // rook or bishop
+constexpr int32_t PROMOTION_MOVER = 300;  // P of a promoting pawn
+constexpr int32_t CHECK_MOVE_VALUE = 50;   // filter value of a checking move
+constexpr int32_t CASTLE_BONUS = 30;
+constexpr int32_t DEVELOP_BONUS = 10;
+constexpr int32_t QUEEN_CONTACT_BONUS = 200;
+constexpr int32_t RECAPTURE_BONUS = 100;
+constexpr int32_t PAWN_FORK_BONUS = 300;
+constexpr int DEFAULT_WEIGHT = 7;
 
 int32_t ValueOf(int code) {
   int kind = std::abs(code);
@@ -106,9 +106,11 @@ struct OrderFrame {
   int kf1 = -1, kt1 = -1, kf2 = -1, kt2 = -1;  // killer slots (-1: match nothing)
   int32_t killer1 = 0, killer2 = 0;
   int32_t phase = 0;
-  int h = kDefaultWeight, l = kDefaultWeight, m = kDefaultWeight;
-  int32_t recapture = kRecaptureBonus;
+  int h = DEFAULT_WEIGHT, l = DEFAULT_WEIGHT, m = DEFAULT_WEIGHT;
+  int32_t recapture = RECAPTURE_BONUS;
   int last = -1;                    // to-square byte of the parent's move
+  int table_from = -1, table_to = -1;  // the table move (-1: it gets no bonus)
+  bool standpat = false;            // the node stood pat: checks earn a bonus
   bool gain_ply = false;            // the list is at ply horizon - 1
   bool rescue_region = false;       // Ply <= full_width_limit + 6
   // By board code + 8: the pawn-threat amount of step 7 and the capture
@@ -158,6 +160,11 @@ bool PrepareFrame(OrderFrame& fr) {
   }
   fr.gain_ply = p == stack.horizon - 1;
   fr.rescue_region = p <= stack.full_width_limit + 6;
+  if (magic != 10) {
+    fr.table_from = eng.tables.scratch.from;
+    fr.table_to = eng.tables.scratch.to;
+  }
+  fr.standpat = stack.standpat[p] == 1;
   for (int code = -7; code <= 7; ++code) {
     const int enemy = code * -fr.s;  // positive for a piece of the other side
     if (enemy >= Knight && enemy <= King) fr.threat[code + 8] = 4 * enemy * fr.l / 49;
@@ -251,7 +258,7 @@ bool Destination(int s, int f, int t, int mover, int& d, int32_t& P, int& piece)
   if (t <= 98) return true;
   int step = 0;
   if (!DecodePromotion(t, step, piece)) return false;
-  P = kPromotionMover;
+  P = PROMOTION_MOVER;
   d = f + step * s;
   return true;
 }
@@ -276,7 +283,7 @@ int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int
   pending = false;
 
   // Table move.
-  if (f == table.scratch.from && t == table.scratch.to && eng.settings.magic_number != 10) {
+  if (f == fr.table_from && t == fr.table_to) {
     S = s * ORDER_TABLE_MOVE;
     table.preva_hit_count += 1;
     if (eng.menus.screen_info == 1 && p == 1) out("hash-pre-hit=");
@@ -289,30 +296,31 @@ int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int
     if (fr.gain_ply) stack.exchange_gain[p][i] = 0;
     return 0;
   }
-  if (t > 98) S += s * (piece == Queen ? kPromoteQueen : piece == Knight ? kPromoteKnight : kPromoteOther);
+  if (t > 98) S += s * (piece == Queen ? PROMOTE_QUEEN : piece == Knight ? PROMOTE_KNIGHT : PROMOTE_OTHER);
   const int kind = std::abs(mover);
 
   // Centre.
-  S += s * (fr.h * (CentreTable[d] - CentreTable[f]) / 7);
+  const int centre = CentreTable[d] - CentreTable[f];
+  S += s * (fr.h == DEFAULT_WEIGHT ? centre : fr.h * centre / 7);
 
   // Check at a stand-pat node.
-  if (stack.standpat[p] == 1 && gen.MoveValue[i] == kCheckMoveValue) S += s * ORDER_CHECK_BONUS;
+  if (fr.standpat && gen.MoveValue[i] == CHECK_MOVE_VALUE) S += s * ORDER_CHECK_BONUS;
 
   // King: keep it home while material is on; castling.
   if (kind == King) {
     S -= s * fr.phase;
     const int home = s > 0 ? SQ_E1 : SQ_E8;
-    if (f == home && (d == home - 2 || d == home + 2)) S += s * kCastleBonus;
+    if (f == home && (d == home - 2 || d == home + 2)) S += s * CASTLE_BONUS;
   }
 
   // Development off the back rank.
-  if (fr.phase >= 8 && (s > 0 ? (f <= SQ_H1 && d >= 29) : (f >= SQ_A8 && d <= 90))) S += s * kDevelopBonus;
+  if (fr.phase >= 8 && (s > 0 ? (f <= SQ_H1 && d >= 29) : (f >= SQ_A8 && d <= 90))) S += s * DEVELOP_BONUS;
 
   // Pieces the destination square eyes like a pawn would.
   S += s * (fr.threat[board[d + s * 9] + 8] + fr.threat[board[d + s * 11] + 8]);
 
   // Next to the enemy king and covered by a lesser piece.
-  if (opp[d] == -s * King && (s > 0 ? own[d] < Queen : own[d] > -Queen)) S += s * kQueenContactBonus;
+  if (opp[d] == -s * King && (s > 0 ? own[d] < Queen : own[d] > -Queen)) S += s * QUEEN_CONTACT_BONUS;
 
   // Recapture on the square the parent's move went to.
   if (d == fr.last) S += s * fr.recapture;
@@ -353,7 +361,7 @@ int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int
       const int a = board[d - s * 9], b = board[d - s * 11];
       const int threatened = s > 0 ? std::max(a, b) : std::min(a, b);
       if (threatened * s >= Knight && threatened * s <= Queen)
-        S += s * (ValueOf(threatened) / 2 + kPawnForkBonus);
+        S += s * (ValueOf(threatened) / 2 + PAWN_FORK_BONUS);
     }
   }
 

@@ -19,32 +19,32 @@
 
 namespace {
 
-constexpr int kRays = 8;        // queues 0..7
-constexpr int kQueueSlots = 8;  // a ray holds at most 7 pieces, the knight ring 8
-constexpr int kMaxCaptures = (kRays + 2) * kQueueSlots + 1;
+constexpr int RAYS = 8;        // queues 0..7
+constexpr int QUEUE_SLOTS = 8;  // a ray holds at most 7 pieces, the knight ring 8
+constexpr int MAX_CAPTURES = (RAYS + 2) * QUEUE_SLOTS + 1;
 
 // The normal pieces' steps, whatever a variant has made of the lists:
 // queues 0..3 the rook steps, 4..7 the bishop steps, then the knight steps.
-constexpr int kRaySteps[kRays] = {-1, 10, 1, -10, 9, 11, -9, -11};
-constexpr int kKnightSteps[8] = {8, 19, 21, 12, -8, -19, -21, -12};
-// The line of square_sets::kLineSteps each queue's step runs along.
-constexpr int kLineOfRay[kRays] = {4, 2, 0, 6, 1, 3, 5, 7};
+constexpr int RAY_STEPS[RAYS] = {-1, 10, 1, -10, 9, 11, -9, -11};
+constexpr int KNIGHT_STEPS[8] = {8, 19, 21, 12, -8, -19, -21, -12};
+// The line of square_sets::LINE_STEPS each queue's step runs along.
+constexpr int LINE_OF_RAY[RAYS] = {4, 2, 0, 6, 1, 3, 5, 7};
 
 // One queue: signed piece values (White positive) from the target outwards.
 struct Queue {
-  int32_t value[kQueueSlots];
+  int32_t value[QUEUE_SLOTS];
   int length = 0;
   int front = 0;
   void append(int32_t v) {
-    if (length < kQueueSlots) value[length++] = v;
+    if (length < QUEUE_SLOTS) value[length++] = v;
   }
   bool has_front() const { return front < length; }
 };
 
 struct Queues {
   Queue knights[2];     // [0] White's knights, [1] Black's
-  Queue rays[kRays];
-  int used[kRays];      // the rays that hold a piece, in queue order
+  Queue rays[RAYS];
+  int used[RAYS];      // the rays that hold a piece, in queue order
   int used_count = 0;
 };
 
@@ -55,7 +55,7 @@ void GatherQueues(int s, Queues& q) {
   const auto value_of = [&](int code) { return code > 0 ? piece_value[code] : -piece_value[-code]; };
 
   // Knights: squares 21..98 keep every knight step inside the table.
-  for (int step : kKnightSteps) {
+  for (int step : KNIGHT_STEPS) {
     const int code = board[s + step];
     if (code == Knight) q.knights[0].append(piece_value[Knight]);
     else if (code == -Knight) q.knights[1].append(-piece_value[Knight]);
@@ -63,16 +63,16 @@ void GatherQueues(int s, Queues& q) {
 
   // Rays: the pieces along each line, nearest first, read from the sets.
   const SquareSet occupied = occupied_squares(board);
-  const int from = kBitOf[s];
-  for (int dir = 0; dir < kRays; ++dir) {
+  const int from = BIT_OF[s];
+  for (int dir = 0; dir < RAYS; ++dir) {
     const bool rook_ray = dir < 4;
-    const int step = kRaySteps[dir];
-    const int line = kLineOfRay[dir];
-    SquareSet pieces = kRay[line][from] & occupied;
+    const int step = RAY_STEPS[dir];
+    const int line = LINE_OF_RAY[dir];
+    SquareSet pieces = RAY[line][from] & occupied;
     if (!pieces) continue;
     Queue& queue = q.rays[dir];
     int bit = nearest(pieces, line);
-    int sq = kSquareOf[bit];
+    int sq = SQUARE_OF[bit];
     int code = board[sq];
     if (sq == s + step) {
       if (code == King || code == -King) {
@@ -84,13 +84,13 @@ void GatherQueues(int s, Queues& q) {
         // A pawn attacks the target only from below (White) or above (Black).
         if ((code == Pawn) != (step < 0)) continue;
         queue.append(value_of(code));
-        pieces &= kRay[line][bit];
+        pieces &= RAY[line][bit];
         if (!pieces) {
           q.used[q.used_count++] = dir;
           continue;
         }
         bit = nearest(pieces, line);
-        sq = kSquareOf[bit];
+        sq = SQUARE_OF[bit];
         code = board[sq];
       }
     }
@@ -99,10 +99,10 @@ void GatherQueues(int s, Queues& q) {
       const int kind = code > 0 ? code : -code;
       if (kind != Queen && kind != slider) break;
       queue.append(value_of(code));
-      pieces &= kRay[line][bit];
+      pieces &= RAY[line][bit];
       if (!pieces) break;
       bit = nearest(pieces, line);
-      code = board[kSquareOf[bit]];
+      code = board[SQUARE_OF[bit]];
     }
     if (queue.length) q.used[q.used_count++] = dir;
   }
@@ -144,7 +144,7 @@ int32_t ExchangeValue(int square) {
 
   const int first = target > 0 ? Black : White;
   const int second = -first;
-  int32_t captured[kMaxCaptures];
+  int32_t captured[MAX_CAPTURES];
   int n = 0;
   int32_t standing = eng.pos.PieceValue[std::abs(target)];
   for (;;) {

@@ -21,9 +21,8 @@ static_assert(sizeof(TableSlot) == 20, "the size line reports 20 bytes per slot"
 
 namespace {
 
-constexpr int32_t kMateThreshold = 29900;  // beyond this a value is a mate score
-constexpr int32_t kStoreLimit = 30000;     // values outside +-30000 are never stored
-constexpr int kCheckSlots = 99;            // slots 0..98 take part in the self-check
+constexpr int32_t STORE_LIMIT = 30000;     // values outside +-30000 are never stored
+constexpr int CHECK_SLOTS = 99;            // slots 0..98 take part in the self-check
 
 // The file letter and rank digit of a square, as the square text shows them.
 char FileChar(int square) { return (char)('a' - 1 + (square - 10) % 10); }
@@ -95,7 +94,7 @@ void ClearTable() {
 void WriteSlot(uint32_t index) {
   TableState& t = eng.tables;
   if (index > t.index_mask) set_trace_mark(11, 'A');
-  if (eng.settings.use_hashtables < 1 || !TableUsable(index)) {
+  if (hashtables_in_force() < 1 || !TableUsable(index)) {
     t.error_count += 1;
     return;
   }
@@ -128,7 +127,7 @@ void ReadSlot(uint32_t index) {
 
 void CheckTable() {
   TableState& t = eng.tables;
-  for (int i = 0; i < kCheckSlots; ++i) {
+  for (int i = 0; i < CHECK_SLOTS; ++i) {
     TableSlot& e = t.scratch;
     e.check_key = (uint32_t)(i + 1);
     e.full_key = (uint32_t)i;
@@ -141,7 +140,7 @@ void CheckTable() {
     e.ply = (uint8_t)(i % 61);
     WriteSlot((uint32_t)i);
   }
-  for (int i = 0; i < kCheckSlots; ++i) {
+  for (int i = 0; i < CHECK_SLOTS; ++i) {
     ReadSlot((uint32_t)i);
     const TableSlot& e = t.scratch;
     bool same = e.check_key == (uint32_t)(i + 1) && e.full_key == (uint32_t)i && e.from == i % 13 &&
@@ -155,7 +154,7 @@ void CheckTable() {
 
 void StoreEntry(int node_ply, int from, int to, int32_t value, int mode) {
   TableState& t = eng.tables;
-  if (eng.settings.use_hashtables < 1 || value < -kStoreLimit || value > kStoreLimit) return;
+  if (hashtables_in_force() < 1 || value < -STORE_LIMIT || value > STORE_LIMIT) return;
   if (node_ply < 0 || node_ply >= MAX_PLY) return;
 
   // Complete when the stored move is the last of the node's list.
@@ -239,15 +238,15 @@ ProbeOutcome ProbeNode(int32_t* value) {
 
   t.read_ok_count += 1;
   // Mate distances count from the node that stored the value.
-  if (e.value > kMateThreshold)
+  if (e.value > MATE_THRESHOLD)
     e.value += (int)e.ply - p;
-  else if (e.value < -kMateThreshold)
+  else if (e.value < -MATE_THRESHOLD)
     e.value -= (int)e.ply - p;
   if (HashTraceOn(p)) TraceSlot("H-read");
 
   const bool current_and_deep = e.draft >= eng.stack.iteration_depth - p &&
                                 (int32_t)e.age == eng.history.game_half_moves && e.complete == 1;
-  if (p >= 2 && current_and_deep && eng.settings.use_hashtables >= USE_TABLE_FULL) {
+  if (p >= 2 && current_and_deep && hashtables_in_force() >= USE_TABLE_FULL) {
     const int32_t parent_best = eng.stack.bound[p - 1];
     const bool white_moved = eng.pos.SideToMove == White;
     if ((white_moved && e.value <= parent_best) || (!white_moved && e.value >= parent_best)) {
@@ -268,7 +267,7 @@ bool ReuseStoredValue(int32_t* value) {
   const TableSlot& e = t.scratch;
   const PlyRecord& node = eng.pos.PlyState[p];
   if (e.check_key != node.KeyB || e.full_key != node.KeyA) return false;
-  if (eng.settings.use_hashtables < USE_TABLE_FULL || e.complete != 1 ||
+  if (hashtables_in_force() < USE_TABLE_FULL || e.complete != 1 ||
       e.draft < eng.stack.iteration_depth - p || (int32_t)e.age != eng.history.game_half_moves ||
       eng.settings.bishop_pair == 39)
     return false;

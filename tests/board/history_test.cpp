@@ -32,11 +32,11 @@ std::string drawn_text() {
   return std::to_string(drawn) + text;
 }
 
-const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w";
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w";
 
 TEST(History, CommitCopiesPlyOneAndAppendsKeys) {
   fresh_engine();
-  ASSERT_EQ(set_position(kStart), 1);
+  ASSERT_EQ(set_position(START), 1);
   commit("e2", "e4");
   EXPECT_EQ(eng.pos.Ply, 0);
   EXPECT_EQ(eng.pos.PlyState[0].ep_square, sq("e3"));
@@ -49,7 +49,7 @@ TEST(History, CommitCopiesPlyOneAndAppendsKeys) {
 
 TEST(History, ShiftsAtTheLastIndex) {
   fresh_engine();
-  ASSERT_EQ(set_position(kStart), 1);
+  ASSERT_EQ(set_position(START), 1);
   uint32_t previous = 0;
   for (int i = 0; i < 150; ++i) {
     previous = eng.pos.PlyState[0].KeyA;
@@ -66,7 +66,7 @@ TEST(History, ShiftsAtTheLastIndex) {
 
 TEST(Draws, ThreefoldRepetition) {
   fresh_engine();
-  ASSERT_EQ(set_position(kStart), 1);
+  ASSERT_EQ(set_position(START), 1);
   shuffle_knights();
   EXPECT_EQ(drawn_text(), "0");  // second occurrence
   shuffle_knights();
@@ -84,7 +84,7 @@ TEST(Draws, FiftyMovesAndRepetitionFirst) {
   commit("a1", "a2");
   EXPECT_EQ(drawn_text(), "1draw by 50 move rule\ngame is a draw\n");
   // Both at once: the repetition is reported.
-  ASSERT_EQ(set_position(kStart), 1);
+  ASSERT_EQ(set_position(START), 1);
   shuffle_knights();
   shuffle_knights();
   eng.pos.PlyState[0].halfmove_clock = 120;
@@ -95,7 +95,7 @@ struct MaterialCase {
   const char* text;
   int drawn;
 };
-const MaterialCase kMaterialCases[] = {
+const MaterialCase MATERIAL_CASES[] = {
     {"4k3/8/8/8/8/8/8/4K3 w", 1},         // bare kings
     {"4k3/8/8/8/8/8/8/2B1K3 w", 1},       // bishop
     {"4k3/8/8/8/8/8/8/1N2K3 w", 1},       // knight
@@ -110,7 +110,7 @@ const MaterialCase kMaterialCases[] = {
 };
 
 TEST(Draws, InsufficientMaterial) {
-  for (const MaterialCase& c : kMaterialCases) {
+  for (const MaterialCase& c : MATERIAL_CASES) {
     fresh_engine();
     ASSERT_EQ(set_position(c.text), 1) << c.text;
     EXPECT_EQ(InsufficientMaterial(), c.drawn) << c.text;
@@ -128,7 +128,7 @@ TEST(Draws, InsufficientMaterial) {
 
 TEST(Draws, InsideTheSearch) {
   fresh_engine();
-  ASSERT_EQ(set_position(kStart), 1);
+  ASSERT_EQ(set_position(START), 1);
   const char* line[4][2] = {{"g1", "f3"}, {"g8", "f6"}, {"f3", "g1"}, {"f6", "g8"}};
   for (auto& m : line) {
     MakeMove(sq(m[0]), sq(m[1]));
@@ -156,7 +156,7 @@ TEST(Draws, InsideTheSearch) {
 
 TEST(MoveLookup, FindsOnlyListedMoves) {
   fresh_engine();
-  ASSERT_EQ(set_position(kStart), 1);
+  ASSERT_EQ(set_position(START), 1);
   AttackPass();
   MovePass();
   FinishNode();

@@ -101,7 +101,7 @@ struct SequenceCase {
   int variant;
   const char* text;
 };
-const SequenceCase kSequenceCases[] = {
+const SequenceCase SEQUENCE_CASES[] = {
     {VARIANT_NORMAL, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w"},
     {VARIANT_NORMAL, "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w"},
     {VARIANT_NORMAL, "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w"},
@@ -113,7 +113,7 @@ const SequenceCase kSequenceCases[] = {
 
 TEST(MakeTakeBack, RandomSequencesRestoreEverythingAndKeepKeysExact) {
   std::mt19937 rng(20091010);
-  for (const SequenceCase& c : kSequenceCases) {
+  for (const SequenceCase& c : SEQUENCE_CASES) {
     for (int game = 0; game < 20; ++game) {
       fresh_engine(c.variant);
       ASSERT_EQ(set_position(c.text), 1);

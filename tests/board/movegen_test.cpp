@@ -19,7 +19,7 @@ struct OrderCase {
   const char* moves;  // the whole list in generation order
 };
 
-const OrderCase kOrderCases[] = {
+const OrderCase ORDER_CASES[] = {
     {"start: pawns in list order, single before double, then knights", VARIANT_NORMAL,
      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w",
      "a2a3 a2a4 b2b3 b2b4 c2c3 c2c4 d2d3 d2d4 e2e3 e2e4 f2f3 f2f4 g2g3 g2g4 h2h3 h2h4 b1a3 b1c3 g1f3 g1h3"},
@@ -41,7 +41,7 @@ const OrderCase kOrderCases[] = {
 };
 
 TEST(GenerationOrder, Table) {
-  for (const OrderCase& c : kOrderCases) {
+  for (const OrderCase& c : ORDER_CASES) {
     fresh_engine(c.variant);
     ASSERT_EQ(set_position(c.text), 1) << c.name;
     EXPECT_EQ(generated_moves(), c.moves) << c.name;

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w";
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w";
 
 // Board squares that must stay +1 whatever text is parsed.
 void expect_border_intact() {
@@ -47,7 +47,7 @@ void expect_lists_consistent() {
 
 TEST(PositionText, StartPosition) {
   fresh_engine();
-  ASSERT_EQ(set_position(kStart), 1);
+  ASSERT_EQ(set_position(START), 1);
   const int32_t side_material = 8 * 100 + 2 * 300 + 2 * 320 + 2 * 500 + 1200 + 6666;
   EXPECT_EQ(eng.pos.MaterialSum[0][0], side_material);
   EXPECT_EQ(eng.pos.MaterialSum[1][0], side_material);
@@ -68,7 +68,7 @@ TEST(PositionText, StartPosition) {
   EXPECT_EQ(eng.pos.RankOf[sq("e4")], 4);
   EXPECT_EQ(eng.history.history_length, 0);
   EXPECT_EQ(eng.history.HistoryKeyA[0], st.KeyA);
-  EXPECT_STREQ(eng.pos.PositionBackup, kStart);
+  EXPECT_STREQ(eng.pos.PositionBackup, START);
   expect_border_intact();
   expect_lists_consistent();
 }
@@ -77,7 +77,7 @@ struct SideCase {
   const char* text;
   int side;
 };
-const SideCase kSideCases[] = {
+const SideCase SIDE_CASES[] = {
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/b", Black},
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b", Black},
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", White},
@@ -87,7 +87,7 @@ const SideCase kSideCases[] = {
 };
 
 TEST(PositionText, SideField) {
-  for (const SideCase& c : kSideCases) {
+  for (const SideCase& c : SIDE_CASES) {
     fresh_engine();
     ASSERT_EQ(set_position(c.text), 1) << c.text;
     EXPECT_EQ(eng.pos.SideToMove, c.side) << c.text;
@@ -100,7 +100,7 @@ struct RightsCase {
   int variant;
   int wk, wq, bk, bq;
 };
-const RightsCase kRightsCases[] = {
+const RightsCase RIGHTS_CASES[] = {
     {"r3k2r/8/8/8/8/8/8/R3K2R w", VARIANT_NORMAL, 1, 1, 1, 1},
     {"r3k2r/8/8/8/8/8/8/R3K2S w", VARIANT_NORMAL, 0, 1, 1, 1},   // 'S' on h1
     {"s3k2r/8/8/8/8/8/8/R3K2R w", VARIANT_NORMAL, 1, 1, 1, 0},   // 's' on a8
@@ -114,7 +114,7 @@ const RightsCase kRightsCases[] = {
 };
 
 TEST(PositionText, CastlingRightsFollowThePlacement) {
-  for (const RightsCase& c : kRightsCases) {
+  for (const RightsCase& c : RIGHTS_CASES) {
     fresh_engine(c.variant);
     ASSERT_EQ(set_position(c.text), 1) << c.text;
     const PlyRecord& st = eng.pos.PlyState[0];
@@ -157,7 +157,7 @@ struct SuffixCase {
   const char* from;
   const char* to;
 };
-const SuffixCase kSuffixCases[] = {
+const SuffixCase SUFFIX_CASES[] = {
     {"7k/n7/8/8/4Rp2/8/8/7K/w Re4-e8+!", '!', "e4", "e8"},
     {"k1b5/P1P5/PPpP4/2K5/8/8/2p5/8/w  b6-b7+!", '!', "b6", "b7"},
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w e2-e4?", '?', "e2", "e4"},
@@ -165,7 +165,7 @@ const SuffixCase kSuffixCases[] = {
 };
 
 TEST(PositionText, SolutionSuffix) {
-  for (const SuffixCase& c : kSuffixCases) {
+  for (const SuffixCase& c : SUFFIX_CASES) {
     fresh_engine();
     ASSERT_EQ(set_position(c.text), 1) << c.text;
     EXPECT_EQ(eng.pos.SolutionMove.mark, c.mark) << c.text;
@@ -173,7 +173,7 @@ TEST(PositionText, SolutionSuffix) {
     EXPECT_EQ(eng.pos.SolutionMove.to, sq(c.to)) << c.text;
   }
   fresh_engine();
-  ASSERT_EQ(set_position(kStart), 1);
+  ASSERT_EQ(set_position(START), 1);
   EXPECT_EQ(eng.pos.SolutionMove.mark, '!');
   EXPECT_EQ(eng.pos.SolutionMove.from, 0);
   EXPECT_EQ(eng.pos.SolutionMove.to, 0);
@@ -186,7 +186,7 @@ TEST(PositionText, SolutionSuffix) {
 
 // Malformed texts are rejected whole: an empty board with its border intact,
 // White to move, and every later reader safe.
-const char* const kMalformed[] = {
+const char* const MALFORMED[] = {
     "rnbqkbnr/ppppXppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w",  // unknown letter
     "rnbqkbnr/pppppppp/8",                            // ends before eight ranks
     "",                                               // nothing at all
@@ -198,7 +198,7 @@ const char* const kMalformed[] = {
 };
 
 TEST(PositionText, MalformedTextIsRejectedWhole) {
-  for (const char* text : kMalformed) {
+  for (const char* text : MALFORMED) {
     fresh_engine();
     EXPECT_EQ(set_position(text), 0) << text;
     EXPECT_EQ(eng.pos.setup_rejected, 1) << text;
@@ -221,7 +221,7 @@ TEST(PositionText, MalformedTextIsRejectedWhole) {
 
 TEST(BoardPicture, StartPositionByteForByte) {
   fresh_engine();
-  ASSERT_EQ(set_position(kStart), 1);
+  ASSERT_EQ(set_position(START), 1);
   out_capture_begin();
   ShowBoard();
   const std::string picture = out_capture_end();

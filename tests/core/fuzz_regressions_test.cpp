@@ -102,10 +102,10 @@ TEST(FuzzRegressions, WeightsBeyondTheLimitActAsTheLimit) {
 // credit for another full-width ply, so a depth-2 computation widened its
 // tree towards ply 48 and never ended. Full-width extensions now stop at
 // twice the iteration depth (plus two).
-const std::string kSearchNeverEnds = "/fuzz/corpus/settings/regression-search-never-ends";
+const std::string SEARCH_NEVER_ENDS = "/fuzz/corpus/settings/regression-search-never-ends";
 
 TEST(FuzzRegressions, HostileSearchSettingsStillEndTheComputation) {
-  start_with_settings(read_file(std::string(ZB_SOURCE_DIR) + kSearchNeverEnds));
+  start_with_settings(read_file(std::string(ZB_SOURCE_DIR) + SEARCH_NEVER_ENDS));
   set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w");
   SetUpVariant(VARIANT_NIGHTRIDER);
   set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w");
@@ -118,7 +118,7 @@ TEST(FuzzRegressions, HostileSearchSettingsStillEndTheComputation) {
 // that has used its whole budget is now abandoned at any ply, keeping the
 // best root move found so far.
 TEST(FuzzRegressions, HostileSearchSettingsUnderAClockStillMove) {
-  start_with_settings(read_file(std::string(ZB_SOURCE_DIR) + kSearchNeverEnds));
+  start_with_settings(read_file(std::string(ZB_SOURCE_DIR) + SEARCH_NEVER_ENDS));
   SetUpVariant(VARIANT_NIGHTRIDER);
   set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w");
   eng.level.seconds_per_move = 1;

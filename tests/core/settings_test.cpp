@@ -27,7 +27,7 @@ struct StoredKey {
 #define SETTING(key, value) {#key, [] { return int32_t(eng.settings.key); }, value}
 #define FLAG(key) {#key, [] { return int32_t(eng.variant.key); }, 0}
 
-const StoredKey kStoredKeys[] = {
+const StoredKey STORED_KEYS[] = {
     FLAG(variant_nightrider), FLAG(variant_knightmate), FLAG(variant_chancellor),
     FLAG(variant_archbishop), FLAG(variant_knight_as_wazir), FLAG(variant_knight_as_ferz),
     FLAG(variant_knight_as_zembrit), FLAG(variant_knight_as_alfil), FLAG(variant_extinct),
@@ -51,7 +51,7 @@ const StoredKey kStoredKeys[] = {
 #undef FLAG
 
 int32_t stored(const std::string& name) {
-  for (const StoredKey& key : kStoredKeys)
+  for (const StoredKey& key : STORED_KEYS)
     if (name == key.name) return key.stored();
   ADD_FAILURE() << "no such key in the test table: " << name;
   return 0;
@@ -59,7 +59,7 @@ int32_t stored(const std::string& name) {
 
 // Every stored key except those named still holds its built-in value.
 void expect_defaults_except(const std::vector<std::string>& changed) {
-  for (const StoredKey& key : kStoredKeys) {
+  for (const StoredKey& key : STORED_KEYS) {
     bool skip = false;
     for (const std::string& name : changed) skip = skip || name == key.name;
     if (!skip) {
@@ -114,7 +114,7 @@ struct SingleEntry {
   int32_t stored;
 };
 
-const SingleEntry kSingleEntries[] = {
+const SingleEntry SINGLE_ENTRIES[] = {
     {"variant_nightrider", "1", "\nvariant 'nightrider' selected\n", 1},
     {"variant_nightrider", "0", "", 0},
     {"variant_knightmate", "2", "\nvariant 'knightmate' selected\n", 2},
@@ -187,7 +187,7 @@ const SingleEntry kSingleEntries[] = {
 };
 
 TEST_F(SettingsFile, EachKeyEchoesAndStores) {
-  for (const SingleEntry& c : kSingleEntries) {
+  for (const SingleEntry& c : SINGLE_ENTRIES) {
     SCOPED_TRACE(std::string(c.key) + " " + c.value);
     reset_engine_state();
     EXPECT_EQ(load(std::string("*") + c.key + " " + c.value + "\n"), c.echo);
@@ -224,7 +224,7 @@ struct OrderCase {
   std::vector<std::pair<const char*, int32_t>> stored;
 };
 
-const std::vector<OrderCase> kOrderCases = {
+const std::vector<OrderCase> ORDER_CASES = {
     {"shatranj forces bishop pair read afterwards", "*variant_shatranj 1\n*bishop_pair 30\n",
      "\nvariant 'shatranj' selected\nbishop pair                  = 10\n",
      {{"variant_shatranj", 1}, {"bishop_pair", 10}}},
@@ -259,7 +259,7 @@ const std::vector<OrderCase> kOrderCases = {
 };
 
 TEST_F(SettingsFile, EntryOrderMatters) {
-  for (const OrderCase& c : kOrderCases) {
+  for (const OrderCase& c : ORDER_CASES) {
     SCOPED_TRACE(c.name);
     reset_engine_state();
     EXPECT_EQ(load(c.file), c.echo);
@@ -298,7 +298,7 @@ struct FormatCase {
   int32_t magic_number;
 };
 
-const FormatCase kFormatCases[] = {
+const FormatCase FORMAT_CASES[] = {
     {"asterisk directly before the key", "*magic_number 2", 2},
     {"blank after the asterisk", "* magic_number 2", 2},
     {"newlines between the words", "*\nmagic_number\n\n  2\n", 2},
@@ -318,7 +318,7 @@ const FormatCase kFormatCases[] = {
 };
 
 TEST_F(SettingsFile, FileFormat) {
-  for (const FormatCase& c : kFormatCases) {
+  for (const FormatCase& c : FORMAT_CASES) {
     SCOPED_TRACE(c.name);
     reset_engine_state();
     load(c.file);

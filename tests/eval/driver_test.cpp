@@ -16,7 +16,7 @@ using DriverTest = EvalTest;
 TEST(EvalLabels, CheckpointLabelsInSummingOrder) {
   const char* expected[EVAL_CHECKPOINT_COUNT] = {"mat", "opn", "rnd", "saf", "bhp", "nearK", "pin/cov",
                                                  "mob", "cen", "rook", "3paw", "exch", "pawn", "king"};
-  for (int i = 0; i < EVAL_CHECKPOINT_COUNT; ++i) EXPECT_STREQ(kCheckpointLabels[i].label, expected[i]);
+  for (int i = 0; i < EVAL_CHECKPOINT_COUNT; ++i) EXPECT_STREQ(CHECKPOINT_LABELS[i].label, expected[i]);
 }
 
 struct DrawishCase {

@@ -95,7 +95,7 @@ inline std::string MirrorText(const std::string& text) {
 inline int32_t Part(int32_t EvalCheckpoints::*field) {
   const EvalCheckpoints& cp = eng.eval.checkpoints;
   for (int i = 1; i < EVAL_CHECKPOINT_COUNT; ++i)
-    if (kCheckpointLabels[i].field == field) return cp.*field - cp.*kCheckpointLabels[i - 1].field;
+    if (CHECKPOINT_LABELS[i].field == field) return cp.*field - cp.*CHECKPOINT_LABELS[i - 1].field;
   return cp.cp_mat;
 }
 

@@ -21,7 +21,7 @@ TEST_F(EvalSpeed, DISABLED_EvaluationsPerSecond) {
       "2r3k1/5ppp/p3p3/1p1n4/3P4/P3BN2/1P3PPP/2R3K1/b",
       "8/5pk1/6p1/3P4/8/6P1/5PK1/8/w",
   };
-  constexpr int kRounds = 200000;
+  constexpr int ROUNDS = 200000;
   eng.stack.opening_factor = 8;
   double total_seconds = 0;
   long long total_evals = 0;
@@ -29,14 +29,14 @@ TEST_F(EvalSpeed, DISABLED_EvaluationsPerSecond) {
   for (const char* t : texts) {
     ASSERT_TRUE(SetUpText(t));
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRounds; ++i) {
+    for (int i = 0; i < ROUNDS; ++i) {
       eng.stack.node_count += 1;  // a new node each time: no cache hit
       checksum += evaluate_full();
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     total_seconds += spent.count();
-    total_evals += kRounds;
-    std::printf("%-70s %10.0f evals/s\n", t, kRounds / spent.count());
+    total_evals += ROUNDS;
+    std::printf("%-70s %10.0f evals/s\n", t, ROUNDS / spent.count());
   }
   std::printf("all positions: %.0f evals/s (checksum %lld)\n", total_evals / total_seconds,
               (long long)checksum);

@@ -93,7 +93,7 @@ TEST_F(OpeningTest, ColourMirrorNegatesEveryCheckpoint) {
     const std::string mirror = MirrorText(t);
     const int32_t mv = Eval(mirror.c_str());
     EXPECT_EQ(mv, -v) << t;
-    for (const auto& label : kCheckpointLabels)
+    for (const auto& label : CHECKPOINT_LABELS)
       EXPECT_EQ(eng.eval.checkpoints.*label.field, -(cp.*label.field)) << t << " " << label.label;
   }
 }

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w";
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w";
 
 // Fresh state, a scratch working folder (new_game may write files) and the
 // given position on the board.
@@ -37,7 +37,7 @@ class CommandWords : public ::testing::Test {
     ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     eng.level.speed_factor = 500;  // no speed test inside these cases
-    set_position(kStart);
+    set_position(START);
   }
   void TearDown() override {
     close_record_files();

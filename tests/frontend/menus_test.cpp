@@ -22,7 +22,7 @@ namespace {
 using MenuSession = ZembritSession;
 
 // The main menu as it is printed with the built-in settings.
-const char* const kMainMenuLines[] = {
+const char* const MAIN_MENU_LINES[] = {
     "\n\n 0  Level: fixed depth - see next line",
     "\n 1  (x,x,x) Brute-force depth: 8  selektive depth: 0  check-search depth : 0",
     "\n 1  Quit",
@@ -45,7 +45,7 @@ TEST_F(MenuSession, HelpShowsTheMainMenuAndReturnsOnBang) {
   const ProcessResult r = run("help\n!\nquit\n");
   EXPECT_EQ(r.exit_status, 0);
   std::string menu;
-  for (const char* line : kMainMenuLines) menu += line;
+  for (const char* line : MAIN_MENU_LINES) menu += line;
   EXPECT_NE(r.output.find(menu), std::string::npos) << r.output;
 }
 

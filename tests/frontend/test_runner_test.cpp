@@ -22,7 +22,7 @@
 namespace {
 
 // Mate in one by Ra8 with the black king shut in by its own pawns.
-constexpr const char* kBackRank = "6k1/5ppp/8/8/8/8/8/R5K1/w";
+constexpr const char* BACK_RANK = "6k1/5ppp/8/8/8/8/8/R5K1/w";
 
 class RunnerTest : public ::testing::Test {
  protected:
@@ -76,7 +76,7 @@ int Count(const std::string& text, const std::string& piece) {
 // Four positions around two comment lines: a move to find, the move to avoid
 // played, no solution, and a move to avoid not played.
 std::string FourPositions() {
-  const std::string p = kBackRank;
+  const std::string p = BACK_RANK;
   return "# back-rank mates\n" + p + " Ra1-a8+!\n" + p + " Ra1-a8?\n# no suffix next\n" + p + "\n" +
          p + " Ra1-a2?\n";
 }
@@ -117,7 +117,7 @@ TEST_F(RunnerTest, PositionChoiceSkipModeAndPauses) {
 
 TEST_F(RunnerTest, EndLineStopsTheFileAfterThePositionsBeforeIt) {
   write_file(dir_, "badmoves.epd",
-             std::string(kBackRank) + " Ra1-a8+!\n" + kBackRank + " Ra1-a8?\n#x\n" + kBackRank + "\n");
+             std::string(BACK_RANK) + " Ra1-a8+!\n" + BACK_RANK + " Ra1-a8?\n#x\n" + BACK_RANK + "\n");
   const std::string text = Run("b\n0\n0\n0\n0\n0\n");
   EXPECT_NE(text.find(MarksLine("+-")), std::string::npos) << text;
   EXPECT_NE(text.find("     1 positions solved"), std::string::npos);
@@ -126,7 +126,7 @@ TEST_F(RunnerTest, EndLineStopsTheFileAfterThePositionsBeforeIt) {
 
 TEST_F(RunnerTest, FiftyPositionsAtMost) {
   std::string file;
-  for (int i = 0; i < 52; ++i) file += std::string(kBackRank) + " Ra1-a8+!\n";
+  for (int i = 0; i < 52; ++i) file += std::string(BACK_RANK) + " Ra1-a8+!\n";
   write_file(dir_, "matesrch.epd", file);
   const std::string text = Run("m\n0\n0\n0\n0\n0\n");
   EXPECT_NE(text.find("\n" + std::string(50, '+') + "\n"), std::string::npos) << text;
@@ -190,7 +190,7 @@ TEST_F(RunnerTest, SearchTraceEndsWithItsEndLine) {
   EXPECT_EQ(eng.trace.search_trace_depth, 0);
   close_record_files();
   const std::string trace = read_file(dir_ + "/zembrit.trc");
-  EXPECT_EQ(trace.rfind(std::string(kBackRank) + " Ra1-a8+!", 0), 0u) << trace;
+  EXPECT_EQ(trace.rfind(std::string(BACK_RANK) + " Ra1-a8+!", 0), 0u) << trace;
   EXPECT_NE(trace.find(" sec.   End of Disc-ztrace\n"), std::string::npos) << trace;
 }
 

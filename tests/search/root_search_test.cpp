@@ -8,6 +8,7 @@
 #include "engine_state.h"
 #include "frontend/loop_state.h"
 #include "frontend/menus.h"
+#include "search/search_hooks.h"
 #include "search/search_stack.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
@@ -67,6 +68,13 @@ TEST_F(SearchTest, MateUnderADepthLevelRunsAllIterations) {
   EXPECT_EQ(BestMove(), "e4-b1");
 }
 
+// What a new-best report sees of the settings and of what is in force.
+int32_t seen_setting = -1, seen_in_force = -1;
+void record_full_evaluation() {
+  seen_setting = eng.settings.full_evaluation;
+  seen_in_force = full_evaluation_in_force();
+}
+
 TEST_F(SearchTest, MateFoundByTheMateSearchEndsTheLoopAtOnce) {
   // Re8 mates: the mate search sees it, and no normal iteration follows.
   ASSERT_TRUE(SetUpText("6k1/5ppp/8/8/8/8/8/R3R1K1/w"));
@@ -74,7 +82,15 @@ TEST_F(SearchTest, MateFoundByTheMateSearchEndsTheLoopAtOnce) {
   eng.level.speed_factor = 500;
   eng.level.seconds_per_move = 4;
   eng.settings.mate_search_depth = 3;
+  SearchHooks hooks;
+  hooks.new_best = record_full_evaluation;
+  set_search_hooks(hooks);
   const std::string text = Compute(8, 0);
+  // The mate search uses material-only leaves without touching the setting.
+  EXPECT_EQ(seen_setting, 1);
+  EXPECT_EQ(seen_in_force, 0);
+  EXPECT_EQ(eng.stack.full_evaluation_off, 0);
+  EXPECT_EQ(eng.stack.table_off, 0);
   EXPECT_NE(text.find("End of mate-search"), std::string::npos);
   EXPECT_EQ(BestMove(), "e1-e8");
   EXPECT_EQ(eng.stack.bound[0], 29999);
@@ -135,7 +151,7 @@ TEST_F(SearchTest, OnePlySearchLeavesTheLegalMovesAndRestoresTheLevel) {
   EXPECT_EQ(eng.search.selective_plies, 3);
   EXPECT_EQ(eng.menus.screen_info, 1);
   EXPECT_EQ(eng.pos.EngineSide, engine_side);
-  EXPECT_EQ(eng.search.one_ply_running, 0);
+  EXPECT_EQ(eng.stack.one_ply_running, 0);
   EXPECT_EQ(text.find("Search to depth"), std::string::npos);
 }
 

@@ -37,7 +37,7 @@ SearchLimits Level(int spm, int game, int moves, int minutes, int inc_min, int i
 }
 
 // Start position: phase 10 (8120 without kings with the settings' values).
-const AllocationCase kCases[] = {
+const AllocationCase CASES[] = {
     // 40 moves in 5 minutes after 30 full moves: D = 40 - 30 + 2 = 12.
     {"moves in minutes", Level(0, 0, 40, 5, 0, 0, 30000), 60, 0, 100, 12, 25},
     // Increment level with fewer than 3i + 10 seconds left: D = 4, R = s.
@@ -69,7 +69,7 @@ const AllocationCase kCases[] = {
 };
 
 TEST_F(SearchTest, AllocationFollowsTheLevelTable) {
-  for (const auto& c : kCases) {
+  for (const auto& c : CASES) {
     SCOPED_TRACE(c.name);
     SetUp();
     ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));

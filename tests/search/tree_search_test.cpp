@@ -21,7 +21,7 @@ struct MateCase {
 };
 
 // The console's mate positions, each at the depth where it is first found.
-const MateCase kMates[] = {
+const MateCase MATES[] = {
     {"mate in 2 by Bb1", "Q7/8/8/8/4B3/2K5/b7/k7/w", 3, 0, "e4-b1", 29997},
     {"mate in 3 by Nh6", "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w", 5, 0, "f7-h6", 29995},
     {"d6-d7 mates in 2", "k7/8/1K1P4/8/8/8/8/8/w", 3, 0, "d6-d7", 29997},
@@ -30,7 +30,7 @@ const MateCase kMates[] = {
 };
 
 TEST_F(SearchTest, FindsTheMatesOfThePositionsList) {
-  for (const auto& c : kMates) {
+  for (const auto& c : MATES) {
     SCOPED_TRACE(c.name);
     SetUp();
     ASSERT_TRUE(SetUpText(c.text));

@@ -73,10 +73,10 @@ class OrderingTest : public TablesTest {
   }
 };
 
-const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w";
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w";
 
 TEST_F(OrderingTest, StartPositionScores) {
-  Prepare(kStart);
+  Prepare(START);
   const std::pair<const char*, int> expected[] = {
       {"a2a3", 4},  {"b2b3", 4},  {"d2d3", 4},  {"e2e3", 4},  {"h2h3", 4},  {"a2a4", 8},  {"d2d4", 8},
       {"e2e4", 8},  {"h2h4", 8},  {"b1a3", 14}, {"g1h3", 14}, {"b1c3", 22}, {"g1f3", 22},
@@ -95,7 +95,7 @@ TEST_F(OrderingTest, StartPositionScores) {
 
 TEST_F(OrderingTest, BishopPair41KeepsGenerationOrder) {
   eng.settings.bishop_pair = 41;
-  Prepare(kStart);
+  Prepare(START);
   for (int i = 0; eng.gen.MoveFrom[0][i] != MOVE_LIST_END; ++i) EXPECT_EQ(eng.gen.MoveScore[0][i], 0);
 }
 
@@ -104,7 +104,7 @@ TEST_F(OrderingTest, TableMove) {
   eng.tables.scratch.to = (uint8_t)Sq("e4");
   eng.menus.screen_info = 1;
   out_capture_begin();
-  Prepare(kStart, 1);
+  Prepare(START, 1);
   EXPECT_EQ(out_capture_end(), "hash-pre-hit=");
   EXPECT_EQ(Score("e2e4"), 30002 + 8);
   EXPECT_EQ(eng.tables.preva_hit_count, 1);
@@ -137,7 +137,7 @@ TEST_F(OrderingTest, KillerBonuses) {
     eng.stack.killer_to[0][0] = (uint8_t)Sq("f3");
     eng.stack.killer_from[0][1] = (uint8_t)Sq("a2");
     eng.stack.killer_to[0][1] = (uint8_t)Sq("a3");
-    Prepare(kStart);
+    Prepare(START);
     EXPECT_EQ(Score("g1f3"), 22 + c.slot1) << c.simple_killers << " " << c.magic_number;
     EXPECT_EQ(Score("a2a3"), 4 + c.slot2) << c.simple_killers << " " << c.magic_number;
     EXPECT_EQ(Score("b1c3"), 22);
@@ -193,7 +193,7 @@ struct ScoreCase {
 
 void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.what; }
 
-const ScoreCase kScoreCases[] = {
+const ScoreCase SCORE_CASES[] = {
     {"pawn takes pawn, rescuing itself", "4k3/8/8/3p4/4P3/8/8/4K3/w", "e4d5", 0, 220, 0},
     {"pawn takes the pawn that forked a knight", "4k3/8/8/3p4/2N1P3/8/8/4K3/w", "e4d5", 0, 670, 0},
     {"pawn push into an undefended attacked square", "4k3/8/8/3p4/8/4P3/8/4K3/w", "e3e4", 0, -114, -100},
@@ -229,7 +229,7 @@ TEST_P(OrderingScoreTest, Score) {
   for (int k = 0; eng.gen.MoveFrom[0][k] != MOVE_LIST_END; ++k) EXPECT_NE(eng.stack.exchange_gain[0][k], 777);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OrderingScoreTest, ::testing::ValuesIn(kScoreCases));
+INSTANTIATE_TEST_SUITE_P(Cases, OrderingScoreTest, ::testing::ValuesIn(SCORE_CASES));
 
 TEST_F(OrderingTest, EnPassantCaptureEarnsNoCaptureTerm) {
   ASSERT_TRUE(SetUpText("4k3/8/8/3pP3/8/8/8/4K3/w"));
@@ -343,7 +343,7 @@ TEST_P(OrderingMirrorTest, BlackFormNegatesTheWhiteForm) {
   }
 }
 
-const char* const kOrderingPositions[] = {
+const char* const ORDERING_POSITIONS[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w",
     "r1bqkb1r/pppp1ppp/2n2n2/3Np3/2B1P3/5N2/PPPP1PPP/R1BQK2R/w",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R/w",
@@ -353,7 +353,7 @@ const char* const kOrderingPositions[] = {
     "4k2K/8/8/8/8/4P3/8/4r3/w",
     "1r2k2r/1P1n1ppp/p1q5/3b4/1Q1R4/B1N5/5PPP/4K2R/w"};
 
-INSTANTIATE_TEST_SUITE_P(Positions, OrderingMirrorTest, ::testing::ValuesIn(kOrderingPositions));
+INSTANTIATE_TEST_SUITE_P(Positions, OrderingMirrorTest, ::testing::ValuesIn(ORDERING_POSITIONS));
 
 // Lazy ordering: every pending score bounds the true one from the side to
 // move's view, the rest are exact, and resolving gives OrderMoves' scores and
@@ -403,7 +403,7 @@ TEST_F(OrderingTest, LazyOrderingDefersOnlyAThreatenedDestination) {
   EXPECT_EQ(eng.stack.exchange_gain[0][push], -100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, LazyOrderingTest, ::testing::ValuesIn(kOrderingPositions));
+INSTANTIATE_TEST_SUITE_P(Positions, LazyOrderingTest, ::testing::ValuesIn(ORDERING_POSITIONS));
 
 // ---- Quiet test ----
 
@@ -415,7 +415,7 @@ struct QuietCase {
 
 void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.what; }
 
-const QuietCase kQuietCases[] = {
+const QuietCase QUIET_CASES[] = {
     {"nothing attacked", "4k3/8/8/8/8/8/8/RNBQK3/w", 1},
     {"knight attacked by a pawn, defended", "4k3/8/8/3p4/4N3/5P2/8/4K3/w", 0},
     {"knight attacked by a pawn, undefended", "4k3/8/8/3p4/4N3/8/8/4K3/w", 0},
@@ -440,6 +440,6 @@ TEST_P(QuietTestCases, Verdict) {
   EXPECT_EQ(QuietTest(), c.quiet);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QuietTestCases, ::testing::ValuesIn(kQuietCases));
+INSTANTIATE_TEST_SUITE_P(Cases, QuietTestCases, ::testing::ValuesIn(QUIET_CASES));
 
 }  // namespace

@@ -43,11 +43,11 @@ class SearchUseTest : public ::testing::TestWithParam<int> {
   }
 };
 
-const char* const kMiddlegame = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R/w";
+const char* const MIDDLEGAME = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R/w";
 
 TEST_P(SearchUseTest, TableIsUsedAndTheLineReplays) {
   eng.settings.use_hashtables = GetParam();
-  Search(kMiddlegame, 4);
+  Search(MIDDLEGAME, 4);
   const TableState& t = eng.tables;
   EXPECT_GT(t.write_count, 0);
   EXPECT_GT(t.read_ok_count, 0);

@@ -16,7 +16,7 @@ struct ExchangeCase {
   int expected;
 };
 
-const ExchangeCase kExchangeCases[] = {
+const ExchangeCase EXCHANGE_CASES[] = {
     {"pawn taken by a pawn", "8/8/8/3p4/4P3/8/8/8/w", "d5", 100},
     {"pawn defended by a pawn", "8/8/2p5/3p4/4P3/8/8/8/w", "d5", 0},
     {"knight taken by a pawn, pawn recaptures", "8/8/2p5/3n4/4P3/8/8/8/w", "d5", 200},
@@ -54,7 +54,7 @@ TEST_P(ExchangeValueTest, Value) {
   EXPECT_EQ(std::memcmp(before, eng.pos.Board, sizeof before), 0) << "the board is only read";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExchangeValueTest, ::testing::ValuesIn(kExchangeCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ExchangeValueTest, ::testing::ValuesIn(EXCHANGE_CASES));
 
 TEST_F(TablesTest, ExchangeValueOutsideTheBoardIsZero) {
   ASSERT_TRUE(SetUpText("8/8/8/8/8/8/8/8/w"));

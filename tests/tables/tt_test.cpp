@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr uint32_t kKeyA = 0x12345u;  // slot 0x12345 (below the mask)
-constexpr uint32_t kKeyB = 0xBEEF01u;
-constexpr uint32_t kOtherKeyB = 0xC0FFEEu;
+constexpr uint32_t KEY_A = 0x12345u;  // slot 0x12345 (below the mask)
+constexpr uint32_t KEY_B = 0xBEEF01u;
+constexpr uint32_t OTHER_KEY_B = 0xC0FFEEu;
 
 class TableTest : public TablesTest {
  protected:
@@ -38,9 +38,9 @@ class TableTest : public TablesTest {
     eng.pos.PlyState[p].KeyB = b;
   }
 
-  // The slot of kKeyA as it stands now.
+  // The slot of KEY_A as it stands now.
   TableSlot Slot() {
-    ReadSlot(kKeyA & eng.tables.index_mask);
+    ReadSlot(KEY_A & eng.tables.index_mask);
     return eng.tables.scratch;
   }
 
@@ -48,7 +48,7 @@ class TableTest : public TablesTest {
   void Put(uint32_t key_b, int from, int to, int value, int draft, int age, int ply, int complete) {
     TableSlot& e = eng.tables.scratch;
     e.check_key = key_b;
-    e.full_key = kKeyA;
+    e.full_key = KEY_A;
     e.from = (uint8_t)from;
     e.to = (uint8_t)to;
     e.value = value;
@@ -56,12 +56,12 @@ class TableTest : public TablesTest {
     e.age = (uint8_t)age;
     e.ply = (uint8_t)ply;
     e.complete = (uint8_t)complete;
-    WriteSlot(kKeyA & eng.tables.index_mask);
+    WriteSlot(KEY_A & eng.tables.index_mask);
   }
 };
 
 TEST_F(TableTest, ClearTableEmptiesEverySlot) {
-  Put(kKeyB, 35, 55, 12, 3, 4, 2, 1);
+  Put(KEY_B, 35, 55, 12, 3, 4, 2, 1);
   ClearTable();
   for (uint32_t i = 0; i <= eng.tables.index_mask; ++i) {
     ReadSlot(i);
@@ -74,7 +74,7 @@ TEST_F(TableTest, ClearTableEmptiesEverySlot) {
 
 TEST_F(TableTest, WriteSlotIsRefusedWhenTheTableIsOff) {
   eng.settings.use_hashtables = 0;
-  Put(kKeyB, 35, 55, 12, 3, 4, 2, 1);
+  Put(KEY_B, 35, 55, 12, 3, 4, 2, 1);
   EXPECT_EQ(eng.tables.error_count, 1);
   eng.settings.use_hashtables = 1;
   EXPECT_EQ(Slot().from, 0);
@@ -85,7 +85,7 @@ TEST_F(TableTest, WriteSlotIsRefusedWhenTheTableIsOff) {
 }
 
 TEST_F(TableTest, ResetKeepsTheBlockAndClearsIt) {
-  Put(kKeyB, 35, 55, 12, 3, 4, 2, 1);
+  Put(KEY_B, 35, 55, 12, 3, 4, 2, 1);
   TableSlotBody* block = eng.tables.block;
   reset_engine_state();
   EXPECT_EQ(eng.tables.block, block);
@@ -94,7 +94,7 @@ TEST_F(TableTest, ResetKeepsTheBlockAndClearsIt) {
   EXPECT_EQ(Slot().draft, -99);
 }
 
-// A store into the slot of kKeyA at node ply 2 (draft 6 - 2 = 4) against what
+// A store into the slot of KEY_A at node ply 2 (draft 6 - 2 = 4) against what
 // the slot held before.
 struct StoreCase {
   const char* what;
@@ -111,7 +111,7 @@ struct StoreCase {
 
 void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.what; }
 
-const StoreCase kStoreCases[] = {
+const StoreCase STORE_CASES[] = {
     {"empty slot", false, false, 0, 0, 0, 0, 10, 0, 35, 55, 40, true, true, 1, 0},
     {"same position, shallower", true, true, 3, 10, 36, 56, 10, 0, 35, 55, 40, true, true, 0, 0},
     {"same position, deeper", true, true, 5, 10, 36, 56, 10, 0, 35, 55, 40, false, false, 0, 1},
@@ -137,11 +137,11 @@ class StoreEntryTest : public TableTest, public ::testing::WithParamInterface<St
 TEST_P(StoreEntryTest, ReplacementRule) {
   const StoreCase& c = GetParam();
   const int node = 2;
-  SetKeys(node, kKeyA, kKeyB);
+  SetKeys(node, KEY_A, KEY_B);
   eng.history.game_half_moves = c.half_moves;
   eng.stack.move_index[node] = 0;
   eng.gen.MoveFrom[node][1] = 44;  // the stored move is not the last one
-  if (c.occupied) Put(c.same_position ? kKeyB : kOtherKeyB, c.stored_from, c.stored_to, -7, c.stored_draft,
+  if (c.occupied) Put(c.same_position ? KEY_B : OTHER_KEY_B, c.stored_from, c.stored_to, -7, c.stored_draft,
                       c.stored_age, 5, 0);
   const TableSlot before = Slot();
   ResetTableCounters();
@@ -165,8 +165,8 @@ TEST_P(StoreEntryTest, ReplacementRule) {
     EXPECT_EQ(after.draft, 4);
     EXPECT_EQ(after.age, c.half_moves & 0xFF);
     EXPECT_EQ(after.ply, node);
-    EXPECT_EQ(after.check_key, kKeyB);
-    EXPECT_EQ(after.full_key, kKeyA);
+    EXPECT_EQ(after.check_key, KEY_B);
+    EXPECT_EQ(after.full_key, KEY_A);
     EXPECT_EQ(after.complete, 0);
   } else {
     // Mode 11 changes only the value and marks the entry complete.
@@ -177,10 +177,10 @@ TEST_P(StoreEntryTest, ReplacementRule) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StoreEntryTest, ::testing::ValuesIn(kStoreCases));
+INSTANTIATE_TEST_SUITE_P(Cases, StoreEntryTest, ::testing::ValuesIn(STORE_CASES));
 
 TEST_F(TableTest, StoreMarksTheLastMoveOfTheListComplete) {
-  SetKeys(3, kKeyA, kKeyB);
+  SetKeys(3, KEY_A, KEY_B);
   eng.stack.move_index[3] = 4;
   eng.gen.MoveFrom[3][5] = MOVE_LIST_END;
   StoreEntry(3, 35, 55, 10, STORE_NORMAL);
@@ -194,7 +194,7 @@ TEST_F(TableTest, StoreMarksTheLastMoveOfTheListComplete) {
 }
 
 TEST_F(TableTest, StoreWithoutAMoveCountsAnErrorButWrites) {
-  SetKeys(1, kKeyA, kKeyB);
+  SetKeys(1, KEY_A, KEY_B);
   for (int from : {0, (int)TABLE_NO_MOVE}) {
     ClearTable();
     ResetTableCounters();
@@ -207,7 +207,7 @@ TEST_F(TableTest, StoreWithoutAMoveCountsAnErrorButWrites) {
 
 TEST_F(TableTest, NothingIsStoredWhenTheTableIsOff) {
   eng.settings.use_hashtables = 0;
-  SetKeys(1, kKeyA, kKeyB);
+  SetKeys(1, KEY_A, KEY_B);
   StoreEntry(1, 35, 55, 10, STORE_NORMAL);
   eng.settings.use_hashtables = 77;
   EXPECT_EQ(Slot().from, 0);
@@ -231,7 +231,7 @@ struct ProbeCase {
 
 void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.what; }
 
-const ProbeCase kProbeCases[] = {
+const ProbeCase PROBE_CASES[] = {
     {"miss", 77, 5, false, 50, 4, 10, 1, 10, White, 100, PROBE_MISS, 0, false},
     {"cut: white moved, value not above the parent's best", 77, 5, true, 50, 1, 10, 1, 10, White, 50, PROBE_CUT, 50, false},
     {"hit: white moved, value above the parent's best", 77, 5, true, 50, 1, 10, 1, 10, White, 49, PROBE_HIT, 50, true},
@@ -255,8 +255,8 @@ TEST_P(ProbeNodeTest, Outcome) {
   const int p = c.probe_ply;
   eng.settings.use_hashtables = c.use_hashtables;
   eng.history.game_half_moves = c.half_moves;
-  Put(c.same_position ? kKeyB : kOtherKeyB, 35, 55, c.value, c.draft, c.age, 3, c.complete);
-  SetKeys(p, kKeyA, kKeyB);
+  Put(c.same_position ? KEY_B : OTHER_KEY_B, 35, 55, c.value, c.draft, c.age, 3, c.complete);
+  SetKeys(p, KEY_A, KEY_B);
   eng.pos.Ply = (int8_t)p;
   eng.pos.SideToMove = (int8_t)c.mover;
   eng.stack.bound[p - 1] = c.parent_best;
@@ -287,11 +287,11 @@ TEST_P(ProbeNodeTest, Outcome) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProbeNodeTest, ::testing::ValuesIn(kProbeCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ProbeNodeTest, ::testing::ValuesIn(PROBE_CASES));
 
 TEST_F(TableTest, ReuseIsSwitchedOffByBishopPair39) {
-  Put(kKeyB, 35, 55, 50, 4, 0, 3, 1);
-  SetKeys(2, kKeyA, kKeyB);
+  Put(KEY_B, 35, 55, 50, 4, 0, 3, 1);
+  SetKeys(2, KEY_A, KEY_B);
   eng.pos.Ply = 2;
   eng.stack.bound[1] = -100;
   ASSERT_EQ(ProbeNode(nullptr), PROBE_HIT);
@@ -302,9 +302,9 @@ TEST_F(TableTest, ReuseIsSwitchedOffByBishopPair39) {
 }
 
 TEST_F(TableTest, ReuseNeedsAHitAtThisNode) {
-  Put(kKeyB, 35, 55, 50, 4, 0, 3, 1);
-  SetKeys(2, kKeyA, kKeyB);
-  SetKeys(3, kKeyA + 1, kKeyB);
+  Put(KEY_B, 35, 55, 50, 4, 0, 3, 1);
+  SetKeys(2, KEY_A, KEY_B);
+  SetKeys(3, KEY_A + 1, KEY_B);
   eng.pos.Ply = 2;
   eng.stack.bound[1] = -100;
   ASSERT_EQ(ProbeNode(nullptr), PROBE_HIT);
@@ -314,7 +314,7 @@ TEST_F(TableTest, ReuseNeedsAHitAtThisNode) {
 
 TEST_F(TableTest, StoreThenProbeRoundTrip) {
   // An entry stored at ply 3 during this move cuts a later visit at ply 3.
-  SetKeys(3, kKeyA, kKeyB);
+  SetKeys(3, KEY_A, KEY_B);
   eng.history.game_half_moves = 7;
   eng.stack.move_index[3] = 0;
   eng.gen.MoveFrom[3][1] = MOVE_LIST_END;
@@ -334,13 +334,13 @@ TEST_F(TableTest, HashTraceLines) {
   ASSERT_NE(eng.trace.search_trace, nullptr);
   eng.trace.search_trace_depth = 4;
   eng.tables.print_hash_trace = 1;
-  SetKeys(2, kKeyA, kKeyB);
+  SetKeys(2, KEY_A, KEY_B);
   eng.history.game_half_moves = 3;
   StoreEntry(2, Sq("e2"), Sq("e4"), 25, STORE_NORMAL);
   eng.pos.Ply = 2;
   eng.stack.bound[1] = -1000;
   ProbeNode(nullptr);
-  SetKeys(2, kKeyA, kOtherKeyB);
+  SetKeys(2, KEY_A, OTHER_KEY_B);
   ProbeNode(nullptr);
   std::fclose(eng.trace.search_trace);
   eng.trace.search_trace = nullptr;
