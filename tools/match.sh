@@ -174,9 +174,11 @@ play_one() {
   # Zembrit measures the machine's speed before it answers "protover"; on a
   # busy machine xboard may stop waiting for its features and send a loaded
   # opening with "edit", which zembrit does not take. Its features are known,
-  # and so are those of a second zembrit, of polyglot and of fairymax.
+  # and so are those of a second zembrit and of polyglot. (Debian's fairymax
+  # announces setboard=0 and answers "setboard" with an error: it must get
+  # its opening by "edit".)
   options+=("-${first}Features" "setboard=1")
-  if [ -n "$BASE" ] || [ "$UCI" = 1 ] || [[ "$(basename "${OPPONENT_WORDS[0]}")" =~ ^(fairymax|shamax|maxqi)$ ]]; then
+  if [ -n "$BASE" ] || [ "$UCI" = 1 ]; then
     options+=("-${second}Features" "setboard=1")
   fi
   [ "$UCI" = 1 ] && options+=("-${second:0:1}UCI")
