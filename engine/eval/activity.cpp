@@ -103,7 +103,7 @@ void knight(const SideView& v, const SideSets& sets, int s) {
   EvalState& ev = eng.eval;
   const int side = v.side;
   const int8_t* board = eng.pos.Board;
-  ev.centre_sum += side * table_value(KNIGHT_SQUARE_VALUE, s, side);
+  ev.centre_sum += side * table_value(KNIGHT_SQUARES, s, side);
 
   // A square is safe (and an escape) when no enemy attacks it, or when it is
   // defended and the least attacker is no pawn.
@@ -235,30 +235,70 @@ int walk_lines(const SideView& v, int s, int row, int vc, int e, Safe safe) {
   return e;
 }
 
+// One line of a slider on bit `from`: adds the squares up to and including
+// the first piece to `reach`, and the piece right behind that one to `second`.
+template <int Line>
+inline void read_line(int from, SquareSet occupied, SquareSet& reach, SquareSet& second) {
+  const SquareSet ray = RAY[Line][from];
+  const SquareSet pieces = ray & occupied;
+  // Without a piece the nearest "piece" is the far corner, whose ray along
+  // this line is empty: the whole ray is reached.
+  if constexpr (Line < 4) {
+    const int first = lowest_bit(pieces | SquareSet{1} << 63);
+    reach |= ray ^ RAY[Line][first];
+    const SquareSet behind = pieces & (pieces - 1);
+    second |= behind & (0 - behind);
+  } else {
+    const int first = highest_bit(pieces | 1);
+    reach |= ray ^ RAY[Line][first];
+    const SquareSet behind = pieces & RAY[Line][first];
+    second |= behind & (SquareSet{1} << highest_bit(behind | 1));
+  }
+}
+
+// The lines of normal chess's rook (Row DIR_ROOK), bishop or queen from bit
+// `from`, all at once and without branches.
+template <int Row>
+inline void read_row(int from, SquareSet occupied, SquareSet& reach, SquareSet& second) {
+  if constexpr (Row != DIR_BISHOP) {
+    read_line<0>(from, occupied, reach, second);
+    read_line<2>(from, occupied, reach, second);
+    read_line<4>(from, occupied, reach, second);
+    read_line<6>(from, occupied, reach, second);
+  }
+  if constexpr (Row != DIR_ROOK) {
+    read_line<1>(from, occupied, reach, second);
+    read_line<3>(from, occupied, reach, second);
+    read_line<5>(from, occupied, reach, second);
+    read_line<7>(from, occupied, reach, second);
+  }
+}
+
 // The same for normal chess's lists, read from the ray tables: the empty
 // squares of all lines are gathered and counted at once.
-int read_lines(const SideView& v, const SideSets& sets, int s, int row, int vc, int e) {
+template <int Row>
+int read_lines(const SideView& v, const SideSets& sets, int s, int vc, int e) {
   EvalState& ev = eng.eval;
   const int side = v.side;
   const SquareSet safe = vc >= Queen ? sets.safe_queen : vc == Rook ? sets.safe_rook : sets.safe_minor;
   const int from = BIT_OF[s];
-  SquareSet reach = 0;  // each line up to and including its first piece
-  for (const int8_t* line = LINES_OF_ROW[row]; *line >= 0; ++line) {
-    const int line_no = *line;
-    const SquareSet ray = RAY[line_no][from];
-    const SquareSet pieces = ray & sets.occupied;
-    // Without a piece the nearest "piece" is the far corner, whose ray along
-    // this line is empty: the whole ray is reached.
-    const int first = line_no < 4 ? lowest_bit(pieces | SquareSet{1} << 63) : highest_bit(pieces | 1);
-    reach |= ray ^ RAY[line_no][first];
-    const SquareSet behind = pieces & RAY[line_no][first];
-    if (!behind) continue;
-    // Only an enemy piece other than a pawn behind the first one makes a threat.
-    const int second = nearest(behind, line_no);
-    if (!(sets.enemy_big & SquareSet{1} << second)) continue;
-    const SquareSet further = behind & RAY[line_no][second];
-    const int third = further ? SQUARE_OF[nearest(further, line_no)] : 0;
-    if (line_threats(v, vc, LINE_STEPS[line_no], SQUARE_OF[first], SQUARE_OF[second], third)) e = ESCAPES_ENOUGH;
+  SquareSet reach = 0;   // each line up to and including its first piece
+  SquareSet second = 0;  // the piece behind the first one of each line
+  read_row<Row>(from, sets.occupied, reach, second);
+  // Only an enemy piece other than a pawn behind the first one makes a threat.
+  if (second & sets.enemy_big) {
+    for (const int8_t* line = LINES_OF_ROW[Row]; *line >= 0; ++line) {
+      const int line_no = *line;
+      const SquareSet ray = RAY[line_no][from];
+      if (!(ray & second & sets.enemy_big)) continue;
+      const SquareSet pieces = ray & sets.occupied;
+      const int first = nearest(pieces, line_no);
+      const SquareSet behind = pieces & RAY[line_no][first];
+      const int target = nearest(behind, line_no);
+      const SquareSet further = behind & RAY[line_no][target];
+      const int third = further ? SQUARE_OF[nearest(further, line_no)] : 0;
+      if (line_threats(v, vc, LINE_STEPS[line_no], SQUARE_OF[first], SQUARE_OF[target], third)) e = ESCAPES_ENOUGH;
+    }
   }
   const SquareSet empty = reach & ~sets.occupied;
   ev.mobility_sum += side * count_of_set(empty);
@@ -268,12 +308,13 @@ int read_lines(const SideView& v, const SideSets& sets, int s, int row, int vc, 
   return e;
 }
 
-void slider(const SideView& v, const SideSets& sets, int s, int row) {
+template <int Row>
+void slider(const SideView& v, const SideSets& sets, int s) {
   EvalState& ev = eng.eval;
   const int side = v.side;
   const int p = abs_i(eng.pos.Board[s]);
   const int vc = slider_class(p);
-  if (p == Bishop) ev.centre_sum += side * ((2 * table_value(BISHOP_SQUARE_VALUE, s, side) - 20) / 3);
+  if (p == Bishop) ev.centre_sum += side * ((2 * table_value(BISHOP_SQUARES, s, side) - 20) / 3);
 
   auto safe = [&](int t) {
     return !v.attacked(t) || (slider_class(v.least_attacker(t)) >= vc && v.defended(t));
@@ -282,7 +323,7 @@ void slider(const SideView& v, const SideSets& sets, int s, int row) {
   const int entry = ev.mobility_sum;
   // The escapes only grow (up to 2, or at once to ESCAPES_ENOUGH), so the
   // order in which the lines are read does not matter.
-  e = sets.lines ? read_lines(v, sets, s, row, vc, e) : walk_lines(v, s, row, vc, e, safe);
+  e = sets.lines ? read_lines<Row>(v, sets, s, vc, e) : walk_lines(v, s, Row, vc, e, safe);
   if (e < 2) trapped(side, e);
   const int reached = side * (ev.mobility_sum - entry);
   ev.piece_mobility = reached;
@@ -302,16 +343,16 @@ void side_activity(int side, const BoardSets& b, bool lines, bool knight_steps) 
   for (int i = 0; i < 2; ++i)
     if (int sq = nth_square(side * Bishop, i)) {
       coverage(v, sq, Bishop, slider_class);
-      slider(v, sets, sq, DIR_BISHOP);
+      slider<DIR_BISHOP>(v, sets, sq);
     }
   for (int i = 0; i < 2; ++i)
     if (int sq = nth_square(side * Rook, i)) {
       coverage(v, sq, Rook, slider_class);
-      slider(v, sets, sq, DIR_ROOK);
+      slider<DIR_ROOK>(v, sets, sq);
     }
   if (int sq = nth_square(side * Queen, 0)) {
     coverage(v, sq, Queen, slider_class);
-    slider(v, sets, sq, DIR_QUEEN);
+    slider<DIR_QUEEN>(v, sets, sq);
     // A queen with many squares is discounted early in the game.
     if (ev.piece_mobility > 4) ev.mobility_sum -= side * ((20 - ev.phase) * ev.piece_mobility / 30);
   }
@@ -324,10 +365,11 @@ bool normal_list(int row) {
 
 }  // namespace
 
-int32_t piece_activity() {
+namespace eval_detail {
+
+int32_t piece_activity(const BoardSets& b) {
   EvalState& ev = eng.eval;
   ev.threat_sum = ev.mobility_sum = ev.safe_squares = ev.cover_sum = 0;
-  const BoardSets b = read_board_sets();
   const bool lines = normal_list(DIR_QUEEN) && normal_list(DIR_ROOK) && normal_list(DIR_BISHOP);
   const bool knight_steps = normal_list(DIR_KNIGHT);
   side_activity(White, b, lines, knight_steps);
@@ -335,3 +377,7 @@ int32_t piece_activity() {
   const int w = weight(eng.settings.pieces_near_enemy_king);
   return ev.threat_sum * w / 32 + ev.cover_sum * w / 16;
 }
+
+}  // namespace eval_detail
+
+int32_t piece_activity() { return piece_activity(read_board_sets()); }
