@@ -37,8 +37,9 @@ struct SideView {
   bool enemy_piece(int code) const { return code * side <= -Pawn; }
 };
 
-SideView view_for(int side) {
-  if (side > 0)
+template <int side>
+SideView view_for() {
+  if constexpr (side > 0)
     return {side, eng.gen.AttackMap[0], eng.gen.AttackMap[1], NO_WHITE_ATTACKER, NO_BLACK_ATTACKER};
   return {side, eng.gen.AttackMap[1], eng.gen.AttackMap[0], NO_BLACK_ATTACKER, NO_WHITE_ATTACKER};
 }
@@ -56,8 +57,9 @@ struct SideSets {
   SquareSet safe_minor = 0, safe_rook = 0, safe_queen = 0;
 };
 
-SideSets sets_for(int side, const BoardSets& b, bool lines, bool knight_steps) {
-  const int me = side > 0 ? 0 : 1, them = 1 - me;
+template <int side>
+SideSets sets_for(const BoardSets& b, bool lines, bool knight_steps) {
+  constexpr int me = side > 0 ? 0 : 1, them = 1 - me;
   SideSets t;
   t.lines = lines;
   t.knight_steps = knight_steps;
@@ -99,7 +101,7 @@ void trapped(int side, int e) {
   else if (e == 0) eng.eval.threat_sum -= side * TRAPPED_NO_ESCAPE;
 }
 
-void knight(const SideView& v, const SideSets& sets, int s) {
+[[gnu::always_inline]] inline void knight(const SideView& v, const SideSets& sets, int s) {
   EvalState& ev = eng.eval;
   const int side = v.side;
   const int8_t* board = eng.pos.Board;
@@ -277,7 +279,7 @@ inline void read_row(int from, SquareSet occupied, SquareSet& reach, SquareSet& 
 // The same for normal chess's lists, read from the ray tables: the empty
 // squares of all lines are gathered and counted at once.
 template <int Row>
-int read_lines(const SideView& v, const SideSets& sets, int s, int vc, int e) {
+[[gnu::always_inline]] inline int read_lines(const SideView& v, const SideSets& sets, int s, int vc, int e) {
   EvalState& ev = eng.eval;
   const int side = v.side;
   const SquareSet safe = vc >= Queen ? sets.safe_queen : vc == Rook ? sets.safe_rook : sets.safe_minor;
@@ -309,7 +311,7 @@ int read_lines(const SideView& v, const SideSets& sets, int s, int vc, int e) {
 }
 
 template <int Row>
-void slider(const SideView& v, const SideSets& sets, int s) {
+[[gnu::always_inline]] inline void slider(const SideView& v, const SideSets& sets, int s) {
   EvalState& ev = eng.eval;
   const int side = v.side;
   const int p = abs_i(eng.pos.Board[s]);
@@ -331,9 +333,10 @@ void slider(const SideView& v, const SideSets& sets, int s) {
 }
 
 // First two knights, bishops, rooks and the first queen of one side.
-void side_activity(int side, const BoardSets& b, bool lines, bool knight_steps) {
-  const SideView v = view_for(side);
-  const SideSets sets = sets_for(side, b, lines, knight_steps);
+template <int side>
+[[gnu::always_inline]] inline void side_activity(const BoardSets& b, bool lines, bool knight_steps) {
+  const SideView v = view_for<side>();
+  const SideSets sets = sets_for<side>(b, lines, knight_steps);
   EvalState& ev = eng.eval;
   for (int i = 0; i < 2; ++i)
     if (int sq = nth_square(side * Knight, i)) {
@@ -358,22 +361,27 @@ void side_activity(int side, const BoardSets& b, bool lines, bool knight_steps) 
   }
 }
 
-// True when the list of `row` is normal chess's.
-bool normal_list(int row) {
-  return std::memcmp(eng.gen.DirectionList[row], DefaultDirectionList[row], DIRECTION_LIST_SIZE) == 0;
+// True when the rows first..last of the direction lists are normal chess's.
+bool normal_lists(int first, int last) {
+  return std::memcmp(eng.gen.DirectionList[first], DefaultDirectionList[first],
+                     (last - first + 1) * DIRECTION_LIST_SIZE) == 0;
 }
 
 }  // namespace
 
 namespace eval_detail {
 
-int32_t piece_activity(const BoardSets& b) {
+// The terms above count many small square sets and are inlined here, so that
+// this one function is also built for processors with a population-count
+// instruction and picked at load time.
+__attribute__((target_clones("popcnt", "default"))) int32_t piece_activity(const BoardSets& b) {
   EvalState& ev = eng.eval;
   ev.threat_sum = ev.mobility_sum = ev.safe_squares = ev.cover_sum = 0;
-  const bool lines = normal_list(DIR_QUEEN) && normal_list(DIR_ROOK) && normal_list(DIR_BISHOP);
-  const bool knight_steps = normal_list(DIR_KNIGHT);
-  side_activity(White, b, lines, knight_steps);
-  side_activity(Black, b, lines, knight_steps);
+  static_assert(DIR_ROOK == DIR_QUEEN + 1 && DIR_BISHOP == DIR_ROOK + 1, "the line rows follow each other");
+  const bool lines = normal_lists(DIR_QUEEN, DIR_BISHOP);
+  const bool knight_steps = normal_lists(DIR_KNIGHT, DIR_KNIGHT);
+  side_activity<White>(b, lines, knight_steps);
+  side_activity<Black>(b, lines, knight_steps);
   const int w = weight(eng.settings.pieces_near_enemy_king);
   return ev.threat_sum * w / 32 + ev.cover_sum * w / 16;
 }

@@ -65,7 +65,8 @@ int near_king(int code, int first, int base, int step, int king) {
 
 // King tropism of one side's first queen, rooks, bishops and knights to the
 // enemy king (side +1 White, -1 Black).
-int tropism(int side, int enemy_king) {
+template <int side>
+int tropism(int enemy_king) {
   int t = near_king(side * Queen, 1, 24, 3, enemy_king) + near_king(side * Rook, 2, 16, 2, enemy_king) +
           near_king(side * Bishop, 2, 8, 1, enemy_king);
   if (eng.variant.VariantId != VARIANT_NIGHTRIDER) t += near_king(side * Knight, 2, 32, 4, enemy_king);
@@ -73,7 +74,8 @@ int tropism(int side, int enemy_king) {
 }
 
 // Connected rooks of one side (side +1 White, -1 Black); White's view.
-int connected_rooks(int side) {
+template <int side>
+int connected_rooks() {
   int r1 = nth_square(side * Rook, 0), r2 = nth_square(side * Rook, 1);
   if (r2 == 0) return 0;
   int guard = eng.gen.AttackMap[side > 0 ? 0 : 1][r1] == side * Rook ||
@@ -178,7 +180,7 @@ void run_terms(int32_t W, int32_t B) {
   cp.cp_bhp = u;
 
   if (set.pieces_near_enemy_king != 0) {
-    int t = tropism(White, eng.pos.KingSquare[1]) - tropism(Black, eng.pos.KingSquare[0]);
+    int t = tropism<White>(eng.pos.KingSquare[1]) - tropism<Black>(eng.pos.KingSquare[0]);
     u += weight(set.pieces_near_enemy_king) * t / 8;
   }
   cp.cp_nearK = u;
@@ -193,7 +195,7 @@ void run_terms(int32_t W, int32_t B) {
   u += ev.centre_sum * weight(set.centre_weight) * phase / 80;
   cp.cp_cen = u;
 
-  if (set.rooks_placement != 0) u += connected_rooks(White) + connected_rooks(Black);
+  if (set.rooks_placement != 0) u += connected_rooks<White>() + connected_rooks<Black>();
   cp.cp_rook = u;
 
   int f = (W - B) + (c.bp - c.wp) * eng.pos.PieceValue[Pawn];

@@ -74,9 +74,10 @@ struct PawnView {
   int enemy_rooks_on_file(int f) const { return (enemy_rook_files[0] == f) + (enemy_rook_files[1] == f); }
 };
 
-PawnView view_for(int side, const BoardSets& sets) {
+template <int side>
+PawnView view_for(const BoardSets& sets) {
   EvalState& ev = eng.eval;
-  const int us = side > 0 ? 0 : 1, them = 1 - us;
+  constexpr int us = side > 0 ? 0 : 1, them = 1 - us;
   PawnView v{};
   v.side = side;
   v.fwd = 10 * side;
@@ -112,7 +113,9 @@ PawnView view_for(int side, const BoardSets& sets) {
 }
 
 // Score of one pawn on s in its own side's view (positive = good for it).
-inline int pawn_value(const PawnView& v, int s) {
+// Inlined into the loop over the pawns: it runs for every pawn of every
+// evaluation.
+[[gnu::always_inline]] inline int pawn_value(const PawnView& v, int s) {
   const int8_t* board = eng.pos.Board;
   const int P = v.P, M = v.M;
   const int R = v.rank_from_home[s], F = file_on_board(s);
@@ -216,11 +219,12 @@ inline int pawn_value(const PawnView& v, int s) {
 
 // Rooks on files without own pawns: half-open 10, open 20 + 4 per empty
 // square above and below the rook. In the side's own view.
+template <int side>
 int rook_files(const PawnView& v) {
   const int8_t* board = eng.pos.Board;
   int total = 0;
   for (int i = 0; i < 2; ++i) {
-    const int sq = nth_square(v.side * Rook, i);
+    const int sq = nth_square(side * Rook, i);
     if (!sq) continue;
     const int f = file_on_board(sq);
     if (v.own_files[f] > 0) continue;
@@ -253,14 +257,14 @@ int32_t pawn_structure(const BoardSets& sets) {
   for_each_pawn(Pawn, [&](int sq) { ++ev.pawns_on_file_white[file_on_board(sq)]; });
   for_each_pawn(-Pawn, [&](int sq) { ++ev.pawns_on_file_black[file_on_board(sq)]; });
 
-  const PawnView white = view_for(White, sets), black = view_for(Black, sets);
+  const PawnView white = view_for<White>(sets), black = view_for<Black>(sets);
   int d = 0;
   ev.passed_bonus = FIRST_PASSED_BONUS;
   for_each_pawn(Pawn, [&](int sq) { d += pawn_value(white, sq); });
   ev.passed_bonus = FIRST_PASSED_BONUS;
   for_each_pawn(-Pawn, [&](int sq) { d -= pawn_value(black, sq); });
-  d -= rook_files(black);
-  d += rook_files(white);
+  d -= rook_files<Black>(black);
+  d += rook_files<White>(white);
 
   const int32_t score = d * weight(eng.settings.pawn_structure_weight) / 8;
   const int32_t a = abs_i(score);
