@@ -79,8 +79,10 @@ SideSets sets_for(const BoardSets& b, bool lines, bool knight_steps) {
 int knight_class(int abs_code) { return abs_code == Bishop ? Knight : abs_code; }
 int slider_class(int abs_code) { return abs_code == Knight ? Bishop : abs_code; }
 
-// Exposed piece on sq with absolute code p; cls maps attacker codes to classes.
-void coverage(const SideView& v, int sq, int p, int (*cls)(int)) {
+// Exposed piece on sq with absolute code p; attackers are ranked by the
+// knight's classes for a knight and by the sliders' classes otherwise.
+template <int p>
+void coverage(const SideView& v, int sq) {
   EvalState& ev = eng.eval;
   const int32_t* value = eng.pos.PieceValue;
   int c = 0;
@@ -89,8 +91,8 @@ void coverage(const SideView& v, int sq, int p, int (*cls)(int)) {
     if (v.attacked(sq)) c -= value[p] / 15;
   } else if (v.attacked(sq)) {
     c -= 6;
-    int a = v.least_attacker(sq);
-    if (cls(a) < p) c -= (value[p] - value[a]) / 15;
+    const int a = v.least_attacker(sq);
+    if ((p == Knight ? knight_class(a) : slider_class(a)) < p) c -= (value[p] - value[a]) / 15;
   }
   ev.cover_sum += v.side * c;
 }
@@ -238,41 +240,33 @@ int walk_lines(const SideView& v, int s, int row, int vc, int e, Safe safe) {
 }
 
 // One line of a slider on bit `from`: adds the squares up to and including
-// the first piece to `reach`, and the piece right behind that one to `second`.
+// the first piece to `reach` and the whole line to `lines`.
 template <int Line>
-inline void read_line(int from, SquareSet occupied, SquareSet& reach, SquareSet& second) {
+inline void read_line(int from, SquareSet occupied, SquareSet& reach, SquareSet& lines) {
   const SquareSet ray = RAY[Line][from];
   const SquareSet pieces = ray & occupied;
   // Without a piece the nearest "piece" is the far corner, whose ray along
   // this line is empty: the whole ray is reached.
-  if constexpr (Line < 4) {
-    const int first = lowest_bit(pieces | SquareSet{1} << 63);
-    reach |= ray ^ RAY[Line][first];
-    const SquareSet behind = pieces & (pieces - 1);
-    second |= behind & (0 - behind);
-  } else {
-    const int first = highest_bit(pieces | 1);
-    reach |= ray ^ RAY[Line][first];
-    const SquareSet behind = pieces & RAY[Line][first];
-    second |= behind & (SquareSet{1} << highest_bit(behind | 1));
-  }
+  const int first = Line < 4 ? lowest_bit(pieces | SquareSet{1} << 63) : highest_bit(pieces | 1);
+  reach |= ray ^ RAY[Line][first];
+  lines |= ray;
 }
 
 // The lines of normal chess's rook (Row DIR_ROOK), bishop or queen from bit
 // `from`, all at once and without branches.
 template <int Row>
-inline void read_row(int from, SquareSet occupied, SquareSet& reach, SquareSet& second) {
+inline void read_row(int from, SquareSet occupied, SquareSet& reach, SquareSet& lines) {
   if constexpr (Row != DIR_BISHOP) {
-    read_line<0>(from, occupied, reach, second);
-    read_line<2>(from, occupied, reach, second);
-    read_line<4>(from, occupied, reach, second);
-    read_line<6>(from, occupied, reach, second);
+    read_line<0>(from, occupied, reach, lines);
+    read_line<2>(from, occupied, reach, lines);
+    read_line<4>(from, occupied, reach, lines);
+    read_line<6>(from, occupied, reach, lines);
   }
   if constexpr (Row != DIR_ROOK) {
-    read_line<1>(from, occupied, reach, second);
-    read_line<3>(from, occupied, reach, second);
-    read_line<5>(from, occupied, reach, second);
-    read_line<7>(from, occupied, reach, second);
+    read_line<1>(from, occupied, reach, lines);
+    read_line<3>(from, occupied, reach, lines);
+    read_line<5>(from, occupied, reach, lines);
+    read_line<7>(from, occupied, reach, lines);
   }
 }
 
@@ -284,19 +278,22 @@ template <int Row>
   const int side = v.side;
   const SquareSet safe = vc >= Queen ? sets.safe_queen : vc == Rook ? sets.safe_rook : sets.safe_minor;
   const int from = BIT_OF[s];
-  SquareSet reach = 0;   // each line up to and including its first piece
-  SquareSet second = 0;  // the piece behind the first one of each line
-  read_row<Row>(from, sets.occupied, reach, second);
-  // Only an enemy piece other than a pawn behind the first one makes a threat.
-  if (second & sets.enemy_big) {
+  SquareSet reach = 0;  // each line up to and including its first piece
+  SquareSet lines = 0;  // the whole lines
+  read_row<Row>(from, sets.occupied, reach, lines);
+  // Only an enemy piece other than a pawn right behind the first one makes a
+  // threat: none without one beyond the squares reached.
+  if (lines & ~reach & sets.enemy_big) {
     for (const int8_t* line = LINES_OF_ROW[Row]; *line >= 0; ++line) {
       const int line_no = *line;
       const SquareSet ray = RAY[line_no][from];
-      if (!(ray & second & sets.enemy_big)) continue;
       const SquareSet pieces = ray & sets.occupied;
+      if (!pieces) continue;
       const int first = nearest(pieces, line_no);
       const SquareSet behind = pieces & RAY[line_no][first];
+      if (!behind) continue;
       const int target = nearest(behind, line_no);
+      if (!(sets.enemy_big & SquareSet{1} << target)) continue;
       const SquareSet further = behind & RAY[line_no][target];
       const int third = further ? SQUARE_OF[nearest(further, line_no)] : 0;
       if (line_threats(v, vc, LINE_STEPS[line_no], SQUARE_OF[first], SQUARE_OF[target], third)) e = ESCAPES_ENOUGH;
@@ -340,21 +337,21 @@ template <int side>
   EvalState& ev = eng.eval;
   for (int i = 0; i < 2; ++i)
     if (int sq = nth_square(side * Knight, i)) {
-      coverage(v, sq, Knight, knight_class);
+      coverage<Knight>(v, sq);
       knight(v, sets, sq);
     }
   for (int i = 0; i < 2; ++i)
     if (int sq = nth_square(side * Bishop, i)) {
-      coverage(v, sq, Bishop, slider_class);
+      coverage<Bishop>(v, sq);
       slider<DIR_BISHOP>(v, sets, sq);
     }
   for (int i = 0; i < 2; ++i)
     if (int sq = nth_square(side * Rook, i)) {
-      coverage(v, sq, Rook, slider_class);
+      coverage<Rook>(v, sq);
       slider<DIR_ROOK>(v, sets, sq);
     }
   if (int sq = nth_square(side * Queen, 0)) {
-    coverage(v, sq, Queen, slider_class);
+    coverage<Queen>(v, sq);
     slider<DIR_QUEEN>(v, sets, sq);
     // A queen with many squares is discounted early in the game.
     if (ev.piece_mobility > 4) ev.mobility_sum -= side * ((20 - ev.phase) * ev.piece_mobility / 30);
