@@ -239,6 +239,18 @@ int walk_lines(const SideView& v, int s, int row, int vc, int e, Safe safe) {
   return e;
 }
 
+// The line (index into RAY) that leads from one bit to another, -1 when
+// they share none.
+constexpr std::array<std::array<int8_t, 64>, 64> LINE_TOWARDS = [] {
+  std::array<std::array<int8_t, 64>, 64> t{};
+  for (auto& row : t) row.fill(-1);
+  for (int from = 0; from < 64; ++from)
+    for (int line = 0; line < 8; ++line)
+      for (int to = 0; to < 64; ++to)
+        if (RAY[line][from] >> to & 1) t[from][to] = (int8_t)line;
+  return t;
+}();
+
 // One line of a slider on bit `from`: adds the squares up to and including
 // the first piece to `reach` and the whole line to `lines`.
 template <int Line>
@@ -282,22 +294,19 @@ template <int Row>
   SquareSet lines = 0;  // the whole lines
   read_row<Row>(from, sets.occupied, reach, lines);
   // Only an enemy piece other than a pawn right behind the first one makes a
-  // threat: none without one beyond the squares reached.
-  if (lines & ~reach & sets.enemy_big) {
-    for (const int8_t* line = LINES_OF_ROW[Row]; *line >= 0; ++line) {
-      const int line_no = *line;
-      const SquareSet ray = RAY[line_no][from];
-      const SquareSet pieces = ray & sets.occupied;
-      if (!pieces) continue;
-      const int first = nearest(pieces, line_no);
-      const SquareSet behind = pieces & RAY[line_no][first];
-      if (!behind) continue;
-      const int target = nearest(behind, line_no);
-      if (!(sets.enemy_big & SquareSet{1} << target)) continue;
-      const SquareSet further = behind & RAY[line_no][target];
-      const int third = further ? SQUARE_OF[nearest(further, line_no)] : 0;
-      if (line_threats(v, vc, LINE_STEPS[line_no], SQUARE_OF[first], SQUARE_OF[target], third)) e = ESCAPES_ENOUGH;
-    }
+  // threat: only the lines with one beyond the squares reached are read.
+  for (SquareSet beyond = lines & ~reach & sets.enemy_big; beyond;) {
+    const int line_no = LINE_TOWARDS[from][lowest_bit(beyond)];
+    const SquareSet ray = RAY[line_no][from];
+    beyond &= ~ray;
+    const SquareSet pieces = ray & sets.occupied;
+    const int first = nearest(pieces, line_no);
+    const SquareSet behind = pieces & RAY[line_no][first];
+    const int target = nearest(behind, line_no);
+    if (!(sets.enemy_big & SquareSet{1} << target)) continue;
+    const SquareSet further = behind & RAY[line_no][target];
+    const int third = further ? SQUARE_OF[nearest(further, line_no)] : 0;
+    if (line_threats(v, vc, LINE_STEPS[line_no], SQUARE_OF[first], SQUARE_OF[target], third)) e = ESCAPES_ENOUGH;
   }
   const SquareSet empty = reach & ~sets.occupied;
   ev.mobility_sum += side * count_of_set(empty);

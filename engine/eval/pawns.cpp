@@ -44,6 +44,25 @@ constexpr std::array<std::array<int8_t, BOARD_SIZE>, 2> RANK_FROM_HOME = [] {
   return t;
 }();
 
+// The square table term P x value / 6 of a pawn for every phase P, square
+// and colour, and the storm term (8R - 24) x P / 10 for every phase and rank
+// from home: both are read once per pawn.
+constexpr int PHASES = 11;
+using PhaseSquareTable = std::array<std::array<std::array<int16_t, BOARD_SIZE>, 2>, PHASES>;
+constexpr PhaseSquareTable PAWN_SQUARE_TERM = [] {
+  PhaseSquareTable t{};
+  for (int phase = 0; phase < PHASES; ++phase)
+    for (int us = 0; us < 2; ++us)
+      for (int sq = 0; sq < BOARD_SIZE; ++sq) t[phase][us][sq] = (int16_t)(phase * PAWN_SQUARES[us][sq] / 6);
+  return t;
+}();
+constexpr std::array<std::array<int8_t, 10>, PHASES> STORM_TERM = [] {
+  std::array<std::array<int8_t, 10>, PHASES> t{};
+  for (int phase = 0; phase < PHASES; ++phase)
+    for (int r = 0; r < 10; ++r) t[phase][r] = (int8_t)((8 * r - 24) * phase / 10);
+  return t;
+}();
+
 // The board seen from one side: forward step, maps, pieces, kings, file
 // counts, and what every pawn of the side reads alike (phase, king files and
 // ranks, the first two rooks of each colour).
@@ -56,7 +75,8 @@ struct PawnView {
   const int8_t* own_files;    // own pawns per file
   const int8_t* enemy_files;  // enemy pawns per file
   const int8_t* rank_from_home;  // the side's row of RANK_FROM_HOME
-  const int8_t* square_value;    // the side's row of PAWN_SQUARES
+  const int16_t* square_term;    // the phase's and side's row of PAWN_SQUARE_TERM
+  const int8_t* storm_term;      // the phase's row of STORM_TERM
   int P, M;                      // phase and 10 - phase
   unsigned storm_files;          // bit f: pawn storm on file f (a-c or f-h against the other wing's king)
   int own_king_file, own_king_rank, enemy_king_file, enemy_king_rank;
@@ -88,9 +108,13 @@ PawnView view_for(const BoardSets& sets) {
   v.own_files = side > 0 ? ev.pawns_on_file_white : ev.pawns_on_file_black;
   v.enemy_files = side > 0 ? ev.pawns_on_file_black : ev.pawns_on_file_white;
   v.rank_from_home = RANK_FROM_HOME[us].data();
-  v.square_value = PAWN_SQUARES[us].data();
   v.enemy_pawn_attack_set = sets.pawn_least[them];
   v.P = ev.phase;
+  // Both entries of the evaluation clamp the phase to 0..10; the clamp here
+  // only keeps the table rows in bounds.
+  const int row = v.P < 0 ? 0 : (v.P >= PHASES ? PHASES - 1 : v.P);
+  v.square_term = PAWN_SQUARE_TERM[row][us].data();
+  v.storm_term = STORM_TERM[row].data();
   v.M = 10 - ev.phase;
   const int own_king = eng.pos.KingSquare[us], enemy_king = eng.pos.KingSquare[them];
   const int ek = file_on_board(enemy_king), ok = file_on_board(own_king);
@@ -123,9 +147,9 @@ PawnView view_for(const BoardSets& sets) {
   const int own_pawn = v.side * Pawn;
 
   // Pawn storm against a king castled on the other wing.
-  int val = (v.storm_files >> F) & 1 ? (8 * R - 24) * P / 10 : 0;
+  int val = (v.storm_files >> F) & 1 ? v.storm_term[R] : 0;
   // Square table.
-  val += P * v.square_value[s] / 6;
+  val += v.square_term[s];
   // Overextended on the fifth rank without both rear diagonals.
   if (R == 5 && P > 3 && !(board[back + 1] == own_pawn && board[back - 1] == own_pawn)) val += 15 - 5 * P;
   // Safety: nothing when defended and not attacked.
