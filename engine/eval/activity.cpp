@@ -37,9 +37,8 @@ struct SideView {
   bool enemy_piece(int code) const { return code * side <= -Pawn; }
 };
 
-template <int side>
-SideView view_for() {
-  if constexpr (side > 0)
+SideView view_for(int side) {
+  if (side > 0)
     return {side, eng.gen.AttackMap[0], eng.gen.AttackMap[1], NO_WHITE_ATTACKER, NO_BLACK_ATTACKER};
   return {side, eng.gen.AttackMap[1], eng.gen.AttackMap[0], NO_BLACK_ATTACKER, NO_WHITE_ATTACKER};
 }
@@ -57,9 +56,8 @@ struct SideSets {
   SquareSet safe_minor = 0, safe_rook = 0, safe_queen = 0;
 };
 
-template <int side>
-SideSets sets_for(const BoardSets& b, bool lines, bool knight_steps) {
-  constexpr int me = side > 0 ? 0 : 1, them = 1 - me;
+SideSets sets_for(int side, const BoardSets& b, bool lines, bool knight_steps) {
+  const int me = side > 0 ? 0 : 1, them = 1 - me;
   SideSets t;
   t.lines = lines;
   t.knight_steps = knight_steps;
@@ -339,10 +337,9 @@ template <int Row>
 }
 
 // First two knights, bishops, rooks and the first queen of one side.
-template <int side>
-[[gnu::always_inline]] inline void side_activity(const BoardSets& b, bool lines, bool knight_steps) {
-  const SideView v = view_for<side>();
-  const SideSets sets = sets_for<side>(b, lines, knight_steps);
+[[gnu::always_inline]] inline void side_activity(int side, const BoardSets& b, bool lines, bool knight_steps) {
+  const SideView v = view_for(side);
+  const SideSets sets = sets_for(side, b, lines, knight_steps);
   EvalState& ev = eng.eval;
   for (int i = 0; i < 2; ++i)
     if (int sq = nth_square(side * Knight, i)) {
@@ -386,8 +383,8 @@ __attribute__((target_clones("popcnt", "default"))) int32_t piece_activity(const
   static_assert(DIR_ROOK == DIR_QUEEN + 1 && DIR_BISHOP == DIR_ROOK + 1, "the line rows follow each other");
   const bool lines = normal_lists(DIR_QUEEN, DIR_BISHOP);
   const bool knight_steps = normal_lists(DIR_KNIGHT, DIR_KNIGHT);
-  side_activity<White>(b, lines, knight_steps);
-  side_activity<Black>(b, lines, knight_steps);
+  // One copy of the code for both sides.
+  for (int side = White; side >= Black; side -= 2) side_activity(side, b, lines, knight_steps);
   const int w = weight(eng.settings.pieces_near_enemy_king);
   return ev.threat_sum * w / 32 + ev.cover_sum * w / 16;
 }

@@ -97,6 +97,9 @@ int centre_distance(int x) { return abs_i((9 - 2 * x) / 2); }
 
 // Endgame rules of normal chess (complete material apart from kings).
 int endgame_rules(const Counts& c) {
+  // Every rule asks for a side without a queen and the other without one too
+  // (bare, a lone piece, or no pieces at all).
+  if (c.wq | c.bq) return 0;
   int u = 0;
   const bool w_bare = !(c.wq | c.wr | c.wb | c.wn | c.wp);
   const bool b_bare = !(c.bq | c.br | c.bb | c.bn | c.bp);
