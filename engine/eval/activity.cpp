@@ -249,17 +249,19 @@ constexpr std::array<std::array<int8_t, 64>, 64> LINE_TOWARDS = [] {
   return t;
 }();
 
-// One line of a slider on bit `from`: adds the squares up to and including
-// the first piece to `reach` and the whole line to `lines`.
-template <int Line>
+// One line through a slider on bit `from` (ray `Up` towards higher bits and
+// ray Up + 4 towards lower bits): adds the squares up to and including the
+// first piece each way to `reach` and the whole line to `lines`. Subtracting
+// the nearest piece below (bit 0 when none) from the pieces above borrows
+// through exactly the squares between the nearest piece below and the
+// nearest piece above, both included.
+template <int Up>
 inline void read_line(int from, SquareSet occupied, SquareSet& reach, SquareSet& lines) {
-  const SquareSet ray = RAY[Line][from];
-  const SquareSet pieces = ray & occupied;
-  // Without a piece the nearest "piece" is the far corner, whose ray along
-  // this line is empty: the whole ray is reached.
-  const int first = Line < 4 ? lowest_bit(pieces | SquareSet{1} << 63) : highest_bit(pieces | 1);
-  reach |= ray ^ RAY[Line][first];
-  lines |= ray;
+  const SquareSet up = RAY[Up][from], down = RAY[Up + 4][from];
+  const SquareSet above = up & occupied;
+  const SquareSet nearest_below = SquareSet{1} << highest_bit((down & occupied) | 1);
+  reach |= (up | down) & (above ^ (above - nearest_below));
+  lines |= up | down;
 }
 
 // The lines of normal chess's rook (Row DIR_ROOK), bishop or queen from bit
@@ -269,14 +271,10 @@ inline void read_row(int from, SquareSet occupied, SquareSet& reach, SquareSet& 
   if constexpr (Row != DIR_BISHOP) {
     read_line<0>(from, occupied, reach, lines);
     read_line<2>(from, occupied, reach, lines);
-    read_line<4>(from, occupied, reach, lines);
-    read_line<6>(from, occupied, reach, lines);
   }
   if constexpr (Row != DIR_ROOK) {
     read_line<1>(from, occupied, reach, lines);
     read_line<3>(from, occupied, reach, lines);
-    read_line<5>(from, occupied, reach, lines);
-    read_line<7>(from, occupied, reach, lines);
   }
 }
 
