@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "board/board.h"
 #include "board/movegen.h"
 #include "engine_state.h"
@@ -11,61 +9,47 @@ namespace eval_detail {
 
 namespace {
 
-// The sets read_board_sets builds, as rows of `Lanes`.
-enum LaneRow : int {
-  WHITE, BLACK, WHITE_PAWNS, BLACK_PAWNS,
-  ATTACKED, PAWN_LEAST = ATTACKED + 2, ROOK_LEAST = PAWN_LEAST + 2, QUEEN_LEAST = ROOK_LEAST + 2,
-  LANE_ROWS = QUEEN_LEAST + 2
-};
-
-// Each set as four 16-bit masks, ranks 1-2 first: on x86 (little-endian)
-// the four masks of a row are the 64-bit set itself.
-struct Lanes {
-  uint16_t row[LANE_ROWS][4];
-  void put(int r, int k, __m128i lanes) { row[r][k] = (uint16_t)_mm_movemask_epi8(lanes); }
-  SquareSet set(int r) const {
-    SquareSet s;
-    std::memcpy(&s, row[r], sizeof s);
-    return s;
+// The sets of one attack map, its codes made positive (2..7 an attacker,
+// 8 none), from two ranks at a time.
+struct MapSets {
+  SquareSet attacked = 0, pawn_least = 0, rook_least = 0, queen_least = 0;
+  template <int k>
+  void add(__m128i codes) {
+    const __m128i some = _mm_cmplt_epi8(codes, _mm_set1_epi8(NO_WHITE_ATTACKER));
+    attacked |= lane_bits(some, k);
+    pawn_least |= lane_bits(_mm_cmpeq_epi8(codes, _mm_set1_epi8(Pawn)), k);
+    rook_least |= lane_bits(_mm_and_si128(some, _mm_cmpgt_epi8(codes, _mm_set1_epi8(Rook - 1))), k);
+    queen_least |= lane_bits(_mm_and_si128(some, _mm_cmpgt_epi8(codes, _mm_set1_epi8(Queen - 1))), k);
   }
 };
 
-// The sets of one attack map (colour c), its codes made positive (2..7 an
-// attacker, 8 none), for ranks 2k+1 and 2k+2.
-inline void put_map(Lanes& lanes, int c, int k, __m128i codes) {
-  const __m128i some = _mm_cmplt_epi8(codes, _mm_set1_epi8(NO_WHITE_ATTACKER));
-  lanes.put(ATTACKED + c, k, some);
-  lanes.put(PAWN_LEAST + c, k, _mm_cmpeq_epi8(codes, _mm_set1_epi8(Pawn)));
-  lanes.put(ROOK_LEAST + c, k, _mm_and_si128(some, _mm_cmpgt_epi8(codes, _mm_set1_epi8(Rook - 1))));
-  lanes.put(QUEEN_LEAST + c, k, _mm_and_si128(some, _mm_cmpgt_epi8(codes, _mm_set1_epi8(Queen - 1))));
+// Every set of ranks 2k+1 and 2k+2; k is a template argument so that each
+// mask is shifted into place by a constant.
+template <int k>
+void read_two_ranks(BoardSets& b, MapSets (&maps)[2]) {
+  const __m128i cells = two_ranks(eng.pos.Board, k);
+  b.pieces[0] |= lane_bits(_mm_cmpgt_epi8(cells, _mm_set1_epi8(1)), k);
+  b.pieces[1] |= lane_bits(_mm_cmplt_epi8(cells, _mm_set1_epi8(-1)), k);
+  b.pawns[0] |= lane_bits(_mm_cmpeq_epi8(cells, _mm_set1_epi8(Pawn)), k);
+  b.pawns[1] |= lane_bits(_mm_cmpeq_epi8(cells, _mm_set1_epi8(-Pawn)), k);
+  maps[0].add<k>(two_ranks(eng.gen.AttackMap[0], k));
+  maps[1].add<k>(_mm_sub_epi8(_mm_setzero_si128(), two_ranks(eng.gen.AttackMap[1], k)));  // Black's codes negated
 }
 
 }  // namespace
 
 BoardSets read_board_sets() {
-  static_assert(sizeof(uint16_t[4]) == sizeof(SquareSet), "four lanes make a set");
-  const int8_t* board = eng.pos.Board;
-  const __m128i zero = _mm_setzero_si128();
-  Lanes lanes;
-  for (int k = 0; k < 4; ++k) {
-    const __m128i cells = two_ranks(board, k);
-    lanes.put(WHITE, k, _mm_cmpgt_epi8(cells, _mm_set1_epi8(1)));
-    lanes.put(BLACK, k, _mm_cmplt_epi8(cells, _mm_set1_epi8(-1)));
-    lanes.put(WHITE_PAWNS, k, _mm_cmpeq_epi8(cells, _mm_set1_epi8(Pawn)));
-    lanes.put(BLACK_PAWNS, k, _mm_cmpeq_epi8(cells, _mm_set1_epi8(-Pawn)));
-    put_map(lanes, 0, k, two_ranks(eng.gen.AttackMap[0], k));
-    put_map(lanes, 1, k, _mm_sub_epi8(zero, two_ranks(eng.gen.AttackMap[1], k)));  // Black's codes negated
-  }
   BoardSets b;
-  b.pieces[0] = lanes.set(WHITE);
-  b.pieces[1] = lanes.set(BLACK);
-  b.pawns[0] = lanes.set(WHITE_PAWNS);
-  b.pawns[1] = lanes.set(BLACK_PAWNS);
+  MapSets maps[2];
+  read_two_ranks<0>(b, maps);
+  read_two_ranks<1>(b, maps);
+  read_two_ranks<2>(b, maps);
+  read_two_ranks<3>(b, maps);
   for (int c = 0; c < 2; ++c) {
-    b.attacked[c] = lanes.set(ATTACKED + c);
-    b.pawn_least[c] = lanes.set(PAWN_LEAST + c);
-    b.rook_least[c] = lanes.set(ROOK_LEAST + c);
-    b.queen_least[c] = lanes.set(QUEEN_LEAST + c);
+    b.attacked[c] = maps[c].attacked;
+    b.pawn_least[c] = maps[c].pawn_least;
+    b.rook_least[c] = maps[c].rook_least;
+    b.queen_least[c] = maps[c].queen_least;
   }
   b.occupied = b.pieces[0] | b.pieces[1];
   return b;
