@@ -63,6 +63,20 @@ constexpr std::array<std::array<int8_t, 10>, PHASES> STORM_TERM = [] {
   return t;
 }();
 
+// Penalties of a pawn on a file with n own pawns (n <= 10, the list's
+// capacity; none for n = 0): isolated 20 / n, 3 more when not alone;
+// doubled 7 for two, 15 / n for more.
+constexpr std::array<int8_t, PIECE_LIST_CAPACITY + 1> ISOLATED_PENALTY = [] {
+  std::array<int8_t, PIECE_LIST_CAPACITY + 1> t{};
+  for (int n = 1; n <= PIECE_LIST_CAPACITY; ++n) t[n] = (int8_t)(20 / n + (n > 1 ? 3 : 0));
+  return t;
+}();
+constexpr std::array<int8_t, PIECE_LIST_CAPACITY + 1> DOUBLED_PENALTY = [] {
+  std::array<int8_t, PIECE_LIST_CAPACITY + 1> t{};
+  for (int n = 2; n <= PIECE_LIST_CAPACITY; ++n) t[n] = (int8_t)(n == 2 ? 7 : 15 / n);
+  return t;
+}();
+
 // The board seen from one side: forward step, maps, pieces, kings, file
 // counts, and what every pawn of the side reads alike (phase, king files and
 // ranks, the first two rooks of each colour).
@@ -161,14 +175,7 @@ PawnView view_for(const BoardSets& sets) {
     if (board[front - 1] == own_pawn || board[front + 1] == own_pawn) val -= k + R;
     else val -= k * R / 5;
   }
-  // Isolated, 7. doubled.
-  const int n = v.own_files[F];
-  if (v.own_files[F - 1] == 0 && v.own_files[F + 1] == 0) {
-    val -= 20 / n;
-    if (n > 1) val -= 3;
-  }
-  if (n == 2) val -= 7;
-  else if (n > 2) val -= 15 / n;
+  // Isolated and doubled pawns are scored per file (file_terms).
   // Support, 9. backward, 10. blocked by an enemy pawn on the file.
   const bool supported = v.own_pawn_covers(s) || v.own_pawn_covers(front) || v.own_pawn_covers(back);
   if (supported) {
@@ -264,6 +271,20 @@ int rook_files(const PawnView& v) {
   return total;
 }
 
+// Isolated and doubled pawns of one side: each of the n pawns on a file
+// loses 20 / n (3 more when not alone) when no own pawn stands on either
+// neighbouring file, and 7 when n is 2, 15 / n when n is more. The same for
+// every pawn of a file, so counted once per file.
+int file_terms(const int8_t* files) {
+  int t = 0;
+  for (int f = 1; f <= 8; ++f) {
+    const int n = files[f];
+    const bool isolated = (files[f - 1] | files[f + 1]) == 0;
+    t += n * ((isolated ? ISOLATED_PENALTY[n] : 0) + DOUBLED_PENALTY[n]);
+  }
+  return t;
+}
+
 // Pawns of one list, walked until the first empty slot.
 template <typename F>
 void for_each_pawn(int code, F&& fn) {
@@ -289,6 +310,8 @@ int32_t pawn_structure(const BoardSets& sets) {
   for_each_pawn(-Pawn, [&](int sq) { d -= pawn_value(black, sq); });
   d -= rook_files<Black>(black);
   d += rook_files<White>(white);
+  d -= file_terms(ev.pawns_on_file_white);
+  d += file_terms(ev.pawns_on_file_black);
 
   const int32_t score = d * weight(eng.settings.pawn_structure_weight) / 8;
   const int32_t a = abs_i(score);
