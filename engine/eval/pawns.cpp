@@ -161,7 +161,7 @@ PawnView view_for(const BoardSets& sets) {
   const int own_pawn = v.side * Pawn;
 
   // Pawn storm against a king castled on the other wing.
-  int val = (v.storm_files >> F) & 1 ? v.storm_term[R] : 0;
+  int val = v.storm_term[R] * (int)((v.storm_files >> F) & 1);
   // Square table.
   val += v.square_term[s];
   // Overextended on the fifth rank without both rear diagonals.
