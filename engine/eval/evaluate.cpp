@@ -174,7 +174,8 @@ void run_terms(int32_t W, int32_t B) {
   if (ss.opening_factor >= 3 && set.open_random_moves_weight > 0) u += ss.root_noise;
   cp.cp_rnd = u;
 
-  if (phase > 3) u += phase * (c.wq + 2 * weight(set.king_safety_weight) + c.bq) * king_safety() / 160;
+  const BoardSets sets = read_board_sets();
+  if (phase > 3) u += phase * (c.wq + 2 * weight(set.king_safety_weight) + c.bq) * king_safety(sets) / 160;
   cp.cp_saf = u;
 
   const int e = 13 - abs_i(10 - c.wp - c.bp);
@@ -188,7 +189,6 @@ void run_terms(int32_t W, int32_t B) {
   }
   cp.cp_nearK = u;
 
-  const BoardSets sets = read_board_sets();
   u += piece_activity(sets);
   cp.cp_pincov = u;
 
