@@ -1,4 +1,8 @@
 // Piece activity (threats, coverage, mobility, centre) and king safety.
+#include <algorithm>
+#include <cstring>
+
+#include "board/movegen.h"
 #include "board/variants.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
@@ -109,6 +113,47 @@ TEST_F(ActivityTest, CoverageOfExposedPieces) {
     eng.eval.phase = 10;
     piece_activity();
     EXPECT_EQ(eng.eval.cover_sum, c.cover_sum) << c.what;
+  }
+}
+
+// The sums of one piece_activity call.
+struct ActivitySums {
+  int32_t threat, mobility, safe, cover, centre;
+  bool operator==(const ActivitySums&) const = default;
+};
+
+ActivitySums ActivityOf(const char* text) {
+  EXPECT_TRUE(SetUpText(text)) << text;
+  eng.eval.phase = 10;
+  eng.eval.centre_sum = 0;
+  piece_activity();
+  const EvalState& ev = eng.eval;
+  return {ev.threat_sum, ev.mobility_sum, ev.safe_squares, ev.cover_sum, ev.centre_sum};
+}
+
+TEST_F(ActivityTest, LinesReadAtOnceAgreeWithTheWalk) {
+  // Normal chess's direction lists are read from ray tables, other lists
+  // square by square. The same steps in reverse order are no longer normal
+  // chess's lists but move every piece alike: both ways must agree.
+  const char* texts[] = {
+      "r2q1rk1/ppp2ppp/2np1n2/2b1p1B1/2B1P1b1/2NP1N2/PPP2PPP/R2Q1RK1/w",
+      "q3k3/8/8/8/N7/8/8/R3K3/w",                 // discovered attack
+      "4k3/8/2n5/1B6/8/8/8/4K3/w",                // skewer of minor piece and king
+      "k7/8/8/8/3q4/8/1P6/BK6/w",                 // bishop behind its own pawn
+      "r3k2r/1b4bq/8/8/8/8/7B/R3K2R/w",           // sliders on edges and corners
+      "7k/8/8/8/8/6P1/5Pp1/K6N/w",                // trapped knight
+      "1r2r1k1/3q1ppp/p1n5/1p1Bp3/4P1b1/P1N2N2/1PQ2PPP/3RR1K1/b",
+  };
+  for (const char* t : texts) {
+    const ActivitySums by_rays = ActivityOf(t);
+    for (int row : {DIR_QUEEN, DIR_ROOK, DIR_BISHOP, DIR_KNIGHT}) {
+      int8_t* dirs = eng.gen.DirectionList[row];
+      int n = 1;
+      while (dirs[n] != (int8_t)DIRECTION_END) ++n;
+      std::reverse(dirs + 1, dirs + n);
+    }
+    EXPECT_TRUE(ActivityOf(t) == by_rays) << t;
+    std::memcpy(eng.gen.DirectionList, DefaultDirectionList, sizeof eng.gen.DirectionList);
   }
 }
 
