@@ -1,9 +1,9 @@
-// Static exchange evaluation over eleven queues of attackers.
+// Static exchange evaluation over queues of attackers.
 //
 // Queues 0..3 hold the rooks and queens (or a king) along the four rook
 // directions, queues 4..7 the bishops, queens and pawns (or a king) along the
-// four diagonals, queue 9 the white knights and queue 10 the black knights.
-// Each queue lists signed piece values (White positive) from the target
+// four diagonals; the white and the black knights form one queue each. Each
+// ray queue lists signed piece values (White positive) from the target
 // outwards. The exchange runs in stages: each side picks its cheapest front
 // piece as the stage begins, the first side captures, then the second side if
 // it had a piece to capture with. Pieces are used strictly in queue order, so
@@ -19,9 +19,11 @@
 
 namespace {
 
-constexpr int RAYS = 8;        // queues 0..7
-constexpr int QUEUE_SLOTS = 8;  // a ray holds at most 7 pieces, the knight ring 8
-constexpr int MAX_CAPTURES = (RAYS + 2) * QUEUE_SLOTS + 1;
+constexpr int RAYS = 8;         // queues 0..7
+constexpr int QUEUE_SLOTS = 8;  // a ray holds at most 7 pieces
+constexpr int KNIGHT_QUEUE = RAYS;  // the choice of a side's own knight queue
+constexpr int NO_CHOICE = -1;
+constexpr int MAX_CAPTURES = RAYS * QUEUE_SLOTS + 2 * 8 + 1;
 
 // The normal pieces' steps, whatever a variant has made of the lists:
 // queues 0..3 the rook steps, 4..7 the bishop steps, then the knight steps.
@@ -30,106 +32,119 @@ constexpr int KNIGHT_STEPS[8] = {8, 19, 21, 12, -8, -19, -21, -12};
 // The line of square_sets::LINE_STEPS each queue's step runs along.
 constexpr int LINE_OF_RAY[RAYS] = {4, 2, 0, 6, 1, 3, 5, 7};
 
-// One queue: signed piece values (White positive) from the target outwards.
-struct Queue {
-  int32_t value[QUEUE_SLOTS];
-  int length = 0;
-  int front = 0;
-  void append(int32_t v) {
-    if (length < QUEUE_SLOTS) value[length++] = v;
-  }
-  bool has_front() const { return front < length; }
-};
-
-struct Queues {
-  Queue knights[2];     // [0] White's knights, [1] Black's
-  Queue rays[RAYS];
-  int used[RAYS];      // the rays that hold a piece, in queue order
+// The attackers of one square: per ray the signed piece values (White
+// positive) from the target outwards, and per colour the number of knights
+// one knight step away (a knight queue holds equal values, so a count is all
+// it needs).
+struct Attackers {
+  int32_t value[RAYS][QUEUE_SLOTS];
+  uint8_t length[RAYS];
+  uint8_t front[RAYS];
+  uint8_t used[RAYS];   // the rays that hold a piece, in queue order
   int used_count = 0;
+  int knights[2] = {0, 0};  // [0] White's, [1] Black's, not yet used
+  int32_t knight_cost = 0;
 };
 
-void GatherQueues(int s, Queues& q) {
+inline int32_t signed_value(int code, const int32_t* piece_value) {
+  return code > 0 ? piece_value[code] : -piece_value[-code];
+}
+
+// Fills the rays from the board's occupied squares, nearest piece first.
+void GatherAttackers(int s, Attackers& a) {
   using namespace square_sets;
   const int8_t* board = eng.pos.Board;
   const int32_t* piece_value = eng.pos.PieceValue;
-  const auto value_of = [&](int code) { return code > 0 ? piece_value[code] : -piece_value[-code]; };
 
   // Knights: squares 21..98 keep every knight step inside the table.
   for (int step : KNIGHT_STEPS) {
     const int code = board[s + step];
-    if (code == Knight) q.knights[0].append(piece_value[Knight]);
-    else if (code == -Knight) q.knights[1].append(-piece_value[Knight]);
+    a.knights[0] += code == Knight;
+    a.knights[1] += code == -Knight;
   }
+  a.knight_cost = piece_value[Knight] < 0 ? -piece_value[Knight] : piece_value[Knight];
 
-  // Rays: the pieces along each line, nearest first, read from the sets.
   const SquareSet occupied = occupied_squares(board);
   const int from = BIT_OF[s];
   for (int dir = 0; dir < RAYS; ++dir) {
-    const bool rook_ray = dir < 4;
-    const int step = RAY_STEPS[dir];
     const int line = LINE_OF_RAY[dir];
     SquareSet pieces = RAY[line][from] & occupied;
     if (!pieces) continue;
-    Queue& queue = q.rays[dir];
     int bit = nearest(pieces, line);
-    int sq = SQUARE_OF[bit];
-    int code = board[sq];
-    if (sq == s + step) {
-      if (code == King || code == -King) {
-        queue.append(value_of(code));
-        q.used[q.used_count++] = dir;
+    int code = board[SQUARE_OF[bit]];
+    int kind = code > 0 ? code : -code;
+    const bool rook_ray = dir < 4;
+    int n = 0;
+    if (SQUARE_OF[bit] == s + RAY_STEPS[dir]) {
+      if (kind == King) {
+        a.value[dir][0] = signed_value(code, piece_value);
+        a.length[dir] = 1;
+        a.front[dir] = 0;
+        a.used[a.used_count++] = (uint8_t)dir;
         continue;
       }
-      if (!rook_ray && (code == Pawn || code == -Pawn)) {
+      if (!rook_ray && kind == Pawn) {
         // A pawn attacks the target only from below (White) or above (Black).
-        if ((code == Pawn) != (step < 0)) continue;
-        queue.append(value_of(code));
+        if ((code == Pawn) != (RAY_STEPS[dir] < 0)) continue;
+        a.value[dir][n++] = signed_value(code, piece_value);
         pieces &= RAY[line][bit];
-        if (!pieces) {
-          q.used[q.used_count++] = dir;
-          continue;
+        if (pieces) {
+          bit = nearest(pieces, line);
+          code = board[SQUARE_OF[bit]];
+          kind = code > 0 ? code : -code;
+        } else {
+          kind = 0;
         }
-        bit = nearest(pieces, line);
-        sq = SQUARE_OF[bit];
-        code = board[sq];
       }
     }
     const int slider = rook_ray ? Rook : Bishop;
-    for (;;) {
-      const int kind = code > 0 ? code : -code;
-      if (kind != Queen && kind != slider) break;
-      queue.append(value_of(code));
+    while (kind == Queen || kind == slider) {
+      a.value[dir][n++] = signed_value(code, piece_value);
       pieces &= RAY[line][bit];
       if (!pieces) break;
       bit = nearest(pieces, line);
       code = board[SQUARE_OF[bit]];
+      kind = code > 0 ? code : -code;
     }
-    if (queue.length) q.used[q.used_count++] = dir;
+    if (!n) continue;
+    a.length[dir] = (uint8_t)n;
+    a.front[dir] = 0;
+    a.used[a.used_count++] = (uint8_t)dir;
   }
 }
 
-// The queue whose front is the side's cheapest piece: its own knight queue
-// first, then queues 0..7, a later queue only when strictly cheaper. nullptr: none.
-Queue* Choose(Queues& q, int side) {
-  Queue* best = nullptr;
+// The queue whose front is the side's cheapest piece: its own knights
+// first, then queues 0..7, a later queue only when strictly cheaper.
+int Choose(const Attackers& a, int side) {
+  int best = NO_CHOICE;
   int32_t best_cost = 0;
-  Queue& own_knights = q.knights[side > 0 ? 0 : 1];
-  if (own_knights.has_front()) {
-    best = &own_knights;
-    best_cost = std::abs(own_knights.value[own_knights.front]);
+  if (a.knights[side > 0 ? 0 : 1]) {
+    best = KNIGHT_QUEUE;
+    best_cost = a.knight_cost;
   }
-  for (int k = 0; k < q.used_count; ++k) {
-    Queue& queue = q.rays[q.used[k]];
-    if (!queue.has_front()) continue;
-    const int32_t v = queue.value[queue.front];
+  for (int k = 0; k < a.used_count; ++k) {
+    const int r = a.used[k];
+    if (a.front[r] >= a.length[r]) continue;
+    const int32_t v = a.value[r][a.front[r]];
     if ((side > 0) != (v > 0)) continue;
-    const int32_t cost = std::abs(v);
-    if (!best || cost < best_cost) {
-      best = &queue;
+    const int32_t cost = v < 0 ? -v : v;
+    if (best == NO_CHOICE || cost < best_cost) {
+      best = r;
       best_cost = cost;
     }
   }
   return best;
+}
+
+// Takes the chosen piece off its queue; returns its value (what it puts on
+// the square).
+int32_t TakeChoice(Attackers& a, int choice, int side) {
+  if (choice == KNIGHT_QUEUE) {
+    a.knights[side > 0 ? 0 : 1] -= 1;
+    return a.knight_cost;
+  }
+  const int32_t v = a.value[choice][a.front[choice]++];
+  return v < 0 ? -v : v;
 }
 
 }  // namespace
@@ -139,8 +154,8 @@ int32_t ExchangeValue(int square) {
   const int target = eng.pos.Board[square];
   if (target == Empty || target == OffBoard) return 0;
 
-  Queues q;
-  GatherQueues(square, q);
+  Attackers a;
+  GatherAttackers(square, a);
 
   const int first = target > 0 ? Black : White;
   const int second = -first;
@@ -148,14 +163,14 @@ int32_t ExchangeValue(int square) {
   int n = 0;
   int32_t standing = eng.pos.PieceValue[std::abs(target)];
   for (;;) {
-    Queue* first_choice = Choose(q, first);
-    Queue* second_choice = Choose(q, second);
-    if (!first_choice) break;
+    const int first_choice = Choose(a, first);
+    const int second_choice = Choose(a, second);
+    if (first_choice == NO_CHOICE) break;
     captured[n++] = standing;
-    standing = std::abs(first_choice->value[first_choice->front++]);
-    if (!second_choice) break;
+    standing = TakeChoice(a, first_choice, first);
+    if (second_choice == NO_CHOICE) break;
     captured[n++] = standing;
-    standing = std::abs(second_choice->value[second_choice->front++]);
+    standing = TakeChoice(a, second_choice, second);
   }
 
   // Each side may stop capturing once going on would lose.
