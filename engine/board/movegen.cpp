@@ -21,6 +21,8 @@ const int8_t DefaultDirectionList[5][DIRECTION_LIST_SIZE] = {
     {1, 8, 19, 21, 12, -8, -19, -21, -12, 111}  // knight
 };
 
+void build_probe_steps();
+
 namespace {
 
 // Generation kinds: the attack pass, the move pass, and the move pass with
@@ -298,10 +300,10 @@ using square_sets::SquareSet;
 // lists are normal chess's (and no variant's queen also leaps like a
 // knight), and no king capture is pending.
 bool sets_serve_generation() {
-  const MoveGenState& gen = eng.gen;
+  MoveGenState& gen = eng.gen;
+  if (!gen.probe_steps_ready) build_probe_steps();
   const int8_t id = eng.variant.VariantId;
-  return !gen.KingCapture && id != VARIANT_CHANCELLOR && id != VARIANT_ARCHBISHOP &&
-         std::memcmp(gen.DirectionList, DefaultDirectionList, sizeof DefaultDirectionList) == 0;
+  return !gen.KingCapture && gen.normal_lists && id != VARIANT_CHANCELLOR && id != VARIANT_ARCHBISHOP;
 }
 
 // Targets of side S's pieces by kind: king, queens, rooks, bishops, knights.
@@ -737,7 +739,8 @@ int MovePass() {
 
 // Gathers the distinct steps of all direction lists with the piece kinds
 // that attack along them next to the target (near) or from further away over
-// empty squares (far). Rebuilt whenever a set-up has changed the lists.
+// empty squares (far), and whether the lists are normal chess's. Rebuilt
+// whenever a set-up has changed the lists.
 void build_probe_steps() {
   MoveGenState& gen = eng.gen;
   static const int8_t row_code[5] = {King, Queen, Rook, Bishop, Knight};
@@ -761,6 +764,7 @@ void build_probe_steps() {
       if (slider) gen.ProbeSteps[k].far_mask |= bit;
     }
   }
+  gen.normal_lists = std::memcmp(gen.DirectionList, DefaultDirectionList, sizeof DefaultDirectionList) == 0;
   gen.probe_steps_ready = 1;
 }
 
