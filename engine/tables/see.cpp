@@ -10,6 +10,7 @@
 // a piece uncovered behind a capturer joins from the next stage on.
 #include "tables/see.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "board/board.h"
@@ -17,7 +18,13 @@
 #include "engine_state.h"
 #include "output.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+using square_sets::SquareSet;
 
 constexpr int RAYS = 8;         // queues 0..7
 constexpr int QUEUE_SLOTS = 8;  // a ray holds at most 7 pieces
@@ -50,32 +57,90 @@ inline int32_t signed_value(int code, const int32_t* piece_value) {
   return code > 0 ? piece_value[code] : -piece_value[-code];
 }
 
-// Fills the rays from the board's occupied squares, nearest piece first.
+// Bit 1 << dir of the queue whose ray runs from square a (bit index) through
+// square b; 0 when they share no line.
+constexpr std::array<std::array<uint8_t, 64>, 64> RAY_THROUGH = [] {
+  using namespace square_sets;
+  std::array<std::array<uint8_t, 64>, 64> t{};
+  for (int a = 0; a < 64; ++a)
+    for (int dir = 0; dir < RAYS; ++dir)
+      for (int sq = SQUARE_OF[a] + RAY_STEPS[dir]; sq > 0 && sq < BOARD_SIZE && BIT_OF[sq] >= 0; sq += RAY_STEPS[dir])
+        t[a][BIT_OF[sq]] = (uint8_t)(1u << dir);
+  return t;
+}();
+constexpr unsigned BISHOP_RAYS = 0xF0;
+
+// The squares the gathering looks at: occupied squares, and the sliders
+// (bishops, rooks and queens), knights, kings and pawns of either colour.
+struct PieceSquares {
+  SquareSet occupied = 0, sliders = 0, knights = 0, kings = 0, pawns = 0;
+};
+
+PieceSquares ReadPieceSquares(const int8_t* board) {
+  using namespace square_sets;
+  PieceSquares ps;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  SquareSet empty = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i cells = two_ranks(board, k);
+    const __m128i negative = _mm_cmpgt_epi8(zero, cells);
+    const __m128i kind = _mm_sub_epi8(_mm_xor_si128(cells, negative), negative);  // |code|
+    empty |= lane_bits(_mm_cmpeq_epi8(cells, _mm_set1_epi8(Empty)), k);
+    const __m128i slider =
+        _mm_and_si128(_mm_cmpgt_epi8(kind, _mm_set1_epi8(Knight)), _mm_cmplt_epi8(kind, _mm_set1_epi8(King)));
+    ps.sliders |= lane_bits(slider, k);
+    ps.knights |= lane_bits(_mm_cmpeq_epi8(kind, _mm_set1_epi8(Knight)), k);
+    ps.kings |= lane_bits(_mm_cmpeq_epi8(kind, _mm_set1_epi8(King)), k);
+    ps.pawns |= lane_bits(_mm_cmpeq_epi8(kind, _mm_set1_epi8(Pawn)), k);
+  }
+  ps.occupied = ~empty;
+#else
+  for (int b = 0; b < 64; ++b) {
+    const int code = board[SQUARE_OF[b]];
+    const int kind = code < 0 ? -code : code;
+    if (code != Empty) ps.occupied |= SquareSet{1} << b;
+    if (kind >= Bishop && kind <= Queen) ps.sliders |= SquareSet{1} << b;
+    if (kind == Knight) ps.knights |= SquareSet{1} << b;
+    if (kind == King) ps.kings |= SquareSet{1} << b;
+    if (kind == Pawn) ps.pawns |= SquareSet{1} << b;
+  }
+#endif
+  return ps;
+}
+
+// Fills the queues. A ray is walked only when it holds a slider or starts
+// with a king or a pawn: no other piece can be in a queue.
 void GatherAttackers(int s, Attackers& a) {
   using namespace square_sets;
   const int8_t* board = eng.pos.Board;
   const int32_t* piece_value = eng.pos.PieceValue;
+  const PieceSquares ps = ReadPieceSquares(board);
+  const int from = BIT_OF[s];
 
-  // Knights: squares 21..98 keep every knight step inside the table.
-  for (int step : KNIGHT_STEPS) {
-    const int code = board[s + step];
-    a.knights[0] += code == Knight;
-    a.knights[1] += code == -Knight;
-  }
+  for (SquareSet k = KNIGHT_TARGETS[from] & ps.knights; k; k &= k - 1)
+    a.knights[board[SQUARE_OF[lowest_bit(k)]] > 0 ? 0 : 1] += 1;
   a.knight_cost = piece_value[Knight] < 0 ? -piece_value[Knight] : piece_value[Knight];
 
-  const SquareSet occupied = occupied_squares(board);
-  const int from = BIT_OF[s];
-  for (int dir = 0; dir < RAYS; ++dir) {
+  // The rays worth walking.
+  unsigned rays = 0;
+  for (int dir = 0; dir < RAYS; ++dir) rays |= (unsigned)((RAY[LINE_OF_RAY[dir]][from] & ps.sliders) != 0) << dir;
+  const SquareSet neighbours = KING_TARGETS[from];
+  for (SquareSet n = neighbours & ps.kings; n; n &= n - 1) rays |= RAY_THROUGH[from][lowest_bit(n)];
+  for (SquareSet n = neighbours & ps.pawns; n; n &= n - 1) rays |= RAY_THROUGH[from][lowest_bit(n)] & BISHOP_RAYS;
+
+  for (; rays; rays &= rays - 1) {
+    const int dir = __builtin_ctz(rays);
     const int line = LINE_OF_RAY[dir];
-    SquareSet pieces = RAY[line][from] & occupied;
-    if (!pieces) continue;
+    const bool rook_ray = dir < 4;
+    const int next = board[s + RAY_STEPS[dir]];
+    const bool near_piece = next == King || next == -King || (!rook_ray && (next == Pawn || next == -Pawn));
+    SquareSet pieces = RAY[line][from] & ps.occupied;
     int bit = nearest(pieces, line);
     int code = board[SQUARE_OF[bit]];
     int kind = code > 0 ? code : -code;
-    const bool rook_ray = dir < 4;
     int n = 0;
-    if (SQUARE_OF[bit] == s + RAY_STEPS[dir]) {
+    if (near_piece) {
       if (kind == King) {
         a.value[dir][0] = signed_value(code, piece_value);
         a.length[dir] = 1;
@@ -83,18 +148,16 @@ void GatherAttackers(int s, Attackers& a) {
         a.used[a.used_count++] = (uint8_t)dir;
         continue;
       }
-      if (!rook_ray && kind == Pawn) {
-        // A pawn attacks the target only from below (White) or above (Black).
-        if ((code == Pawn) != (RAY_STEPS[dir] < 0)) continue;
-        a.value[dir][n++] = signed_value(code, piece_value);
-        pieces &= RAY[line][bit];
-        if (pieces) {
-          bit = nearest(pieces, line);
-          code = board[SQUARE_OF[bit]];
-          kind = code > 0 ? code : -code;
-        } else {
-          kind = 0;
-        }
+      // A pawn attacks the target only from below (White) or above (Black).
+      if ((code == Pawn) != (RAY_STEPS[dir] < 0)) continue;
+      a.value[dir][n++] = signed_value(code, piece_value);
+      pieces &= RAY[line][bit];
+      if (pieces) {
+        bit = nearest(pieces, line);
+        code = board[SQUARE_OF[bit]];
+        kind = code > 0 ? code : -code;
+      } else {
+        kind = 0;
       }
     }
     const int slider = rook_ray ? Rook : Bishop;
