@@ -4,10 +4,6 @@
 #include <cstdint>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "board/board.h"
 #include "board/history.h"
 #include "board/makemove.h"
@@ -35,36 +31,21 @@ namespace {
 
 constexpr int64_t MAX_NOISE = 10000;  // bound of the opening noise, centipawns
 
-// The highest (White) or lowest (Black) of the scores from i to n, and the
-// first entry that holds it; i itself when no score passes the start value.
-// Four scores at a time: the extreme first, then the first entry equal to it.
+// The first entry from i to n with the highest score (White to move) or the
+// lowest (Black); i itself when no score passes the start value.
 int best_scored(int p, int i, int n) {
   const int32_t* score = eng.gen.MoveScore[p];
-  const bool white = eng.pos.SideToMove > 0;
-  const int32_t start = white ? -30000 : 30000;
-  const auto better = [white](int32_t a, int32_t b) { return white ? a > b : a < b; };
-  int32_t top = start;
-  int j = i;
-#if defined(__SSE2__)
-  if (n - i >= 8) {
-    __m128i extreme = _mm_set1_epi32(start);
-    for (; j + 4 <= n; j += 4) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(score + j));
-      const __m128i take = white ? _mm_cmpgt_epi32(v, extreme) : _mm_cmplt_epi32(v, extreme);
-      extreme = _mm_or_si128(_mm_and_si128(take, v), _mm_andnot_si128(take, extreme));
-    }
-    int32_t lanes[4];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), extreme);
-    for (int32_t lane : lanes)
-      if (better(lane, top)) top = lane;
+  int best = i;
+  if (eng.pos.SideToMove > 0) {
+    int32_t top = -30000;
+    for (int j = i; j < n; ++j)
+      if (score[j] > top) { top = score[j]; best = j; }
+  } else {
+    int32_t low = 30000;
+    for (int j = i; j < n; ++j)
+      if (score[j] < low) { low = score[j]; best = j; }
   }
-#endif
-  for (; j < n; ++j)
-    if (better(score[j], top)) top = score[j];
-  if (top == start) return i;
-  for (j = i; score[j] != top; ++j) {
-  }
-  return j;
+  return best;
 }
 
 // One step of the lazy selection sort: the best-scored move from move_index
