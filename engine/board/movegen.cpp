@@ -321,9 +321,10 @@ constexpr int8_t BISHOP_LINE_ORDER[5] = {1, 3, 5, 7, -1};
 
 // The squares a slider on bit b reaches along `lines` (the first piece of
 // each line included); with MOVES, also writes its moves, in list order and
-// outward along each line, to squares without an own piece.
+// outward along each line, to the squares outside `closed` (own pieces, and
+// in check every square that does not answer the check).
 template <int K>
-SquareSet slider_reach(Gen& g, int from, const int8_t* lines, SquareSet occupied, SquareSet own) {
+SquareSet slider_reach(Gen& g, int from, const int8_t* lines, SquareSet occupied, SquareSet closed) {
   using namespace square_sets;
   const int b = BIT_OF[from];
   SquareSet reach = 0;
@@ -336,7 +337,7 @@ SquareSet slider_reach(Gen& g, int from, const int8_t* lines, SquareSet occupied
     const SquareSet span = ray ^ RAY[line][first];
     reach |= span;
     if (K != MOVES) continue;
-    SquareSet to = span & ~own;
+    SquareSet to = span & ~closed;
     if (line < 4) {
       for (; to; to &= to - 1) add_move<MOVES>(g, from, SQUARE_OF[lowest_bit(to)]);
     } else {
@@ -349,13 +350,13 @@ SquareSet slider_reach(Gen& g, int from, const int8_t* lines, SquareSet occupied
 // Side S's targets by kind; with MOVES the sliders' moves are written on
 // the way (rooks, bishops, then queens: the caller writes the others').
 template <int S, int K>
-void slider_targets(Gen& g, PieceTargets& pt, SquareSet occupied, SquareSet own) {
+void slider_targets(Gen& g, PieceTargets& pt, SquareSet occupied, SquareSet closed) {
   const PositionState& pos = eng.pos;
   const int base = S > 0 ? 0 : 5;
   const auto each = [&](int list, const int8_t* lines) {
     SquareSet reach = 0;
     const uint8_t* sq = pos.PieceLists[base + list].square;
-    for (int i = 0; i < PIECE_LIST_CAPACITY && sq[i]; ++i) reach |= slider_reach<K>(g, sq[i], lines, occupied, own);
+    for (int i = 0; i < PIECE_LIST_CAPACITY && sq[i]; ++i) reach |= slider_reach<K>(g, sq[i], lines, occupied, closed);
     return reach;
   };
   pt.by_kind[2] = each(1, ROOK_LINE_ORDER);
@@ -429,58 +430,129 @@ void write_attack_map(const PieceTargets& pt) {
   }
 }
 
-// The attack pass from square sets; false, with the map untouched, when a
-// check is to be recorded: the square-by-square pass does that.
+// The checks of side S's pieces and pawns on the enemy king, recorded as the
+// square-by-square pass records them: pawns first, each overwriting the
+// first check; then rooks, bishops, knights, the king and queens in list
+// order, each only when it is cheaper than every attacker of the king square
+// so far (what that pass finds in the map there), the first as the first
+// check and any later one as the second.
+template <int S>
+void record_checks(Gen& g, SquareSet occupied) {
+  using namespace square_sets;
+  const PositionState& pos = eng.pos;
+  CheckRecord& ci = eng.gen.CheckInfo;
+  const int k = g.enemy_king;
+  const int base = S > 0 ? 0 : 5;
+  int least = S > 0 ? NO_WHITE_ATTACKER : NO_BLACK_ATTACKER;
+  const uint8_t* pawns = pos.PieceLists[base + 4].square;
+  for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i)
+    for (int d : {9 * S, 11 * S}) {
+      if (pawns[i] + d != k) continue;
+      ci.first_direction = (int8_t)d;
+      ci.checker = pawns[i];
+      ci.king = (uint8_t)k;
+      least = S * Pawn;
+    }
+  const SquareSet king_bit = SquareSet{1} << BIT_OF[k];
+  const auto record = [&](int from, int code, SquareSet reach, int d) {
+    if (!(reach & king_bit) || (S > 0 ? code >= least : code <= least)) return;
+    least = code;
+    if (ci.first_direction == 0) {
+      ci.first_direction = (int8_t)d;
+      ci.checker = (uint8_t)from;
+      ci.king = (uint8_t)k;
+    } else {
+      ci.second_direction = (int8_t)d;
+    }
+  };
+  const auto sliders = [&](int list, const int8_t* lines, int code) {
+    const uint8_t* sq = pos.PieceLists[base + list].square;
+    for (int i = 0; i < PIECE_LIST_CAPACITY && sq[i]; ++i)
+      record(sq[i], code, slider_reach<ATTACKS>(g, sq[i], lines, occupied, 0), STEP_TOWARDS[BIT_OF[sq[i]]][BIT_OF[k]]);
+  };
+  sliders(1, ROOK_LINE_ORDER, S * Rook);
+  sliders(2, BISHOP_LINE_ORDER, S * Bishop);
+  const uint8_t* knights = pos.PieceLists[base + 3].square;
+  for (int i = 0; i < PIECE_LIST_CAPACITY && knights[i]; ++i)
+    record(knights[i], S * Knight, KNIGHT_TARGETS[BIT_OF[knights[i]]], k - knights[i]);
+  const int king = pos.KingSquare[S > 0 ? 0 : 1];
+  if (king) record(king, S * King, KING_TARGETS[BIT_OF[king]], k - king);
+  sliders(0, QUEEN_LINE_ORDER, S * Queen);
+}
+
+// The attack pass from square sets, checks included.
 template <int S>
 bool attack_pass_from_sets(Gen& g) {
   if (!sets_serve_generation()) return false;
   PieceTargets pt;
-  slider_targets<S, ATTACKS>(g, pt, square_sets::occupied_squares(eng.pos.Board), 0);
+  const SquareSet occupied = square_sets::occupied_squares(eng.pos.Board);
+  slider_targets<S, ATTACKS>(g, pt, occupied, 0);
   leaper_targets<S>(pt);
-  if (attacks_enemy_king<S>(pt)) return false;
+  if (attacks_enemy_king<S>(pt)) record_checks<S>(g, occupied);
   write_attack_map<S>(pt);
   return true;
 }
 
-// A leaper's moves out of check, in the order of its steps: to every square
-// without an own piece (for the king, only those the other side does not
-// attack). The attack map is written from the sets afterwards.
+// A leaper's moves, in the order of its steps, to every square without an
+// own piece; in check only to the squares that answer it, or for the king to
+// squares the other side does not attack, not on along a checking line (the
+// attack map cannot show the square behind the king). The attack map is
+// written from the sets afterwards.
 template <int S>
 void add_leaper_moves(Gen& g, int from, const int8_t* steps, bool king) {
   const int8_t none = S > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER;
+  const CheckRecord& ci = eng.gen.CheckInfo;
   for (const int8_t* step = steps + 1; *step != (int8_t)DIRECTION_END; ++step) {
     const int t = from + *step;
     if ((unsigned)t >= (unsigned)BOARD_SIZE) continue;
     const int c = g.board[t];
     if (c == OffBoard || (S > 0 ? c >= Pawn : c <= -Pawn)) continue;
-    if (king && g.enemy_map[t] != none) continue;
+    if (king) {
+      if (g.enemy_map[t] != none || (*step == ci.first_direction && !g.first_checker_leaps)) continue;
+    } else if (g.in_check && !eng.gen.BlockSquares[t]) {
+      continue;
+    }
     add_move<MOVES>(g, from, t);
   }
 }
 
-// The move pass out of check without the quiescence filter: the sliders'
-// moves come from square sets, in the order the square-by-square pass writes
-// them, the other pieces' from that pass's own steps, and the map from the
-// sets at the end. False, with the map and the list to be written anew, when
-// the side to move can take the enemy king or the position needs the
-// square-by-square pass (check, gridchess, variant lists).
+// The squares that answer a single check (BlockSquares) as a set.
+SquareSet block_set() {
+  using namespace square_sets;
+  const CheckRecord& ci = eng.gen.CheckInfo;
+  SquareSet set = 0;
+  int sq = ci.checker;
+  for (int steps = 0; steps < 10 && sq != ci.king && sq > 0 && sq < BOARD_SIZE && BIT_OF[sq] >= 0;
+       ++steps, sq += ci.first_direction)
+    set |= SquareSet{1} << BIT_OF[sq];
+  return set;
+}
+
+// The move pass without the quiescence filter, out of check or in a single
+// check: the sliders' moves come from square sets, in the order the
+// square-by-square pass writes them, the other pieces' from that pass's own
+// steps, and the map from the sets at the end. False, with the map and the
+// list to be written anew, when the side to move can take the enemy king or
+// the position needs the square-by-square pass (double check, gridchess,
+// variant lists).
 template <int S>
 bool move_pass_from_sets(Gen& g) {
-  if (g.in_check || g.grid || eng.gen.CheckInfo.second_direction != 0 || !sets_serve_generation()) return false;
+  if (g.grid || eng.gen.CheckInfo.second_direction != 0 || !sets_serve_generation()) return false;
   const int8_t* board = eng.pos.Board;
   const SquareSet occupied = square_sets::occupied_squares(board);
   const SquareSet own = square_sets::own_squares<S>(board);
+  const SquareSet closed = g.in_check ? own | ~block_set() : own;
   const int8_t(*dl)[DIRECTION_LIST_SIZE] = eng.gen.DirectionList;
   PieceTargets pt;
   generate_pawns<S, MOVES>(g);
-  slider_targets<S, MOVES>(g, pt, occupied, own);
+  slider_targets<S, MOVES>(g, pt, occupied, closed);
   const uint8_t* knights = eng.pos.PieceLists[S > 0 ? 3 : 8].square;
   for (int i = 0; i < PIECE_LIST_CAPACITY && knights[i]; ++i) add_leaper_moves<S>(g, knights[i], dl[DIR_KNIGHT], false);
   const int king = eng.pos.KingSquare[S > 0 ? 0 : 1];
   if (king) add_leaper_moves<S>(g, king, dl[DIR_KING], true);
   const uint8_t* queens = eng.pos.PieceLists[S > 0 ? 0 : 5].square;
   for (int i = 0; i < PIECE_LIST_CAPACITY && queens[i]; ++i)
-    pt.by_kind[1] |= slider_reach<MOVES>(g, queens[i], QUEEN_LINE_ORDER, occupied, own);
+    pt.by_kind[1] |= slider_reach<MOVES>(g, queens[i], QUEEN_LINE_ORDER, occupied, closed);
   generate_castling<S, MOVES>(g);
   leaper_targets<S>(pt);
   if (g.king_capture || attacks_enemy_king<S>(pt)) return false;

@@ -1,7 +1,6 @@
 // The selective search: credits and extensions along forcing lines, the check
 // test at the horizon, stand pat, the null move, move skipping in the
 // selective region, the static leaf value and the material draws.
-#include <array>
 #include <cstdlib>
 
 #include "board/board.h"
@@ -53,17 +52,6 @@ const uint8_t* squares_of(int code) { return eng.pos.PieceLists[ListIndexOf(code
 bool bare(int colour, int p) { return eng.pos.MaterialSum[colour][p] <= king_value(); }
 
 constexpr int KNIGHT_STEPS[8] = {8, 19, 21, 12, -8, -19, -21, -12};
-
-// The mailbox step that leads from square a towards square b when they share
-// a rank, file or diagonal; 0 otherwise (indexed by bit, a1 = 0).
-constexpr std::array<std::array<int8_t, 64>, 64> STEP_TOWARDS = [] {
-  using namespace square_sets;
-  std::array<std::array<int8_t, 64>, 64> t{};
-  for (int a = 0; a < 64; ++a)
-    for (int step : LINE_STEPS)
-      for (int sq = SQUARE_OF[a] + step; BIT_OF[sq] >= 0; sq += step) t[a][BIT_OF[sq]] = (int8_t)step;
-  return t;
-}();
 
 // True when a rook (straight steps) or a bishop (diagonal steps) standing on
 // `from` slides onto the king square over empty squares.

@@ -92,6 +92,37 @@ TEST(Checks, EnPassantCaptureOutOfPawnCheck) {
   EXPECT_EQ(eng.gen.CheckInfo.checker, sq("d5"));
 }
 
+// The attack pass records a checker only when it is cheaper than the
+// attackers of the king square found before it (pawns first, then rooks,
+// bishops, knights, the king and the queens): a queen behind a rook's check
+// is no second check, a bishop after a rook is.
+TEST(Checks, RecordedInGenerationOrderAndByCheaperAttackers) {
+  struct CheckCase {
+    const char* text;
+    const char* checker;
+    const char* king;
+    int first, second;
+  };
+  const CheckCase cases[] = {
+      {"4k3/8/8/8/8/8/8/4RK2 b", "e1", "e8", 10, 0},      // rook on the file
+      {"4k3/8/8/1B6/8/8/8/4RK2 b", "e1", "e8", 10, 11},   // rook, then a bishop: double check
+      {"4k3/8/8/1Q6/8/8/8/4RK2 b", "e1", "e8", 10, 0},    // rook, then a queen: not cheaper, no second
+      {"4k3/3P4/8/8/8/8/8/4RK2 b", "d7", "e8", 11, 0},    // a pawn check first: nothing is cheaper
+      {"4k3/8/3N4/8/8/8/8/4QK2 b", "d6", "e8", 21, 0},    // knight before the queen
+      {"8/8/8/8/8/4k3/8/4QK2 b", "e1", "e3", 10, 0},      // queen alone
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    fresh_engine();
+    ASSERT_EQ(set_position(c.text), 1);
+    AttackPass();
+    EXPECT_EQ(eng.gen.CheckInfo.checker, sq(c.checker));
+    EXPECT_EQ(eng.gen.CheckInfo.first_direction, c.first);
+    EXPECT_EQ(eng.gen.CheckInfo.second_direction, c.second);
+    EXPECT_EQ(eng.gen.CheckInfo.king, sq(c.king));
+  }
+}
+
 TEST(Checks, SingleCheckAllowsOnlyCapturesAndBlocks) {
   fresh_engine();
   ASSERT_EQ(set_position("k3r3/8/8/8/8/8/1B6/4K2N w"), 1);
