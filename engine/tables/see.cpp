@@ -11,6 +11,7 @@
 #include "tables/see.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "board/board.h"
@@ -176,27 +177,34 @@ void GatherAttackers(int s, Attackers& a) {
   }
 }
 
-// The queue whose front is the side's cheapest piece: its own knights
-// first, then queues 0..7, a later queue only when strictly cheaper.
-int Choose(const Attackers& a, int side) {
-  int best = NO_CHOICE;
-  int32_t best_cost = 0;
-  if (a.knights[side > 0 ? 0 : 1]) {
-    best = KNIGHT_QUEUE;
-    best_cost = a.knight_cost;
-  }
+// Each side's choice at the start of a stage: the queue whose front is its
+// cheapest piece, its own knights first, then queues 0..7, a later queue only
+// when strictly cheaper. One pass for both sides: a front's key is its cost
+// above its place in that order, and each side takes its smallest key.
+struct Choices {
+  int white = NO_CHOICE, black = NO_CHOICE;
+};
+
+Choices Choose(const Attackers& a) {
+  constexpr int64_t NONE = INT64_MAX;
+  const int64_t knight_key = (int64_t)a.knight_cost << 8;  // place 0
+  int64_t white = a.knights[0] ? knight_key : NONE;
+  int64_t black = a.knights[1] ? knight_key : NONE;
   for (int k = 0; k < a.used_count; ++k) {
     const int r = a.used[k];
-    if (a.front[r] >= a.length[r]) continue;
-    const int32_t v = a.value[r][a.front[r]];
-    if ((side > 0) != (v > 0)) continue;
-    const int32_t cost = v < 0 ? -v : v;
-    if (best == NO_CHOICE || cost < best_cost) {
-      best = r;
-      best_cost = cost;
-    }
+    const int front = a.front[r];
+    if (front >= a.length[r]) continue;
+    const int32_t v = a.value[r][front];
+    const int64_t key = ((int64_t)(v < 0 ? -(int64_t)v : v) << 8) | (k + 1);
+    if (v > 0) white = key < white ? key : white;
+    else black = key < black ? key : black;
   }
-  return best;
+  const auto queue_of = [&](int64_t key) {
+    if (key == NONE) return NO_CHOICE;
+    const int place = (int)(key & 0xFF);
+    return place == 0 ? KNIGHT_QUEUE : (int)a.used[place - 1];
+  };
+  return Choices{queue_of(white), queue_of(black)};
 }
 
 // Takes the chosen piece off its queue; returns its value (what it puts on
@@ -226,8 +234,9 @@ int32_t ExchangeValue(int square) {
   int n = 0;
   int32_t standing = eng.pos.PieceValue[std::abs(target)];
   for (;;) {
-    const int first_choice = Choose(a, first);
-    const int second_choice = Choose(a, second);
+    const Choices choices = Choose(a);
+    const int first_choice = first > 0 ? choices.white : choices.black;
+    const int second_choice = first > 0 ? choices.black : choices.white;
     if (first_choice == NO_CHOICE) break;
     captured[n++] = standing;
     standing = TakeChoice(a, first_choice, first);
