@@ -250,14 +250,13 @@ PawnView view_for(const BoardSets& sets) {
 
 // Rooks on files without own pawns: half-open 10, open 20 + 4 per empty
 // square above and below the rook. In the side's own view.
-template <int side>
 int rook_files(const PawnView& v) {
   const int8_t* board = eng.pos.Board;
   int total = 0;
   for (int i = 0; i < 2; ++i) {
-    const int sq = nth_square(side * Rook, i);
+    const int sq = v.own_rooks[i];
     if (!sq) continue;
-    const int f = file_on_board(sq);
+    const int f = v.own_rook_files[i];
     if (v.own_files[f] > 0) continue;
     if (v.enemy_files[f] > 0) {
       total += 10;
@@ -308,8 +307,8 @@ int32_t pawn_structure(const BoardSets& sets) {
   for_each_pawn(Pawn, [&](int sq) { d += pawn_value(white, sq); });
   ev.passed_bonus = FIRST_PASSED_BONUS;
   for_each_pawn(-Pawn, [&](int sq) { d -= pawn_value(black, sq); });
-  d -= rook_files<Black>(black);
-  d += rook_files<White>(white);
+  d -= rook_files(black);
+  d += rook_files(white);
   d -= file_terms(ev.pawns_on_file_white);
   d += file_terms(ev.pawns_on_file_black);
 
