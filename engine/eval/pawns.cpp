@@ -250,7 +250,7 @@ PawnView view_for(const BoardSets& sets) {
 
 // Rooks on files without own pawns: half-open 10, open 20 + 4 per empty
 // square above and below the rook. In the side's own view.
-int rook_files(const PawnView& v) {
+[[gnu::always_inline]] inline int rook_files(const PawnView& v) {
   const int8_t* board = eng.pos.Board;
   int total = 0;
   for (int i = 0; i < 2; ++i) {
