@@ -89,16 +89,4 @@ BoardSets read_board_sets() {
 
 #endif
 
-SquareSet least_attacker_squares(const int8_t* map, int code) {
-  SquareSet set = 0;
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8((char)code);
-  for (int k = 0; k < 4; ++k) set |= lane_bits(_mm_cmpeq_epi8(two_ranks(map, k), wanted), k);
-#else
-  for (int b = 0; b < 64; ++b)
-    if (map[SQUARE_OF[b]] == code) set |= SquareSet{1} << b;
-#endif
-  return set;
-}
-
 }  // namespace eval_detail

@@ -25,9 +25,6 @@ struct BoardSets {
 // Builds the sets from the board and both attack maps.
 BoardSets read_board_sets();
 
-// The board squares where an attack map shows `code` as the least attacker.
-SquareSet least_attacker_squares(const int8_t* map, int code);
-
 // piece_activity(), pawn_structure() and king_safety() on sets already
 // read, so that one evaluation reads them once.
 int32_t piece_activity(const BoardSets& sets);
