@@ -502,17 +502,22 @@ template <int S>
 void add_leaper_moves(Gen& g, int from, const int8_t* steps, bool king) {
   const int8_t none = S > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER;
   const CheckRecord& ci = eng.gen.CheckInfo;
+  const uint8_t* block = eng.gen.BlockSquares;
   for (const int8_t* step = steps + 1; *step != (int8_t)DIRECTION_END; ++step) {
+    // A knight's leap from squares 21..98 stays inside the table.
     const int t = from + *step;
-    if ((unsigned)t >= (unsigned)BOARD_SIZE) continue;
     const int c = g.board[t];
-    if (c == OffBoard || (S > 0 ? c >= Pawn : c <= -Pawn)) continue;
-    if (king) {
-      if (g.enemy_map[t] != none || (*step == ci.first_direction && !g.first_checker_leaps)) continue;
-    } else if (g.in_check && !eng.gen.BlockSquares[t]) {
-      continue;
-    }
-    add_move<MOVES>(g, from, t);
+    bool keep = (c != OffBoard) & (S > 0 ? c < Pawn : c > -Pawn);
+    if (king)
+      keep &= (g.enemy_map[t] == none) & !((*step == ci.first_direction) & !g.first_checker_leaps);
+    else
+      keep &= !g.in_check | (block[t] != 0);
+    // Written in any case, counted only when kept: the slot after the last
+    // move is free (the list has room for the end mark).
+    const int at = g.count < MAX_MOVES_PER_PLY ? g.count : MAX_MOVES_PER_PLY;
+    g.list_from[at] = (uint8_t)from;
+    g.list_to[at] = (uint8_t)t;
+    g.count += keep & (g.count < MAX_MOVES_PER_PLY);
   }
 }
 
