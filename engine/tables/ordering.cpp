@@ -179,8 +179,7 @@ bool PrepareFrame(OrderFrame& fr) {
 // from f to d (for a piece other than the king): d is attacked, or leaving f
 // may open an attacker's line onto d.
 bool DestinationAtRisk(const int8_t* opp, int s, int f, int d, bool knight_move) {
-  // Bitwise: both map entries are read anyway, and a branch per test mispredicts.
-  return Shows(-s, opp[d]) | (Shows(-s, opp[f]) & !knight_move);
+  return Shows(-s, opp[d]) || (Shows(-s, opp[f]) && !knight_move);
 }
 
 // Safety of the destination square for a move of a piece other than the
@@ -316,24 +315,20 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, RescueMemo& me
   const int centre = CentreTable[d] - CentreTable[f];
   S_ += S * (fr.h == DEFAULT_WEIGHT ? centre : fr.h * centre / 7);
 
-  // The terms below that apply or not by a condition are added as the
-  // condition times the amount: they depend on the move, and branches on them
-  // mispredict.
-
   // Check at a stand-pat node.
-  S_ += S * ORDER_CHECK_BONUS * (fr.standpat & (gen.MoveValue[i] == CHECK_MOVE_VALUE));
+  if (fr.standpat && gen.MoveValue[i] == CHECK_MOVE_VALUE) S_ += S * ORDER_CHECK_BONUS;
 
   // Development off the back rank.
-  S_ += S * DEVELOP_BONUS * (fr.develop & (S > 0 ? (f <= SQ_H1) & (d >= 29) : (f >= SQ_A8) & (d <= 90)));
+  if (fr.develop && (S > 0 ? (f <= SQ_H1 && d >= 29) : (f >= SQ_A8 && d <= 90))) S_ += S * DEVELOP_BONUS;
 
   // Pieces the destination square eyes like a pawn would.
   S_ += S * (fr.threat[board[d + S * 9] + 8] + fr.threat[board[d + S * 11] + 8]);
 
   // Next to the enemy king and covered by a lesser piece.
-  S_ += S * QUEEN_CONTACT_BONUS * ((opp[d] == -S * King) & (S > 0 ? own[d] < Queen : own[d] > -Queen));
+  if (opp[d] == -S * King && (S > 0 ? own[d] < Queen : own[d] > -Queen)) S_ += S * QUEEN_CONTACT_BONUS;
 
   // Recapture on the square the parent's move went to.
-  S_ += S * fr.recapture * (d == fr.last);
+  if (d == fr.last) S_ += S * fr.recapture;
 
   if (kind == King) {
     // Keep the king home while material is on; castling.
@@ -372,7 +367,7 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, RescueMemo& me
   // Capture.
   const int x = board[d];
   S_ += S * fr.capture[x + 8];
-  if ((kind == Pawn) & (x == -S * Pawn)) {
+  if (kind == Pawn && x == -S * Pawn) {
     // The captured pawn attacked these squares: did it fork a piece?
     const int a = board[d - S * 9], b = board[d - S * 11];
     const int threatened = S > 0 ? std::max(a, b) : std::min(a, b);
@@ -380,9 +375,10 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, RescueMemo& me
   }
 
   // Killers (a slot holds a promotion as its code, d is a square).
-  const bool first_killer = (f == fr.kf1) & (d == fr.kt1);
-  const bool second_killer = !first_killer & (f == fr.kf2) & (d == fr.kt2);
-  S_ += S * (first_killer * fr.killer1 + second_killer * fr.killer2);
+  if (f == fr.kf1 && d == fr.kt1)
+    S_ += S * fr.killer1;
+  else if (f == fr.kf2 && d == fr.kt2)
+    S_ += S * fr.killer2;
   return S_;
 }
 
