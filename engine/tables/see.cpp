@@ -71,6 +71,14 @@ constexpr std::array<std::array<uint8_t, 64>, 64> RAY_THROUGH = [] {
 }();
 constexpr unsigned BISHOP_RAYS = 0xF0;
 
+// The squares of all eight rays from a square (bit index).
+constexpr std::array<SquareSet, 64> LINES_THROUGH = [] {
+  std::array<SquareSet, 64> t{};
+  for (int a = 0; a < 64; ++a)
+    for (int line = 0; line < 8; ++line) t[a] |= square_sets::RAY[line][a];
+  return t;
+}();
+
 // The squares the gathering looks at: occupied squares, and the sliders
 // (bishops, rooks and queens), knights, kings and pawns of either colour.
 struct PieceSquares {
@@ -125,7 +133,7 @@ void GatherAttackers(int s, Attackers& a) {
 
   // The rays worth walking.
   unsigned rays = 0;
-  for (int dir = 0; dir < RAYS; ++dir) rays |= (unsigned)((RAY[LINE_OF_RAY[dir]][from] & ps.sliders) != 0) << dir;
+  for (SquareSet n = LINES_THROUGH[from] & ps.sliders; n; n &= n - 1) rays |= RAY_THROUGH[from][lowest_bit(n)];
   const SquareSet neighbours = KING_TARGETS[from];
   for (SquareSet n = neighbours & ps.kings; n; n &= n - 1) rays |= RAY_THROUGH[from][lowest_bit(n)];
   for (SquareSet n = neighbours & ps.pawns; n; n &= n - 1) rays |= RAY_THROUGH[from][lowest_bit(n)] & BISHOP_RAYS;
