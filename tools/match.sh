@@ -171,12 +171,13 @@ play_one() {
   [ "$VARIANT" != normal ] && options+=(-variant "$VARIANT")
   local first=first second=second  # xboard's names of zembrit's and the opponent's seat
   [ "$side" = black ] && first=second second=first
-  # Zembrit measures the machine's speed before it answers "protover"; on a
-  # busy machine xboard may stop waiting for its features and send a loaded
-  # opening with "edit", which zembrit does not take. Its features are known,
-  # and so are those of a second zembrit and of polyglot. (Debian's fairymax
-  # announces setboard=0 and answers "setboard" with an error: it must get
-  # its opening by "edit".)
+  # The setboard feature of zembrit, a second zembrit and polyglot is given
+  # to xboard up front. An engine that announces reuse=0 (older zembrit
+  # builds, polyglot) is started anew for the game, and its late "feature
+  # done=1" ends xboard's wait for the other engine's features early: that
+  # engine would get the loaded opening by "edit", which zembrit does not
+  # take. (Debian's fairymax announces setboard=0 and answers "setboard"
+  # with an error: it must get its opening by "edit".)
   options+=("-${first}Features" "setboard=1")
   if [ -n "$BASE" ] || [ "$UCI" = 1 ]; then
     options+=("-${second}Features" "setboard=1")
