@@ -172,8 +172,8 @@ play_one() {
   local first=first second=second  # xboard's names of zembrit's and the opponent's seat
   [ "$side" = black ] && first=second second=first
   # The setboard feature of zembrit, a second zembrit and polyglot is given
-  # to xboard up front. An engine that announces reuse=0 (older zembrit
-  # builds, polyglot) is started anew for the game, and its late "feature
+  # to xboard up front. An engine that announces reuse=0 (zembrit builds
+  # older than the reuse=1 change) is started anew for the game, and its late "feature
   # done=1" ends xboard's wait for the other engine's features early: that
   # engine would get the loaded opening by "edit", which zembrit does not
   # take. (Debian's fairymax announces setboard=0 and answers "setboard"
