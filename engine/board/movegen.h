@@ -73,7 +73,8 @@ struct MoveGenState {
   int32_t all_promotions = 0;                       // 1: rook and bishop promotions always allowed (perft)
   ProbeStep ProbeSteps[MAX_PROBE_STEPS] = {};       // steps of KingCaptureProbe, built from DirectionList
   int32_t probe_step_count = 0;                     // entries of ProbeSteps in use
-  int32_t probe_steps_ready = 0;                    // 0: rebuild ProbeSteps (a set-up changed the lists)
+  int32_t probe_steps_ready = 0;                    // 0: rebuild ProbeSteps and normal_lists (a set-up changed the lists)
+  int32_t normal_lists = 0;                         // 1: DirectionList holds normal chess's lists
 };
 
 // The built-in direction lists of normal chess (variants start from these).

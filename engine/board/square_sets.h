@@ -47,6 +47,17 @@ inline constexpr std::array<std::array<SquareSet, 64>, 8> RAY = [] {
   return t;
 }();
 
+// The mailbox step that leads from square a towards square b (bit indices)
+// when they share a rank, file or diagonal; 0 otherwise.
+inline constexpr std::array<std::array<int8_t, 64>, 64> STEP_TOWARDS = [] {
+  std::array<std::array<int8_t, 64>, 64> t{};
+  for (int a = 0; a < 64; ++a)
+    for (int step : LINE_STEPS)
+      for (int sq = SQUARE_OF[a] + step; sq > 0 && sq < BOARD_SIZE && BIT_OF[sq] >= 0; sq += step)
+        t[a][BIT_OF[sq]] = (int8_t)step;
+  return t;
+}();
+
 // Number of squares of each ray.
 inline constexpr std::array<std::array<int8_t, 64>, 8> RAY_LENGTH = [] {
   std::array<std::array<int8_t, 64>, 8> t{};

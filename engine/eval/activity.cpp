@@ -77,8 +77,10 @@ SideSets sets_for(int side, const BoardSets& b, bool lines, bool knight_steps) {
 int knight_class(int abs_code) { return abs_code == Bishop ? Knight : abs_code; }
 int slider_class(int abs_code) { return abs_code == Knight ? Bishop : abs_code; }
 
-// Exposed piece on sq with absolute code p; cls maps attacker codes to classes.
-void coverage(const SideView& v, int sq, int p, int (*cls)(int)) {
+// Exposed piece on sq with absolute code p; attackers are ranked by the
+// knight's classes for a knight and by the sliders' classes otherwise.
+template <int p>
+void coverage(const SideView& v, int sq) {
   EvalState& ev = eng.eval;
   const int32_t* value = eng.pos.PieceValue;
   int c = 0;
@@ -87,8 +89,8 @@ void coverage(const SideView& v, int sq, int p, int (*cls)(int)) {
     if (v.attacked(sq)) c -= value[p] / 15;
   } else if (v.attacked(sq)) {
     c -= 6;
-    int a = v.least_attacker(sq);
-    if (cls(a) < p) c -= (value[p] - value[a]) / 15;
+    const int a = v.least_attacker(sq);
+    if ((p == Knight ? knight_class(a) : slider_class(a)) < p) c -= (value[p] - value[a]) / 15;
   }
   ev.cover_sum += v.side * c;
 }
@@ -99,11 +101,11 @@ void trapped(int side, int e) {
   else if (e == 0) eng.eval.threat_sum -= side * TRAPPED_NO_ESCAPE;
 }
 
-void knight(const SideView& v, const SideSets& sets, int s) {
+[[gnu::always_inline]] inline void knight(const SideView& v, const SideSets& sets, int s) {
   EvalState& ev = eng.eval;
   const int side = v.side;
   const int8_t* board = eng.pos.Board;
-  ev.centre_sum += side * table_value(KNIGHT_SQUARE_VALUE, s, side);
+  ev.centre_sum += side * table_value(KNIGHT_SQUARES, s, side);
 
   // A square is safe (and an escape) when no enemy attacks it, or when it is
   // defended and the least attacker is no pawn.
@@ -235,30 +237,72 @@ int walk_lines(const SideView& v, int s, int row, int vc, int e, Safe safe) {
   return e;
 }
 
+// The line (index into RAY) that leads from one bit to another, -1 when
+// they share none.
+constexpr std::array<std::array<int8_t, 64>, 64> LINE_TOWARDS = [] {
+  std::array<std::array<int8_t, 64>, 64> t{};
+  for (auto& row : t) row.fill(-1);
+  for (int from = 0; from < 64; ++from)
+    for (int line = 0; line < 8; ++line)
+      for (int to = 0; to < 64; ++to)
+        if (RAY[line][from] >> to & 1) t[from][to] = (int8_t)line;
+  return t;
+}();
+
+// One line through a slider on bit `from` (ray `Up` towards higher bits and
+// ray Up + 4 towards lower bits): adds the squares up to and including the
+// first piece each way to `reach` and the whole line to `lines`. Subtracting
+// the nearest piece below (bit 0 when none) from the pieces above borrows
+// through exactly the squares between the nearest piece below and the
+// nearest piece above, both included.
+template <int Up>
+inline void read_line(int from, SquareSet occupied, SquareSet& reach, SquareSet& lines) {
+  const SquareSet up = RAY[Up][from], down = RAY[Up + 4][from];
+  const SquareSet above = up & occupied;
+  const SquareSet nearest_below = SquareSet{1} << highest_bit((down & occupied) | 1);
+  reach |= (up | down) & (above ^ (above - nearest_below));
+  lines |= up | down;
+}
+
+// The lines of normal chess's rook (Row DIR_ROOK), bishop or queen from bit
+// `from`, all at once and without branches.
+template <int Row>
+inline void read_row(int from, SquareSet occupied, SquareSet& reach, SquareSet& lines) {
+  if constexpr (Row != DIR_BISHOP) {
+    read_line<0>(from, occupied, reach, lines);
+    read_line<2>(from, occupied, reach, lines);
+  }
+  if constexpr (Row != DIR_ROOK) {
+    read_line<1>(from, occupied, reach, lines);
+    read_line<3>(from, occupied, reach, lines);
+  }
+}
+
 // The same for normal chess's lists, read from the ray tables: the empty
 // squares of all lines are gathered and counted at once.
-int read_lines(const SideView& v, const SideSets& sets, int s, int row, int vc, int e) {
+template <int Row>
+[[gnu::always_inline]] inline int read_lines(const SideView& v, const SideSets& sets, int s, int vc, int e) {
   EvalState& ev = eng.eval;
   const int side = v.side;
   const SquareSet safe = vc >= Queen ? sets.safe_queen : vc == Rook ? sets.safe_rook : sets.safe_minor;
   const int from = BIT_OF[s];
   SquareSet reach = 0;  // each line up to and including its first piece
-  for (const int8_t* line = LINES_OF_ROW[row]; *line >= 0; ++line) {
-    const int line_no = *line;
+  SquareSet lines = 0;  // the whole lines
+  read_row<Row>(from, sets.occupied, reach, lines);
+  // Only an enemy piece other than a pawn right behind the first one makes a
+  // threat: only the lines with one beyond the squares reached are read.
+  for (SquareSet beyond = lines & ~reach & sets.enemy_big; beyond;) {
+    const int line_no = LINE_TOWARDS[from][lowest_bit(beyond)];
     const SquareSet ray = RAY[line_no][from];
+    beyond &= ~ray;
     const SquareSet pieces = ray & sets.occupied;
-    // Without a piece the nearest "piece" is the far corner, whose ray along
-    // this line is empty: the whole ray is reached.
-    const int first = line_no < 4 ? lowest_bit(pieces | SquareSet{1} << 63) : highest_bit(pieces | 1);
-    reach |= ray ^ RAY[line_no][first];
+    const int first = nearest(pieces, line_no);
     const SquareSet behind = pieces & RAY[line_no][first];
-    if (!behind) continue;
-    // Only an enemy piece other than a pawn behind the first one makes a threat.
-    const int second = nearest(behind, line_no);
-    if (!(sets.enemy_big & SquareSet{1} << second)) continue;
-    const SquareSet further = behind & RAY[line_no][second];
+    const int target = nearest(behind, line_no);
+    if (!(sets.enemy_big & SquareSet{1} << target)) continue;
+    const SquareSet further = behind & RAY[line_no][target];
     const int third = further ? SQUARE_OF[nearest(further, line_no)] : 0;
-    if (line_threats(v, vc, LINE_STEPS[line_no], SQUARE_OF[first], SQUARE_OF[second], third)) e = ESCAPES_ENOUGH;
+    if (line_threats(v, vc, LINE_STEPS[line_no], SQUARE_OF[first], SQUARE_OF[target], third)) e = ESCAPES_ENOUGH;
   }
   const SquareSet empty = reach & ~sets.occupied;
   ev.mobility_sum += side * count_of_set(empty);
@@ -268,12 +312,13 @@ int read_lines(const SideView& v, const SideSets& sets, int s, int row, int vc, 
   return e;
 }
 
-void slider(const SideView& v, const SideSets& sets, int s, int row) {
+template <int Row>
+[[gnu::always_inline]] inline void slider(const SideView& v, const SideSets& sets, int s) {
   EvalState& ev = eng.eval;
   const int side = v.side;
   const int p = abs_i(eng.pos.Board[s]);
   const int vc = slider_class(p);
-  if (p == Bishop) ev.centre_sum += side * ((2 * table_value(BISHOP_SQUARE_VALUE, s, side) - 20) / 3);
+  if (p == Bishop) ev.centre_sum += side * ((2 * table_value(BISHOP_SQUARES, s, side) - 20) / 3);
 
   auto safe = [&](int t) {
     return !v.attacked(t) || (slider_class(v.least_attacker(t)) >= vc && v.defended(t));
@@ -282,7 +327,7 @@ void slider(const SideView& v, const SideSets& sets, int s, int row) {
   const int entry = ev.mobility_sum;
   // The escapes only grow (up to 2, or at once to ESCAPES_ENOUGH), so the
   // order in which the lines are read does not matter.
-  e = sets.lines ? read_lines(v, sets, s, row, vc, e) : walk_lines(v, s, row, vc, e, safe);
+  e = sets.lines ? read_lines<Row>(v, sets, s, vc, e) : walk_lines(v, s, Row, vc, e, safe);
   if (e < 2) trapped(side, e);
   const int reached = side * (ev.mobility_sum - entry);
   ev.piece_mobility = reached;
@@ -290,48 +335,58 @@ void slider(const SideView& v, const SideSets& sets, int s, int row) {
 }
 
 // First two knights, bishops, rooks and the first queen of one side.
-void side_activity(int side, const BoardSets& b, bool lines, bool knight_steps) {
+[[gnu::always_inline]] inline void side_activity(int side, const BoardSets& b, bool lines, bool knight_steps) {
   const SideView v = view_for(side);
   const SideSets sets = sets_for(side, b, lines, knight_steps);
   EvalState& ev = eng.eval;
   for (int i = 0; i < 2; ++i)
     if (int sq = nth_square(side * Knight, i)) {
-      coverage(v, sq, Knight, knight_class);
+      coverage<Knight>(v, sq);
       knight(v, sets, sq);
     }
   for (int i = 0; i < 2; ++i)
     if (int sq = nth_square(side * Bishop, i)) {
-      coverage(v, sq, Bishop, slider_class);
-      slider(v, sets, sq, DIR_BISHOP);
+      coverage<Bishop>(v, sq);
+      slider<DIR_BISHOP>(v, sets, sq);
     }
   for (int i = 0; i < 2; ++i)
     if (int sq = nth_square(side * Rook, i)) {
-      coverage(v, sq, Rook, slider_class);
-      slider(v, sets, sq, DIR_ROOK);
+      coverage<Rook>(v, sq);
+      slider<DIR_ROOK>(v, sets, sq);
     }
   if (int sq = nth_square(side * Queen, 0)) {
-    coverage(v, sq, Queen, slider_class);
-    slider(v, sets, sq, DIR_QUEEN);
+    coverage<Queen>(v, sq);
+    slider<DIR_QUEEN>(v, sets, sq);
     // A queen with many squares is discounted early in the game.
     if (ev.piece_mobility > 4) ev.mobility_sum -= side * ((20 - ev.phase) * ev.piece_mobility / 30);
   }
 }
 
-// True when the list of `row` is normal chess's.
-bool normal_list(int row) {
-  return std::memcmp(eng.gen.DirectionList[row], DefaultDirectionList[row], DIRECTION_LIST_SIZE) == 0;
+// True when the rows first..last of the direction lists are normal chess's.
+bool normal_lists(int first, int last) {
+  return std::memcmp(eng.gen.DirectionList[first], DefaultDirectionList[first],
+                     (last - first + 1) * DIRECTION_LIST_SIZE) == 0;
 }
 
 }  // namespace
 
-int32_t piece_activity() {
+namespace eval_detail {
+
+// The terms above count many small square sets and are inlined here, so that
+// this one function is also built for processors with a population-count
+// instruction and picked at load time.
+__attribute__((target_clones("popcnt", "default"))) int32_t piece_activity(const BoardSets& b) {
   EvalState& ev = eng.eval;
   ev.threat_sum = ev.mobility_sum = ev.safe_squares = ev.cover_sum = 0;
-  const BoardSets b = read_board_sets();
-  const bool lines = normal_list(DIR_QUEEN) && normal_list(DIR_ROOK) && normal_list(DIR_BISHOP);
-  const bool knight_steps = normal_list(DIR_KNIGHT);
-  side_activity(White, b, lines, knight_steps);
-  side_activity(Black, b, lines, knight_steps);
+  static_assert(DIR_ROOK == DIR_QUEEN + 1 && DIR_BISHOP == DIR_ROOK + 1, "the line rows follow each other");
+  const bool lines = normal_lists(DIR_QUEEN, DIR_BISHOP);
+  const bool knight_steps = normal_lists(DIR_KNIGHT, DIR_KNIGHT);
+  // One copy of the code for both sides.
+  for (int side = White; side >= Black; side -= 2) side_activity(side, b, lines, knight_steps);
   const int w = weight(eng.settings.pieces_near_enemy_king);
   return ev.threat_sum * w / 32 + ev.cover_sum * w / 16;
 }
+
+}  // namespace eval_detail
+
+int32_t piece_activity() { return piece_activity(read_board_sets()); }

@@ -10,10 +10,11 @@ namespace eval_detail {
 namespace {
 
 // The sets of one attack map, its codes made positive (2..7 an attacker,
-// 8 none) in `codes`, for ranks 2k+1 and 2k+2.
+// 8 none), from two ranks at a time.
 struct MapSets {
   SquareSet attacked = 0, pawn_least = 0, rook_least = 0, queen_least = 0;
-  void add(__m128i codes, int k) {
+  template <int k>
+  void add(__m128i codes) {
     const __m128i some = _mm_cmplt_epi8(codes, _mm_set1_epi8(NO_WHITE_ATTACKER));
     attacked |= lane_bits(some, k);
     pawn_least |= lane_bits(_mm_cmpeq_epi8(codes, _mm_set1_epi8(Pawn)), k);
@@ -22,34 +23,35 @@ struct MapSets {
   }
 };
 
+// Every set of ranks 2k+1 and 2k+2; k is a template argument so that each
+// mask is shifted into place by a constant.
+template <int k>
+void read_two_ranks(BoardSets& b, MapSets (&maps)[2]) {
+  const __m128i cells = two_ranks(eng.pos.Board, k);
+  b.pieces[0] |= lane_bits(_mm_cmpgt_epi8(cells, _mm_set1_epi8(1)), k);
+  b.pieces[1] |= lane_bits(_mm_cmplt_epi8(cells, _mm_set1_epi8(-1)), k);
+  b.pawns[0] |= lane_bits(_mm_cmpeq_epi8(cells, _mm_set1_epi8(Pawn)), k);
+  b.pawns[1] |= lane_bits(_mm_cmpeq_epi8(cells, _mm_set1_epi8(-Pawn)), k);
+  maps[0].add<k>(two_ranks(eng.gen.AttackMap[0], k));
+  maps[1].add<k>(_mm_sub_epi8(_mm_setzero_si128(), two_ranks(eng.gen.AttackMap[1], k)));  // Black's codes negated
+}
+
 }  // namespace
 
 BoardSets read_board_sets() {
-  const int8_t* board = eng.pos.Board;
-  const __m128i zero = _mm_setzero_si128();
-  SquareSet white = 0, black = 0, white_pawns = 0, black_pawns = 0;
-  MapSets maps[2];
-  for (int k = 0; k < 4; ++k) {
-    const __m128i cells = two_ranks(board, k);
-    white |= lane_bits(_mm_cmpgt_epi8(cells, _mm_set1_epi8(1)), k);
-    black |= lane_bits(_mm_cmplt_epi8(cells, _mm_set1_epi8(-1)), k);
-    white_pawns |= lane_bits(_mm_cmpeq_epi8(cells, _mm_set1_epi8(Pawn)), k);
-    black_pawns |= lane_bits(_mm_cmpeq_epi8(cells, _mm_set1_epi8(-Pawn)), k);
-    maps[0].add(two_ranks(eng.gen.AttackMap[0], k), k);
-    maps[1].add(_mm_sub_epi8(zero, two_ranks(eng.gen.AttackMap[1], k)), k);  // Black's codes negated
-  }
   BoardSets b;
-  b.pieces[0] = white;
-  b.pieces[1] = black;
-  b.pawns[0] = white_pawns;
-  b.pawns[1] = black_pawns;
+  MapSets maps[2];
+  read_two_ranks<0>(b, maps);
+  read_two_ranks<1>(b, maps);
+  read_two_ranks<2>(b, maps);
+  read_two_ranks<3>(b, maps);
   for (int c = 0; c < 2; ++c) {
     b.attacked[c] = maps[c].attacked;
     b.pawn_least[c] = maps[c].pawn_least;
     b.rook_least[c] = maps[c].rook_least;
     b.queen_least[c] = maps[c].queen_least;
   }
-  b.occupied = white | black;
+  b.occupied = b.pieces[0] | b.pieces[1];
   return b;
 }
 

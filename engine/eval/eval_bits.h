@@ -28,4 +28,9 @@ BoardSets read_board_sets();
 // The board squares where an attack map shows `code` as the least attacker.
 SquareSet least_attacker_squares(const int8_t* map, int code);
 
+// piece_activity() and pawn_structure() on sets already read, so that one
+// evaluation reads them once.
+int32_t piece_activity(const BoardSets& sets);
+int32_t pawn_structure(const BoardSets& sets);
+
 }  // namespace eval_detail

@@ -1,6 +1,7 @@
 // Shared helpers of the evaluation files: piece-list access, attack-map tests
 // and the constant square tables. Internal to engine/eval.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "board/board.h"
@@ -72,13 +73,40 @@ inline constexpr int8_t PAWN_SQUARE_VALUE[8][8] = {
     {8, 12, 16, 20, 20, 16, 12, 8},    // rank 7
     {8, 12, 16, 20, 20, 16, 12, 8}};   // rank 8 (never used)
 
-// Value of a White-view table for a piece of the given side on sq: Black
-// reads the same table with the ranks mirrored.
-inline int table_value(const int8_t (&table)[8][8], int sq, int side) {
-  int rank = rank_of(sq), file = file_of(sq);
-  if (rank < 1 || rank > 8 || file < 1 || file > 8) return 0;
-  if (side < 0) rank = 9 - rank;
-  return table[rank - 1][file - 1];
+// File and rank of every mailbox square as the board's FileOf and RankOf
+// give them (1..8 on the board, 9 or 0 on the border columns, 0 on the
+// border rows), known at compile time so that per-side tables can be built.
+inline constexpr std::array<int8_t, BOARD_SIZE> FILE_ON_BOARD = [] {
+  std::array<int8_t, BOARD_SIZE> t{};
+  for (int sq = 21; sq <= 98; ++sq) t[sq] = (int8_t)((sq - 10) % 10);
+  return t;
+}();
+inline constexpr std::array<int8_t, BOARD_SIZE> RANK_ON_BOARD = [] {
+  std::array<int8_t, BOARD_SIZE> t{};
+  for (int sq = 21; sq <= 98; ++sq) t[sq] = (int8_t)((sq - 10) / 10);
+  return t;
+}();
+inline constexpr int file_on_board(int sq) { return FILE_ON_BOARD[sq]; }
+inline constexpr int rank_on_board(int sq) { return RANK_ON_BOARD[sq]; }
+
+// A White-view table spread over the mailbox for both colours ([0] White,
+// [1] Black, which reads the table with the ranks mirrored); 0 off the board.
+using SideSquareTable = std::array<std::array<int8_t, BOARD_SIZE>, 2>;
+inline constexpr SideSquareTable spread_table(const int8_t (&table)[8][8]) {
+  SideSquareTable t{};
+  for (int sq = 0; sq < BOARD_SIZE; ++sq) {
+    const int rank = rank_on_board(sq), file = file_on_board(sq);
+    if (rank < 1 || rank > 8 || file < 1 || file > 8) continue;
+    t[0][sq] = table[rank - 1][file - 1];
+    t[1][sq] = table[8 - rank][file - 1];
+  }
+  return t;
 }
+inline constexpr SideSquareTable KNIGHT_SQUARES = spread_table(KNIGHT_SQUARE_VALUE);
+inline constexpr SideSquareTable BISHOP_SQUARES = spread_table(BISHOP_SQUARE_VALUE);
+inline constexpr SideSquareTable PAWN_SQUARES = spread_table(PAWN_SQUARE_VALUE);
+
+// Value of a table for a piece of the given side on sq.
+inline int table_value(const SideSquareTable& table, int sq, int side) { return table[side > 0 ? 0 : 1][sq]; }
 
 }  // namespace eval_detail

@@ -7,6 +7,7 @@
 #include "board/variants.h"
 #include "core.h"
 #include "engine_state.h"
+#include "eval/eval_bits.h"
 #include "eval/eval_internal.h"
 #include "search/search_stack.h"
 #include "settings.h"
@@ -50,25 +51,31 @@ bool cannot_win(int q, int r, int b, int n, int p, int bishop_code) {
 
 // File and rank distance between two squares.
 int distance(int a, int b) {
-  return abs_i(file_of(a) - file_of(b)) + abs_i(rank_of(a) - rank_of(b));
+  return abs_i(file_on_board(a) - file_on_board(b)) + abs_i(rank_on_board(a) - rank_on_board(b));
+}
+
+// Sum of base - step x distance to the king over the first `first` pieces of a list.
+int near_king(int code, int first, int base, int step, int king) {
+  const PieceList& list = list_of(code);
+  const int n = count_of(code) < first ? count_of(code) : first;
+  int t = 0;
+  for (int i = 0; i < n; ++i) t += base - step * distance(list.square[i], king);
+  return t;
 }
 
 // King tropism of one side's first queen, rooks, bishops and knights to the
 // enemy king (side +1 White, -1 Black).
-int tropism(int side, int enemy_king) {
-  int t = 0;
-  if (int sq = nth_square(side * Queen, 0)) t += 24 - 3 * distance(sq, enemy_king);
-  for (int i = 0; i < 2; ++i) {
-    if (int sq = nth_square(side * Rook, i)) t += 16 - 2 * distance(sq, enemy_king);
-    if (int sq = nth_square(side * Bishop, i)) t += 8 - distance(sq, enemy_king);
-    if (eng.variant.VariantId != VARIANT_NIGHTRIDER)
-      if (int sq = nth_square(side * Knight, i)) t += 32 - 4 * distance(sq, enemy_king);
-  }
+template <int side>
+int tropism(int enemy_king) {
+  int t = near_king(side * Queen, 1, 24, 3, enemy_king) + near_king(side * Rook, 2, 16, 2, enemy_king) +
+          near_king(side * Bishop, 2, 8, 1, enemy_king);
+  if (eng.variant.VariantId != VARIANT_NIGHTRIDER) t += near_king(side * Knight, 2, 32, 4, enemy_king);
   return t;
 }
 
 // Connected rooks of one side (side +1 White, -1 Black); White's view.
-int connected_rooks(int side) {
+template <int side>
+int connected_rooks() {
   int r1 = nth_square(side * Rook, 0), r2 = nth_square(side * Rook, 1);
   if (r2 == 0) return 0;
   int guard = eng.gen.AttackMap[side > 0 ? 0 : 1][r1] == side * Rook ||
@@ -90,6 +97,9 @@ int centre_distance(int x) { return abs_i((9 - 2 * x) / 2); }
 
 // Endgame rules of normal chess (complete material apart from kings).
 int endgame_rules(const Counts& c) {
+  // Every rule asks for a side without a queen and the other without one too
+  // (bare, a lone piece, or no pieces at all).
+  if (c.wq | c.bq) return 0;
   int u = 0;
   const bool w_bare = !(c.wq | c.wr | c.wb | c.wn | c.wp);
   const bool b_bare = !(c.bq | c.br | c.bb | c.bn | c.bp);
@@ -173,12 +183,13 @@ void run_terms(int32_t W, int32_t B) {
   cp.cp_bhp = u;
 
   if (set.pieces_near_enemy_king != 0) {
-    int t = tropism(White, eng.pos.KingSquare[1]) - tropism(Black, eng.pos.KingSquare[0]);
+    int t = tropism<White>(eng.pos.KingSquare[1]) - tropism<Black>(eng.pos.KingSquare[0]);
     u += weight(set.pieces_near_enemy_king) * t / 8;
   }
   cp.cp_nearK = u;
 
-  u += piece_activity();
+  const BoardSets sets = read_board_sets();
+  u += piece_activity(sets);
   cp.cp_pincov = u;
 
   u += (ev.safe_squares / 2 + ev.mobility_sum) * weight(set.mobility_weight) / 8;
@@ -187,7 +198,7 @@ void run_terms(int32_t W, int32_t B) {
   u += ev.centre_sum * weight(set.centre_weight) * phase / 80;
   cp.cp_cen = u;
 
-  if (set.rooks_placement != 0) u += connected_rooks(White) + connected_rooks(Black);
+  if (set.rooks_placement != 0) u += connected_rooks<White>() + connected_rooks<Black>();
   cp.cp_rook = u;
 
   int f = (W - B) + (c.bp - c.wp) * eng.pos.PieceValue[Pawn];
@@ -209,7 +220,7 @@ void run_terms(int32_t W, int32_t B) {
       const int32_t bound = ss.bound[ply - 1];
       skip = eng.pos.SideToMove < 0 ? u + ss.lazy_margin < bound : u - ss.lazy_margin > bound;
     }
-    if (!skip) u += pawn_structure();
+    if (!skip) u += pawn_structure(sets);
   }
   cp.cp_pawn = u;
 

@@ -33,6 +33,50 @@ constexpr std::array<std::array<SquareSet, BOARD_SIZE>, 2> WAY_TO_SIXTH = [] {
   return t;
 }();
 
+// Rank of every square counted from each side's own back rank ([0] White's
+// rank, [1] 9 - rank for Black).
+constexpr std::array<std::array<int8_t, BOARD_SIZE>, 2> RANK_FROM_HOME = [] {
+  std::array<std::array<int8_t, BOARD_SIZE>, 2> t{};
+  for (int sq = 0; sq < BOARD_SIZE; ++sq) {
+    t[0][sq] = (int8_t)rank_on_board(sq);
+    t[1][sq] = (int8_t)(9 - rank_on_board(sq));
+  }
+  return t;
+}();
+
+// The square table term P x value / 6 of a pawn for every phase P, square
+// and colour, and the storm term (8R - 24) x P / 10 for every phase and rank
+// from home: both are read once per pawn.
+constexpr int PHASES = 11;
+using PhaseSquareTable = std::array<std::array<std::array<int16_t, BOARD_SIZE>, 2>, PHASES>;
+constexpr PhaseSquareTable PAWN_SQUARE_TERM = [] {
+  PhaseSquareTable t{};
+  for (int phase = 0; phase < PHASES; ++phase)
+    for (int us = 0; us < 2; ++us)
+      for (int sq = 0; sq < BOARD_SIZE; ++sq) t[phase][us][sq] = (int16_t)(phase * PAWN_SQUARES[us][sq] / 6);
+  return t;
+}();
+constexpr std::array<std::array<int8_t, 10>, PHASES> STORM_TERM = [] {
+  std::array<std::array<int8_t, 10>, PHASES> t{};
+  for (int phase = 0; phase < PHASES; ++phase)
+    for (int r = 0; r < 10; ++r) t[phase][r] = (int8_t)((8 * r - 24) * phase / 10);
+  return t;
+}();
+
+// Penalties of a pawn on a file with n own pawns (n <= 10, the list's
+// capacity; none for n = 0): isolated 20 / n, 3 more when not alone;
+// doubled 7 for two, 15 / n for more.
+constexpr std::array<int8_t, PIECE_LIST_CAPACITY + 1> ISOLATED_PENALTY = [] {
+  std::array<int8_t, PIECE_LIST_CAPACITY + 1> t{};
+  for (int n = 1; n <= PIECE_LIST_CAPACITY; ++n) t[n] = (int8_t)(20 / n + (n > 1 ? 3 : 0));
+  return t;
+}();
+constexpr std::array<int8_t, PIECE_LIST_CAPACITY + 1> DOUBLED_PENALTY = [] {
+  std::array<int8_t, PIECE_LIST_CAPACITY + 1> t{};
+  for (int n = 2; n <= PIECE_LIST_CAPACITY; ++n) t[n] = (int8_t)(n == 2 ? 7 : 15 / n);
+  return t;
+}();
+
 // The board seen from one side: forward step, maps, pieces, kings, file
 // counts, and what every pawn of the side reads alike (phase, king files and
 // ranks, the first two rooks of each colour).
@@ -44,9 +88,11 @@ struct PawnView {
   int own_none, enemy_none;
   const int8_t* own_files;    // own pawns per file
   const int8_t* enemy_files;  // enemy pawns per file
-  int own_king, enemy_king;
+  const int8_t* rank_from_home;  // the side's row of RANK_FROM_HOME
+  const int16_t* square_term;    // the phase's and side's row of PAWN_SQUARE_TERM
+  const int8_t* storm_term;      // the phase's row of STORM_TERM
   int P, M;                      // phase and 10 - phase
-  bool storm_low, storm_high;    // pawn storm on files a-c / f-h
+  unsigned storm_files;          // bit f: pawn storm on file f (a-c or f-h against the other wing's king)
   int own_king_file, own_king_rank, enemy_king_file, enemy_king_rank;
   int enemy_rooks[2], own_rooks[2];  // first two rooks' squares, 0 none
   int enemy_rook_files[2], own_rook_files[2];
@@ -56,17 +102,16 @@ struct PawnView {
   bool enemy_pawn_attacks(int sq) const { return enemy[sq] == -side * Pawn; }
   bool defended(int sq) const { return own[sq] != own_none; }
   bool attacked(int sq) const { return enemy[sq] != enemy_none; }
-  // Rank counted from the side's own back rank (White's rank, 9 - rank for Black).
-  int rel_rank(int sq) const { return side > 0 ? rank_of(sq) : 9 - rank_of(sq); }
   // A rook behind the pawn: lower square for White, higher for Black.
   bool behind(int rook, int pawn) const { return side > 0 ? rook < pawn : rook > pawn; }
   // The first two enemy rooks that stand on file f.
   int enemy_rooks_on_file(int f) const { return (enemy_rook_files[0] == f) + (enemy_rook_files[1] == f); }
 };
 
-PawnView view_for(int side) {
+template <int side>
+PawnView view_for(const BoardSets& sets) {
   EvalState& ev = eng.eval;
-  const int us = side > 0 ? 0 : 1, them = 1 - us;
+  constexpr int us = side > 0 ? 0 : 1, them = 1 - us;
   PawnView v{};
   v.side = side;
   v.fwd = 10 * side;
@@ -76,63 +121,61 @@ PawnView view_for(int side) {
   v.enemy_none = side > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER;
   v.own_files = side > 0 ? ev.pawns_on_file_white : ev.pawns_on_file_black;
   v.enemy_files = side > 0 ? ev.pawns_on_file_black : ev.pawns_on_file_white;
-  v.own_king = eng.pos.KingSquare[us];
-  v.enemy_king = eng.pos.KingSquare[them];
-  v.enemy_pawn_attack_set = least_attacker_squares(v.enemy, -side * Pawn);
+  v.rank_from_home = RANK_FROM_HOME[us].data();
+  v.enemy_pawn_attack_set = sets.pawn_least[them];
   v.P = ev.phase;
+  // Both entries of the evaluation clamp the phase to 0..10; the clamp here
+  // only keeps the table rows in bounds.
+  const int row = v.P < 0 ? 0 : (v.P >= PHASES ? PHASES - 1 : v.P);
+  v.square_term = PAWN_SQUARE_TERM[row][us].data();
+  v.storm_term = STORM_TERM[row].data();
   v.M = 10 - ev.phase;
-  const int ek = file_of(v.enemy_king), ok = file_of(v.own_king);
-  const bool kings = v.enemy_king && v.own_king;
-  v.storm_low = kings && ek <= 3 && ok >= 6;
-  v.storm_high = kings && ek >= 6 && ok <= 3;
+  const int own_king = eng.pos.KingSquare[us], enemy_king = eng.pos.KingSquare[them];
+  const int ek = file_on_board(enemy_king), ok = file_on_board(own_king);
+  const bool kings = enemy_king && own_king;
+  const bool storm_low = kings && ek <= 3 && ok >= 6;
+  const bool storm_high = kings && ek >= 6 && ok <= 3;
+  v.storm_files = (storm_low ? 0x00Fu : 0u) | (storm_high ? 0x3C0u : 0u);  // files 0-3, 6-9
   v.own_king_file = ok;
-  v.own_king_rank = rank_of(v.own_king);
+  v.own_king_rank = rank_on_board(own_king);
   v.enemy_king_file = ek;
-  v.enemy_king_rank = rank_of(v.enemy_king);
+  v.enemy_king_rank = rank_on_board(enemy_king);
   for (int i = 0; i < 2; ++i) {
     v.enemy_rooks[i] = nth_square(-side * Rook, i);
     v.own_rooks[i] = nth_square(side * Rook, i);
     // A missing rook gets file -1, which no pawn stands on.
-    v.enemy_rook_files[i] = v.enemy_rooks[i] ? file_of(v.enemy_rooks[i]) : -1;
-    v.own_rook_files[i] = v.own_rooks[i] ? file_of(v.own_rooks[i]) : -1;
+    v.enemy_rook_files[i] = v.enemy_rooks[i] ? file_on_board(v.enemy_rooks[i]) : -1;
+    v.own_rook_files[i] = v.own_rooks[i] ? file_on_board(v.own_rooks[i]) : -1;
   }
   return v;
 }
 
 // Score of one pawn on s in its own side's view (positive = good for it).
-int pawn_value(const PawnView& v, int s) {
+// Inlined into the loop over the pawns: it runs for every pawn of every
+// evaluation.
+[[gnu::always_inline]] inline int pawn_value(const PawnView& v, int s) {
   const int8_t* board = eng.pos.Board;
   const int P = v.P, M = v.M;
-  const int R = v.rel_rank(s), F = file_of(s);
+  const int R = v.rank_from_home[s], F = file_on_board(s);
   const int front = s + v.fwd, front2 = s + 2 * v.fwd, back = s - v.fwd;
   const int own_pawn = v.side * Pawn;
-  int val = 0;
 
   // Pawn storm against a king castled on the other wing.
-  if ((F <= 3 && v.storm_low) || (F >= 6 && v.storm_high)) val = (8 * R - 24) * P / 10;
+  int val = v.storm_term[R] * (int)((v.storm_files >> F) & 1);
   // Square table.
-  val += P * table_value(PAWN_SQUARE_VALUE, s, v.side) / 6;
+  val += v.square_term[s];
   // Overextended on the fifth rank without both rear diagonals.
   if (R == 5 && P > 3 && !(board[back + 1] == own_pawn && board[back - 1] == own_pawn)) val += 15 - 5 * P;
-  // Safety.
+  // Safety: nothing when defended and not attacked.
   const bool def = v.defended(s), att = v.attacked(s);
-  if (def && att) val -= R;
-  else if (!def && !att) val -= R + 3;
-  else if (!def && att) val -= 2 * R + 6;
+  val -= att ? (def ? R : 2 * R + 6) : (def ? 0 : R + 3);
   // Attacked by an enemy pawn.
   if ((R < 5 && v.enemy_pawn_attacks(s)) || (R == 5 && v.enemy_pawn_attacks(s) && v.enemy_pawn_attacks(front))) {
     const int k = v.own_pawn_covers(s) ? 10 : 20;
     if (board[front - 1] == own_pawn || board[front + 1] == own_pawn) val -= k + R;
     else val -= k * R / 5;
   }
-  // Isolated, 7. doubled.
-  const int n = v.own_files[F];
-  if (v.own_files[F - 1] == 0 && v.own_files[F + 1] == 0) {
-    val -= 20 / n;
-    if (n > 1) val -= 3;
-  }
-  if (n == 2) val -= 7;
-  else if (n > 2) val -= 15 / n;
+  // Isolated and doubled pawns are scored per file (file_terms).
   // Support, 9. backward, 10. blocked by an enemy pawn on the file.
   const bool supported = v.own_pawn_covers(s) || v.own_pawn_covers(front) || v.own_pawn_covers(back);
   if (supported) {
@@ -184,7 +227,7 @@ int pawn_value(const PawnView& v, int s) {
   }
   if (v.own_pawn_covers(s) || v.own_pawn_covers(front)) val += 5 * R * M / 10;
   if (P < 6) {
-    const int w = R * M, rank = rank_of(s);
+    const int w = R * M, rank = rank_on_board(s);
     val -= abs_i(F - v.own_king_file) * w / 10;
     val -= abs_i(rank - v.own_king_rank) * w / 10;
     val += abs_i(rank - v.enemy_king_rank) * w / 10;
@@ -207,13 +250,14 @@ int pawn_value(const PawnView& v, int s) {
 
 // Rooks on files without own pawns: half-open 10, open 20 + 4 per empty
 // square above and below the rook. In the side's own view.
+template <int side>
 int rook_files(const PawnView& v) {
   const int8_t* board = eng.pos.Board;
   int total = 0;
   for (int i = 0; i < 2; ++i) {
-    const int sq = nth_square(v.side * Rook, i);
+    const int sq = nth_square(side * Rook, i);
     if (!sq) continue;
-    const int f = file_of(sq);
+    const int f = file_on_board(sq);
     if (v.own_files[f] > 0) continue;
     if (v.enemy_files[f] > 0) {
       total += 10;
@@ -227,6 +271,20 @@ int rook_files(const PawnView& v) {
   return total;
 }
 
+// Isolated and doubled pawns of one side: each of the n pawns on a file
+// loses 20 / n (3 more when not alone) when no own pawn stands on either
+// neighbouring file, and 7 when n is 2, 15 / n when n is more. The same for
+// every pawn of a file, so counted once per file.
+int file_terms(const int8_t* files) {
+  int t = 0;
+  for (int f = 1; f <= 8; ++f) {
+    const int n = files[f];
+    const bool isolated = (files[f - 1] | files[f + 1]) == 0;
+    t += n * ((isolated ? ISOLATED_PENALTY[n] : 0) + DOUBLED_PENALTY[n]);
+  }
+  return t;
+}
+
 // Pawns of one list, walked until the first empty slot.
 template <typename F>
 void for_each_pawn(int code, F&& fn) {
@@ -236,20 +294,24 @@ void for_each_pawn(int code, F&& fn) {
 
 }  // namespace
 
-int32_t pawn_structure() {
+namespace eval_detail {
+
+int32_t pawn_structure(const BoardSets& sets) {
   EvalState& ev = eng.eval;
   for (int f = 0; f < 10; ++f) ev.pawns_on_file_white[f] = ev.pawns_on_file_black[f] = 0;
-  for_each_pawn(Pawn, [&](int sq) { ++ev.pawns_on_file_white[file_of(sq)]; });
-  for_each_pawn(-Pawn, [&](int sq) { ++ev.pawns_on_file_black[file_of(sq)]; });
+  for_each_pawn(Pawn, [&](int sq) { ++ev.pawns_on_file_white[file_on_board(sq)]; });
+  for_each_pawn(-Pawn, [&](int sq) { ++ev.pawns_on_file_black[file_on_board(sq)]; });
 
-  const PawnView white = view_for(White), black = view_for(Black);
+  const PawnView white = view_for<White>(sets), black = view_for<Black>(sets);
   int d = 0;
   ev.passed_bonus = FIRST_PASSED_BONUS;
   for_each_pawn(Pawn, [&](int sq) { d += pawn_value(white, sq); });
   ev.passed_bonus = FIRST_PASSED_BONUS;
   for_each_pawn(-Pawn, [&](int sq) { d -= pawn_value(black, sq); });
-  d -= rook_files(black);
-  d += rook_files(white);
+  d -= rook_files<Black>(black);
+  d += rook_files<White>(white);
+  d -= file_terms(ev.pawns_on_file_white);
+  d += file_terms(ev.pawns_on_file_black);
 
   const int32_t score = d * weight(eng.settings.pawn_structure_weight) / 8;
   const int32_t a = abs_i(score);
@@ -261,3 +323,7 @@ int32_t pawn_structure() {
   ev.pawn_evaluations += 1;
   return score;
 }
+
+}  // namespace eval_detail
+
+int32_t pawn_structure() { return pawn_structure(read_board_sets()); }

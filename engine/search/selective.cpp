@@ -6,6 +6,7 @@
 #include "board/board.h"
 #include "board/history.h"
 #include "board/movegen.h"
+#include "board/square_sets.h"
 #include "board/variants.h"
 #include "core.h"
 #include "engine_state.h"
@@ -51,22 +52,18 @@ const uint8_t* squares_of(int code) { return eng.pos.PieceLists[ListIndexOf(code
 bool bare(int colour, int p) { return eng.pos.MaterialSum[colour][p] <= king_value(); }
 
 constexpr int KNIGHT_STEPS[8] = {8, 19, 21, 12, -8, -19, -21, -12};
-constexpr int ROOK_STEPS[4] = {-1, 10, 1, -10};
-constexpr int BISHOP_STEPS[4] = {9, 11, -9, -11};
 
-// True when sliding from `from` by `step` meets the king square first.
-bool slide_hits(int from, int step, int king) {
-  const int diff = king - from;
-  if (diff % step != 0 || diff / step <= 0) return false;
+// True when a rook (straight steps) or a bishop (diagonal steps) standing on
+// `from` slides onto the king square over empty squares.
+bool slides_to_king(bool straight, bool diagonal, int from, int king) {
+  using namespace square_sets;
+  if (BIT_OF[from] < 0 || BIT_OF[king] < 0) return false;
+  const int step = STEP_TOWARDS[BIT_OF[from]][BIT_OF[king]];
+  const bool is_straight = step == 1 || step == -1 || step == 10 || step == -10;
+  if (step == 0 || !(is_straight ? straight : diagonal)) return false;
   int sq = from + step;
-  while (sq > 0 && sq < BOARD_SIZE && eng.pos.Board[sq] == Empty) sq += step;
+  while (eng.pos.Board[sq] == Empty) sq += step;
   return sq == king;
-}
-
-bool slides_to_king(const int* steps, int count, int from, int king) {
-  for (int i = 0; i < count; ++i)
-    if (slide_hits(from, steps[i], king)) return true;
-  return false;
 }
 
 bool leaps_to_king(int from, int king) {
@@ -217,11 +214,9 @@ bool moved_piece_gives_check(int to) {
   switch (std::abs(piece)) {
     case Pawn: return king == to + 9 * side || king == to + 11 * side;
     case Knight: return leaps_to_king(to, king);
-    case Bishop: return slides_to_king(BISHOP_STEPS, 4, to, king);
-    case Rook: return slides_to_king(ROOK_STEPS, 4, to, king);
-    case Queen:
-      return slides_to_king(ROOK_STEPS, 4, to, king) || slides_to_king(BISHOP_STEPS, 4, to, king) ||
-             (knight_queen && leaps_to_king(to, king));
+    case Bishop: return slides_to_king(false, true, to, king);
+    case Rook: return slides_to_king(true, false, to, king);
+    case Queen: return slides_to_king(true, true, to, king) || (knight_queen && leaps_to_king(to, king));
     default: return false;  // a king never gives check
   }
 }

@@ -106,6 +106,7 @@ struct OrderFrame {
   int kf1 = -1, kt1 = -1, kf2 = -1, kt2 = -1;  // killer slots (-1: match nothing)
   int32_t killer1 = 0, killer2 = 0;
   int32_t phase = 0;
+  bool develop = false;             // phase >= 8: moves off the back rank earn a bonus
   int h = DEFAULT_WEIGHT, l = DEFAULT_WEIGHT, m = DEFAULT_WEIGHT;
   int32_t recapture = RECAPTURE_BONUS;
   int last = -1;                    // to-square byte of the parent's move
@@ -145,6 +146,7 @@ bool PrepareFrame(OrderFrame& fr) {
 
   fr.phase = (pos.MaterialSum[0][p] + pos.MaterialSum[1][p] - eng.core.both_kings_value) / (phase_divisor / 10);
   eng.ordering.phase = fr.phase;
+  fr.develop = fr.phase >= 8;
 
   const int32_t magic = set.magic_number;
   if (magic >= 400 && magic <= 419) fr.h = magic - 400;
@@ -263,114 +265,142 @@ bool Destination(int s, int f, int t, int mover, int& d, int32_t& P, int& piece)
   return true;
 }
 
-// Scores move i of the list of fr.p. With `defer` set, a destination-safety
-// step that could lower the score is left out and `pending` is set instead:
-// the score is then an upper bound (for the side to move) of the true one.
-int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int32_t& rescue, bool& pending) {
+// The rescue amount of the moves from one square: computed for the first of
+// consecutive moves from that square and reused for the following ones.
+struct RescueMemo {
+  int from = -1;
+  int32_t amount = 0;
+};
+
+// Scores move i of the list of fr.p for side S to move. With `defer` set, a
+// destination-safety step that could lower the score is left out and
+// `pending` is set instead: the score is then an upper bound (for the side to
+// move) of the true one.
+template <int S>
+inline int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, RescueMemo& memo, bool& pending) {
   PositionState& pos = eng.pos;
   MoveGenState& gen = eng.gen;
-  auto& stack = eng.stack;
-  TableState& table = eng.tables;
   const int8_t* board = pos.Board;
-  const int p = fr.p, s = fr.s;
+  const int p = fr.p;
   const int8_t* own = fr.own;
   const int8_t* opp = fr.opp;
   const int f = gen.MoveFrom[p][i];
   const int t = gen.MoveTo[p][i];
   const int mover = board[f];
-  int32_t S = 0;
+  int32_t S_ = 0;
   int32_t gain = 0;
   pending = false;
 
   // Table move.
   if (f == fr.table_from && t == fr.table_to) {
-    S = s * ORDER_TABLE_MOVE;
-    table.preva_hit_count += 1;
+    S_ = S * ORDER_TABLE_MOVE;
+    eng.tables.preva_hit_count += 1;
     if (eng.menus.screen_info == 1 && p == 1) out("hash-pre-hit=");
   }
 
   // Promotion: the real destination and the mover's stake.
-  int d = t, piece = 0;
-  int32_t P = 0;
-  if (!Destination(s, f, t, mover, d, P, piece)) {
-    if (fr.gain_ply) stack.exchange_gain[p][i] = 0;
-    return 0;
+  int d = t;
+  int32_t P = ValueOf(mover);
+  if (t > 98) {
+    int piece = 0;
+    if (!Destination(S, f, t, mover, d, P, piece)) {
+      if (fr.gain_ply) eng.stack.exchange_gain[p][i] = 0;
+      return 0;
+    }
+    S_ += S * (piece == Queen ? PROMOTE_QUEEN : piece == Knight ? PROMOTE_KNIGHT : PROMOTE_OTHER);
   }
-  if (t > 98) S += s * (piece == Queen ? PROMOTE_QUEEN : piece == Knight ? PROMOTE_KNIGHT : PROMOTE_OTHER);
   const int kind = std::abs(mover);
 
   // Centre.
   const int centre = CentreTable[d] - CentreTable[f];
-  S += s * (fr.h == DEFAULT_WEIGHT ? centre : fr.h * centre / 7);
+  S_ += S * (fr.h == DEFAULT_WEIGHT ? centre : fr.h * centre / 7);
 
   // Check at a stand-pat node.
-  if (fr.standpat && gen.MoveValue[i] == CHECK_MOVE_VALUE) S += s * ORDER_CHECK_BONUS;
-
-  // King: keep it home while material is on; castling.
-  if (kind == King) {
-    S -= s * fr.phase;
-    const int home = s > 0 ? SQ_E1 : SQ_E8;
-    if (f == home && (d == home - 2 || d == home + 2)) S += s * CASTLE_BONUS;
-  }
+  if (fr.standpat && gen.MoveValue[i] == CHECK_MOVE_VALUE) S_ += S * ORDER_CHECK_BONUS;
 
   // Development off the back rank.
-  if (fr.phase >= 8 && (s > 0 ? (f <= SQ_H1 && d >= 29) : (f >= SQ_A8 && d <= 90))) S += s * DEVELOP_BONUS;
+  if (fr.develop && (S > 0 ? (f <= SQ_H1 && d >= 29) : (f >= SQ_A8 && d <= 90))) S_ += S * DEVELOP_BONUS;
 
   // Pieces the destination square eyes like a pawn would.
-  S += s * (fr.threat[board[d + s * 9] + 8] + fr.threat[board[d + s * 11] + 8]);
+  S_ += S * (fr.threat[board[d + S * 9] + 8] + fr.threat[board[d + S * 11] + 8]);
 
   // Next to the enemy king and covered by a lesser piece.
-  if (opp[d] == -s * King && (s > 0 ? own[d] < Queen : own[d] > -Queen)) S += s * QUEEN_CONTACT_BONUS;
+  if (opp[d] == -S * King && (S > 0 ? own[d] < Queen : own[d] > -Queen)) S_ += S * QUEEN_CONTACT_BONUS;
 
   // Recapture on the square the parent's move went to.
-  if (d == fr.last) S += s * fr.recapture;
+  if (d == fr.last) S_ += S * fr.recapture;
 
-  if (kind != King) {
+  if (kind == King) {
+    // Keep the king home while material is on; castling.
+    S_ -= S * fr.phase;
+    const int home = S > 0 ? SQ_E1 : SQ_E8;
+    if (f == home && (d == home - 2 || d == home + 2)) S_ += S * CASTLE_BONUS;
+  } else {
     // Rescue of an attacked piece; depends on f alone.
     if (fr.rescue_region) {
-      if (f != rescue_from) {
-        rescue_from = f;
-        rescue = 0;
+      if (f != memo.from) {
+        memo.from = f;
+        memo.amount = 0;
         const int a = opp[f];
-        if (Shows(-s, a)) {
-          rescue = s * (20 - std::abs(a));
-          if (!Shows(s, own[f]))
-            rescue += s * P;
+        if (Shows(-S, a)) {
+          memo.amount = S * (20 - std::abs(a));
+          if (!Shows(S, own[f]))
+            memo.amount += S * P;
           else if (ValueOf(a) < P + ValueOf(own[f]))
-            rescue += s * ExchangeValue(f);
+            memo.amount += S * ExchangeValue(f);
         }
       }
-      S += rescue;
+      S_ += memo.amount;
     }
 
-    // Safety of the destination square.
-    if (defer && DestinationAtRisk(opp, s, f, d, kind == Knight))
-      pending = true;
-    else
-      S += DestinationSafety(own, opp, s, f, d, mover, P, gain);
+    // Safety of the destination square (nothing to lower when nothing is at risk).
+    if (DestinationAtRisk(opp, S, f, d, kind == Knight)) {
+      if (defer)
+        pending = true;
+      else
+        S_ += DestinationSafety(own, opp, S, f, d, mover, P, gain);
+    }
   }
   // A king move, or a move nothing threatens, expects no loss.
-  if (fr.gain_ply && !pending) stack.exchange_gain[p][i] = gain;
+  if (fr.gain_ply && !pending) eng.stack.exchange_gain[p][i] = gain;
 
   // Capture.
   const int x = board[d];
-  S += s * fr.capture[x + 8];
-  if (x * s <= -Pawn) {
-    if (kind == Pawn && std::abs(x) == Pawn) {
-      // The captured pawn attacked these squares: did it fork a piece?
-      const int a = board[d - s * 9], b = board[d - s * 11];
-      const int threatened = s > 0 ? std::max(a, b) : std::min(a, b);
-      if (threatened * s >= Knight && threatened * s <= Queen)
-        S += s * (ValueOf(threatened) / 2 + PAWN_FORK_BONUS);
-    }
+  S_ += S * fr.capture[x + 8];
+  if (kind == Pawn && x == -S * Pawn) {
+    // The captured pawn attacked these squares: did it fork a piece?
+    const int a = board[d - S * 9], b = board[d - S * 11];
+    const int threatened = S > 0 ? std::max(a, b) : std::min(a, b);
+    if (threatened * S >= Knight && threatened * S <= Queen) S_ += S * (ValueOf(threatened) / 2 + PAWN_FORK_BONUS);
   }
 
   // Killers (a slot holds a promotion as its code, d is a square).
   if (f == fr.kf1 && d == fr.kt1)
-    S += s * fr.killer1;
+    S_ += S * fr.killer1;
   else if (f == fr.kf2 && d == fr.kt2)
-    S += s * fr.killer2;
-  return S;
+    S_ += S * fr.killer2;
+  return S_;
+}
+
+// Scores every move of the list of fr.p; `deferred` (when given) receives
+// the pending flag of each entry.
+template <int S>
+void ScoreList(const OrderFrame& fr, bool keep_order, uint8_t* deferred) {
+  MoveGenState& gen = eng.gen;
+  const int p = fr.p;
+  RescueMemo memo;
+  bool pending = false;
+  for (int i = 0; i < MAX_MOVES_PER_PLY && gen.MoveFrom[p][i] != MOVE_LIST_END; ++i) {
+    const int32_t score = ScoreMove<S>(fr, i, deferred != nullptr, memo, pending);
+    // bishop_pair 41 keeps the generation order.
+    gen.MoveScore[p][i] = keep_order ? 0 : score;
+    if (deferred) deferred[i] = pending ? 1 : 0;
+  }
+}
+
+void ScoreList(const OrderFrame& fr, bool keep_order, uint8_t* deferred) {
+  if (fr.s > 0) ScoreList<White>(fr, keep_order, deferred);
+  else ScoreList<Black>(fr, keep_order, deferred);
 }
 
 }  // namespace
@@ -378,18 +408,8 @@ int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, int& rescue_from, int
 void OrderMoves() {
   OrderFrame fr;
   if (!PrepareFrame(fr)) return;
-  MoveGenState& gen = eng.gen;
-  const int p = fr.p;
-  const bool keep_order = eng.settings.bishop_pair == 41;
-  int rescue_from = -1;
-  int32_t rescue = 0;
-  bool pending = false;
-  for (int i = 0; i < MAX_MOVES_PER_PLY && gen.MoveFrom[p][i] != MOVE_LIST_END; ++i) {
-    const int32_t S = ScoreMove(fr, i, false, rescue_from, rescue, pending);
-    // bishop_pair 41 keeps the generation order.
-    gen.MoveScore[p][i] = keep_order ? 0 : S;
-    eng.ordering.pending[p][i] = 0;
-  }
+  ScoreList(fr, eng.settings.bishop_pair == 41, nullptr);
+  std::memset(eng.ordering.pending[fr.p], 0, sizeof eng.ordering.pending[fr.p]);
 }
 
 void OrderMovesLazily() {
@@ -407,13 +427,7 @@ void OrderMovesLazily() {
   std::memcpy(ord.saved_maps[p], gen.AttackMap, sizeof ord.saved_maps[p]);
   ord.side[p] = (int8_t)fr.s;
   ord.gain_ply[p] = fr.gain_ply ? 1 : 0;
-  int rescue_from = -1;
-  int32_t rescue = 0;
-  bool pending = false;
-  for (int i = 0; i < MAX_MOVES_PER_PLY && gen.MoveFrom[p][i] != MOVE_LIST_END; ++i) {
-    gen.MoveScore[p][i] = ScoreMove(fr, i, true, rescue_from, rescue, pending);
-    ord.pending[p][i] = pending ? 1 : 0;
-  }
+  ScoreList(fr, false, ord.pending[p]);
 }
 
 void ResolveMoveScore(int p, int i) {

@@ -1,15 +1,17 @@
-// Static exchange evaluation over eleven queues of attackers.
+// Static exchange evaluation over queues of attackers.
 //
 // Queues 0..3 hold the rooks and queens (or a king) along the four rook
 // directions, queues 4..7 the bishops, queens and pawns (or a king) along the
-// four diagonals, queue 9 the white knights and queue 10 the black knights.
-// Each queue lists signed piece values (White positive) from the target
+// four diagonals; the white and the black knights form one queue each. Each
+// ray queue lists signed piece values (White positive) from the target
 // outwards. The exchange runs in stages: each side picks its cheapest front
 // piece as the stage begins, the first side captures, then the second side if
 // it had a piece to capture with. Pieces are used strictly in queue order, so
 // a piece uncovered behind a capturer joins from the next stage on.
 #include "tables/see.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "board/board.h"
@@ -17,11 +19,19 @@
 #include "engine_state.h"
 #include "output.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-constexpr int RAYS = 8;        // queues 0..7
-constexpr int QUEUE_SLOTS = 8;  // a ray holds at most 7 pieces, the knight ring 8
-constexpr int MAX_CAPTURES = (RAYS + 2) * QUEUE_SLOTS + 1;
+using square_sets::SquareSet;
+
+constexpr int RAYS = 8;         // queues 0..7
+constexpr int QUEUE_SLOTS = 8;  // a ray holds at most 7 pieces
+constexpr int KNIGHT_QUEUE = RAYS;  // the choice of a side's own knight queue
+constexpr int NO_CHOICE = -1;
+constexpr int MAX_CAPTURES = RAYS * QUEUE_SLOTS + 2 * 8 + 1;
 
 // The normal pieces' steps, whatever a variant has made of the lists:
 // queues 0..3 the rook steps, 4..7 the bishop steps, then the knight steps.
@@ -30,106 +40,182 @@ constexpr int KNIGHT_STEPS[8] = {8, 19, 21, 12, -8, -19, -21, -12};
 // The line of square_sets::LINE_STEPS each queue's step runs along.
 constexpr int LINE_OF_RAY[RAYS] = {4, 2, 0, 6, 1, 3, 5, 7};
 
-// One queue: signed piece values (White positive) from the target outwards.
-struct Queue {
-  int32_t value[QUEUE_SLOTS];
-  int length = 0;
-  int front = 0;
-  void append(int32_t v) {
-    if (length < QUEUE_SLOTS) value[length++] = v;
-  }
-  bool has_front() const { return front < length; }
-};
-
-struct Queues {
-  Queue knights[2];     // [0] White's knights, [1] Black's
-  Queue rays[RAYS];
-  int used[RAYS];      // the rays that hold a piece, in queue order
+// The attackers of one square: per ray the signed piece values (White
+// positive) from the target outwards, and per colour the number of knights
+// one knight step away (a knight queue holds equal values, so a count is all
+// it needs).
+struct Attackers {
+  int32_t value[RAYS][QUEUE_SLOTS];
+  uint8_t length[RAYS];
+  uint8_t front[RAYS];
+  uint8_t used[RAYS];   // the rays that hold a piece, in queue order
   int used_count = 0;
+  int knights[2] = {0, 0};  // [0] White's, [1] Black's, not yet used
+  int32_t knight_cost = 0;
 };
 
-void GatherQueues(int s, Queues& q) {
+inline int32_t signed_value(int code, const int32_t* piece_value) {
+  return code > 0 ? piece_value[code] : -piece_value[-code];
+}
+
+// Bit 1 << dir of the queue whose ray runs from square a (bit index) through
+// square b; 0 when they share no line.
+constexpr std::array<std::array<uint8_t, 64>, 64> RAY_THROUGH = [] {
+  using namespace square_sets;
+  std::array<std::array<uint8_t, 64>, 64> t{};
+  for (int a = 0; a < 64; ++a)
+    for (int dir = 0; dir < RAYS; ++dir)
+      for (int sq = SQUARE_OF[a] + RAY_STEPS[dir]; sq > 0 && sq < BOARD_SIZE && BIT_OF[sq] >= 0; sq += RAY_STEPS[dir])
+        t[a][BIT_OF[sq]] = (uint8_t)(1u << dir);
+  return t;
+}();
+constexpr unsigned BISHOP_RAYS = 0xF0;
+
+// The squares the gathering looks at: occupied squares, and the sliders
+// (bishops, rooks and queens), knights, kings and pawns of either colour.
+struct PieceSquares {
+  SquareSet occupied = 0, sliders = 0, knights = 0, kings = 0, pawns = 0;
+};
+
+PieceSquares ReadPieceSquares(const int8_t* board) {
+  using namespace square_sets;
+  PieceSquares ps;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  SquareSet empty = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i cells = two_ranks(board, k);
+    const __m128i negative = _mm_cmpgt_epi8(zero, cells);
+    const __m128i kind = _mm_sub_epi8(_mm_xor_si128(cells, negative), negative);  // |code|
+    empty |= lane_bits(_mm_cmpeq_epi8(cells, _mm_set1_epi8(Empty)), k);
+    const __m128i slider =
+        _mm_and_si128(_mm_cmpgt_epi8(kind, _mm_set1_epi8(Knight)), _mm_cmplt_epi8(kind, _mm_set1_epi8(King)));
+    ps.sliders |= lane_bits(slider, k);
+    ps.knights |= lane_bits(_mm_cmpeq_epi8(kind, _mm_set1_epi8(Knight)), k);
+    ps.kings |= lane_bits(_mm_cmpeq_epi8(kind, _mm_set1_epi8(King)), k);
+    ps.pawns |= lane_bits(_mm_cmpeq_epi8(kind, _mm_set1_epi8(Pawn)), k);
+  }
+  ps.occupied = ~empty;
+#else
+  for (int b = 0; b < 64; ++b) {
+    const int code = board[SQUARE_OF[b]];
+    const int kind = code < 0 ? -code : code;
+    if (code != Empty) ps.occupied |= SquareSet{1} << b;
+    if (kind >= Bishop && kind <= Queen) ps.sliders |= SquareSet{1} << b;
+    if (kind == Knight) ps.knights |= SquareSet{1} << b;
+    if (kind == King) ps.kings |= SquareSet{1} << b;
+    if (kind == Pawn) ps.pawns |= SquareSet{1} << b;
+  }
+#endif
+  return ps;
+}
+
+// Fills the queues. A ray is walked only when it holds a slider or starts
+// with a king or a pawn: no other piece can be in a queue.
+void GatherAttackers(int s, Attackers& a) {
   using namespace square_sets;
   const int8_t* board = eng.pos.Board;
   const int32_t* piece_value = eng.pos.PieceValue;
-  const auto value_of = [&](int code) { return code > 0 ? piece_value[code] : -piece_value[-code]; };
-
-  // Knights: squares 21..98 keep every knight step inside the table.
-  for (int step : KNIGHT_STEPS) {
-    const int code = board[s + step];
-    if (code == Knight) q.knights[0].append(piece_value[Knight]);
-    else if (code == -Knight) q.knights[1].append(-piece_value[Knight]);
-  }
-
-  // Rays: the pieces along each line, nearest first, read from the sets.
-  const SquareSet occupied = occupied_squares(board);
+  const PieceSquares ps = ReadPieceSquares(board);
   const int from = BIT_OF[s];
-  for (int dir = 0; dir < RAYS; ++dir) {
-    const bool rook_ray = dir < 4;
-    const int step = RAY_STEPS[dir];
+
+  for (SquareSet k = KNIGHT_TARGETS[from] & ps.knights; k; k &= k - 1)
+    a.knights[board[SQUARE_OF[lowest_bit(k)]] > 0 ? 0 : 1] += 1;
+  a.knight_cost = piece_value[Knight] < 0 ? -piece_value[Knight] : piece_value[Knight];
+
+  // The rays worth walking.
+  unsigned rays = 0;
+  for (int dir = 0; dir < RAYS; ++dir) rays |= (unsigned)((RAY[LINE_OF_RAY[dir]][from] & ps.sliders) != 0) << dir;
+  const SquareSet neighbours = KING_TARGETS[from];
+  for (SquareSet n = neighbours & ps.kings; n; n &= n - 1) rays |= RAY_THROUGH[from][lowest_bit(n)];
+  for (SquareSet n = neighbours & ps.pawns; n; n &= n - 1) rays |= RAY_THROUGH[from][lowest_bit(n)] & BISHOP_RAYS;
+
+  for (; rays; rays &= rays - 1) {
+    const int dir = __builtin_ctz(rays);
     const int line = LINE_OF_RAY[dir];
-    SquareSet pieces = RAY[line][from] & occupied;
-    if (!pieces) continue;
-    Queue& queue = q.rays[dir];
+    const bool rook_ray = dir < 4;
+    const int next = board[s + RAY_STEPS[dir]];
+    const bool near_piece = next == King || next == -King || (!rook_ray && (next == Pawn || next == -Pawn));
+    SquareSet pieces = RAY[line][from] & ps.occupied;
     int bit = nearest(pieces, line);
-    int sq = SQUARE_OF[bit];
-    int code = board[sq];
-    if (sq == s + step) {
-      if (code == King || code == -King) {
-        queue.append(value_of(code));
-        q.used[q.used_count++] = dir;
+    int code = board[SQUARE_OF[bit]];
+    int kind = code > 0 ? code : -code;
+    int n = 0;
+    if (near_piece) {
+      if (kind == King) {
+        a.value[dir][0] = signed_value(code, piece_value);
+        a.length[dir] = 1;
+        a.front[dir] = 0;
+        a.used[a.used_count++] = (uint8_t)dir;
         continue;
       }
-      if (!rook_ray && (code == Pawn || code == -Pawn)) {
-        // A pawn attacks the target only from below (White) or above (Black).
-        if ((code == Pawn) != (step < 0)) continue;
-        queue.append(value_of(code));
-        pieces &= RAY[line][bit];
-        if (!pieces) {
-          q.used[q.used_count++] = dir;
-          continue;
-        }
+      // A pawn attacks the target only from below (White) or above (Black).
+      if ((code == Pawn) != (RAY_STEPS[dir] < 0)) continue;
+      a.value[dir][n++] = signed_value(code, piece_value);
+      pieces &= RAY[line][bit];
+      if (pieces) {
         bit = nearest(pieces, line);
-        sq = SQUARE_OF[bit];
-        code = board[sq];
+        code = board[SQUARE_OF[bit]];
+        kind = code > 0 ? code : -code;
+      } else {
+        kind = 0;
       }
     }
     const int slider = rook_ray ? Rook : Bishop;
-    for (;;) {
-      const int kind = code > 0 ? code : -code;
-      if (kind != Queen && kind != slider) break;
-      queue.append(value_of(code));
+    while (kind == Queen || kind == slider) {
+      a.value[dir][n++] = signed_value(code, piece_value);
       pieces &= RAY[line][bit];
       if (!pieces) break;
       bit = nearest(pieces, line);
       code = board[SQUARE_OF[bit]];
+      kind = code > 0 ? code : -code;
     }
-    if (queue.length) q.used[q.used_count++] = dir;
+    if (!n) continue;
+    a.length[dir] = (uint8_t)n;
+    a.front[dir] = 0;
+    a.used[a.used_count++] = (uint8_t)dir;
   }
 }
 
-// The queue whose front is the side's cheapest piece: its own knight queue
-// first, then queues 0..7, a later queue only when strictly cheaper. nullptr: none.
-Queue* Choose(Queues& q, int side) {
-  Queue* best = nullptr;
-  int32_t best_cost = 0;
-  Queue& own_knights = q.knights[side > 0 ? 0 : 1];
-  if (own_knights.has_front()) {
-    best = &own_knights;
-    best_cost = std::abs(own_knights.value[own_knights.front]);
+// Each side's choice at the start of a stage: the queue whose front is its
+// cheapest piece, its own knights first, then queues 0..7, a later queue only
+// when strictly cheaper. One pass for both sides: a front's key is its cost
+// above its place in that order, and each side takes its smallest key.
+struct Choices {
+  int white = NO_CHOICE, black = NO_CHOICE;
+};
+
+Choices Choose(const Attackers& a) {
+  constexpr int64_t NONE = INT64_MAX;
+  const int64_t knight_key = (int64_t)a.knight_cost << 8;  // place 0
+  int64_t white = a.knights[0] ? knight_key : NONE;
+  int64_t black = a.knights[1] ? knight_key : NONE;
+  for (int k = 0; k < a.used_count; ++k) {
+    const int r = a.used[k];
+    const int front = a.front[r];
+    if (front >= a.length[r]) continue;
+    const int32_t v = a.value[r][front];
+    const int64_t key = ((int64_t)(v < 0 ? -(int64_t)v : v) << 8) | (k + 1);
+    if (v > 0) white = key < white ? key : white;
+    else black = key < black ? key : black;
   }
-  for (int k = 0; k < q.used_count; ++k) {
-    Queue& queue = q.rays[q.used[k]];
-    if (!queue.has_front()) continue;
-    const int32_t v = queue.value[queue.front];
-    if ((side > 0) != (v > 0)) continue;
-    const int32_t cost = std::abs(v);
-    if (!best || cost < best_cost) {
-      best = &queue;
-      best_cost = cost;
-    }
+  const auto queue_of = [&](int64_t key) {
+    if (key == NONE) return NO_CHOICE;
+    const int place = (int)(key & 0xFF);
+    return place == 0 ? KNIGHT_QUEUE : (int)a.used[place - 1];
+  };
+  return Choices{queue_of(white), queue_of(black)};
+}
+
+// Takes the chosen piece off its queue; returns its value (what it puts on
+// the square).
+int32_t TakeChoice(Attackers& a, int choice, int side) {
+  if (choice == KNIGHT_QUEUE) {
+    a.knights[side > 0 ? 0 : 1] -= 1;
+    return a.knight_cost;
   }
-  return best;
+  const int32_t v = a.value[choice][a.front[choice]++];
+  return v < 0 ? -v : v;
 }
 
 }  // namespace
@@ -139,8 +225,8 @@ int32_t ExchangeValue(int square) {
   const int target = eng.pos.Board[square];
   if (target == Empty || target == OffBoard) return 0;
 
-  Queues q;
-  GatherQueues(square, q);
+  Attackers a;
+  GatherAttackers(square, a);
 
   const int first = target > 0 ? Black : White;
   const int second = -first;
@@ -148,14 +234,15 @@ int32_t ExchangeValue(int square) {
   int n = 0;
   int32_t standing = eng.pos.PieceValue[std::abs(target)];
   for (;;) {
-    Queue* first_choice = Choose(q, first);
-    Queue* second_choice = Choose(q, second);
-    if (!first_choice) break;
+    const Choices choices = Choose(a);
+    const int first_choice = first > 0 ? choices.white : choices.black;
+    const int second_choice = first > 0 ? choices.black : choices.white;
+    if (first_choice == NO_CHOICE) break;
     captured[n++] = standing;
-    standing = std::abs(first_choice->value[first_choice->front++]);
-    if (!second_choice) break;
+    standing = TakeChoice(a, first_choice, first);
+    if (second_choice == NO_CHOICE) break;
     captured[n++] = standing;
-    standing = std::abs(second_choice->value[second_choice->front++]);
+    standing = TakeChoice(a, second_choice, second);
   }
 
   // Each side may stop capturing once going on would lose.

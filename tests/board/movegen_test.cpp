@@ -1,5 +1,8 @@
 // Move generation: order, check handling, promotions, castling, the
 // quiescence filter and the moves of the variants' pieces.
+#include <cstring>
+#include <vector>
+
 #include "board/board.h"
 #include "board/movegen.h"
 #include "board_fixture.h"
@@ -87,6 +90,37 @@ TEST(Checks, EnPassantCaptureOutOfPawnCheck) {
   EXPECT_TRUE(has_move(moves, "e5d6")) << moves;
   EXPECT_EQ(eng.gen.BlockSquares[sq("d6")], 0);
   EXPECT_EQ(eng.gen.CheckInfo.checker, sq("d5"));
+}
+
+// The attack pass records a checker only when it is cheaper than the
+// attackers of the king square found before it (pawns first, then rooks,
+// bishops, knights, the king and the queens): a queen behind a rook's check
+// is no second check, a bishop after a rook is.
+TEST(Checks, RecordedInGenerationOrderAndByCheaperAttackers) {
+  struct CheckCase {
+    const char* text;
+    const char* checker;
+    const char* king;
+    int first, second;
+  };
+  const CheckCase cases[] = {
+      {"4k3/8/8/8/8/8/8/4RK2 b", "e1", "e8", 10, 0},      // rook on the file
+      {"4k3/8/8/1B6/8/8/8/4RK2 b", "e1", "e8", 10, 11},   // rook, then a bishop: double check
+      {"4k3/8/8/1Q6/8/8/8/4RK2 b", "e1", "e8", 10, 0},    // rook, then a queen: not cheaper, no second
+      {"4k3/3P4/8/8/8/8/8/4RK2 b", "d7", "e8", 11, 0},    // a pawn check first: nothing is cheaper
+      {"4k3/8/3N4/8/8/8/8/4QK2 b", "d6", "e8", 21, 0},    // knight before the queen
+      {"8/8/8/8/8/4k3/8/4QK2 b", "e1", "e3", 10, 0},      // queen alone
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    fresh_engine();
+    ASSERT_EQ(set_position(c.text), 1);
+    AttackPass();
+    EXPECT_EQ(eng.gen.CheckInfo.checker, sq(c.checker));
+    EXPECT_EQ(eng.gen.CheckInfo.first_direction, c.first);
+    EXPECT_EQ(eng.gen.CheckInfo.second_direction, c.second);
+    EXPECT_EQ(eng.gen.CheckInfo.king, sq(c.king));
+  }
 }
 
 TEST(Checks, SingleCheckAllowsOnlyCapturesAndBlocks) {
@@ -182,6 +216,58 @@ TEST(Quiescence, KeepsOnlyForcingMoves) {
   eng.gen.QuiescenceMode = 1;
   EXPECT_EQ(generated_moves(), "b7116 b7119");
   EXPECT_EQ(eng.gen.MoveValue[0], 5);
+}
+
+// The quiescence move pass keeps exactly the moves of the full move pass that
+// the filter values above 0, in the same order and with the same values,
+// counts the others as rejects, and leaves the same attack map.
+TEST(Quiescence, KeepsWhatTheFilterKeepsOfTheFullList) {
+  const char* texts[] = {
+      "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R w",
+      "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R b",
+      "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w",
+      "1r3kr1/1bR1bp2/p3p3/3pP3/Rn4p1/6B1/1P2BPP1/3N2K1/w",
+      "r3rbk1/ppq2pp1/2p3P1/8/2n3P1/2N5/PPP2P2/1KQR3R/b",
+      "3nn3/2p2p1k/1p1pp1p1/p2B3p/r2B2N1/4P2N/3PKPP1/6q1/w",
+      "8/2P3k1/8/3p4/1P1N4/8/5K2/8/w",
+      "q7/1p2pppb/7p/1P5k/4PP1b/2P3PP/1N1N3K/6B1/b",
+  };
+  const int32_t bounds[] = {-30000, 0, 30000};
+  for (const char* text : texts) {
+    for (int32_t bound : bounds) {
+      for (int near_depth = 0; near_depth < 2; ++near_depth) {
+        SCOPED_TRACE(std::string(text) + " bound " + std::to_string(bound) + (near_depth ? " near" : " deep"));
+        fresh_engine();
+        ASSERT_EQ(set_position(text), 1);
+        eng.stack.full_width_limit = near_depth ? 0 : -10;  // the filter's capture test only near the depth
+        eng.stack.bound[0] = bound;
+        const std::string full = generated_moves();
+        const int8_t(&maps)[2][BOARD_SIZE] = eng.gen.AttackMap;
+        int8_t full_maps[2][BOARD_SIZE];
+        std::memcpy(full_maps, maps, sizeof full_maps);
+        std::string expected;
+        std::vector<int32_t> values;
+        int dropped = 0;
+        for (int i = 0; i < eng.gen.MoveCount[0]; ++i) {
+          const int from = eng.gen.MoveFrom[0][i], to = eng.gen.MoveTo[0][i];
+          const int32_t v = QuiescenceFilter(from, to);
+          if (v <= 0) {
+            ++dropped;
+            continue;
+          }
+          if (!expected.empty()) expected += ' ';
+          expected += std::string(SquareText(from)) + (IsPromotionCode(to) ? std::to_string(to) : SquareText(to));
+          values.push_back(v);
+        }
+        eng.gen.QuiescenceMode = 1;
+        const double rejects_before = eng.gen.filter_rejects;
+        EXPECT_EQ(generated_moves(), expected);
+        EXPECT_EQ(eng.gen.filter_rejects - rejects_before, dropped);
+        for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(eng.gen.MoveValue[i], values[i]) << i;
+        EXPECT_EQ(std::memcmp(full_maps, maps, sizeof full_maps), 0);
+      }
+    }
+  }
 }
 
 TEST(Promotion, DecoderTable) {
