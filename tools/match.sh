@@ -171,12 +171,13 @@ play_one() {
   [ "$VARIANT" != normal ] && options+=(-variant "$VARIANT")
   local first=first second=second  # xboard's names of zembrit's and the opponent's seat
   [ "$side" = black ] && first=second second=first
-  # Zembrit measures the machine's speed before it answers "protover"; on a
-  # busy machine xboard may stop waiting for its features and send a loaded
-  # opening with "edit", which zembrit does not take. Its features are known,
-  # and so are those of a second zembrit and of polyglot. (Debian's fairymax
-  # announces setboard=0 and answers "setboard" with an error: it must get
-  # its opening by "edit".)
+  # The setboard feature of zembrit, a second zembrit and polyglot is given
+  # to xboard up front. An engine that announces reuse=0 (zembrit builds
+  # older than the reuse=1 change) is started anew for the game, and its late "feature
+  # done=1" ends xboard's wait for the other engine's features early: that
+  # engine would get the loaded opening by "edit", which zembrit does not
+  # take. (Debian's fairymax announces setboard=0 and answers "setboard"
+  # with an error: it must get its opening by "edit".)
   options+=("-${first}Features" "setboard=1")
   if [ -n "$BASE" ] || [ "$UCI" = 1 ]; then
     options+=("-${second}Features" "setboard=1")
@@ -298,46 +299,52 @@ stats() {
   python3 "$TOOLS/match_stats.py" "$@" --elo0 "$ELO0" --elo1 "$ELO1" --alpha "$ALPHA" --beta "$BETA"
 }
 
-echo "Match: zembrit $ENGINE${INI:+ with $INI} against $OPPONENT_NAME${OPPONENT_OPTIONS:+ ($OPPONENT_OPTIONS)}$([ "$UCI" = 1 ] && echo " (UCI through polyglot)")"
-echo "Games: $GAMES at $TC, variant $VARIANT, ${#OPENING_LINES[@]} openings, $CONCURRENCY at once; logs in $WORK"
-echo "Load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors at the start"
-start=$SECONDS
-WORKER_PIDS=()
-for ((slot = 0; slot < CONCURRENCY && slot < GAMES; slot++)); do
-  worker "$slot" &
-  WORKER_PIDS+=($!)
-  STARTED_PIDS+=($!)
-done
-
-# Report each game as it ends; with --stop, end the match at a verdict.
-shown=" "
-while :; do
-  running=0
-  for pid in "${WORKER_PIDS[@]}"; do kill -0 "$pid" 2>/dev/null && running=1; done
-  for file in $(ls "$WORK/results" 2>/dev/null | sort -n); do
-    [[ "$shown" == *" $file "* ]] && continue
-    shown+="$file "
-    read -r index side opening outcome replays note <"$WORK/results/$file"
-    read -r w d l < <(tally)
-    printf 'Game %d (zembrit %s, opening %s): %s %s%s  [W-D-L %d-%d-%d]\n' "$((index + 1))" "$side" "$opening" \
-      "$outcome" "$note" "$([ "$replays" -gt 0 ] && echo " ($replays replays)")" "$w" "$d" "$l"
-    if [ "$STOP_AT_VERDICT" = 1 ] && ! stats $w $d $l | grep -q ': continue$'; then touch "$WORK/stop"; fi
+# The match itself. Bash reads a script as it runs it: the whole match is one
+# function, read before it starts, so that editing this file during a long
+# match cannot change what the running one does next.
+play_match() {
+  echo "Match: zembrit $ENGINE${INI:+ with $INI} against $OPPONENT_NAME${OPPONENT_OPTIONS:+ ($OPPONENT_OPTIONS)}$([ "$UCI" = 1 ] && echo " (UCI through polyglot)")"
+  echo "Games: $GAMES at $TC, variant $VARIANT, ${#OPENING_LINES[@]} openings, $CONCURRENCY at once; logs in $WORK"
+  echo "Load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors at the start"
+  start=$SECONDS
+  WORKER_PIDS=()
+  for ((slot = 0; slot < CONCURRENCY && slot < GAMES; slot++)); do
+    worker "$slot" &
+    WORKER_PIDS+=($!)
+    STARTED_PIDS+=($!)
   done
-  [ "$running" = 0 ] && break
-  sleep 2
-done
-wait "${WORKER_PIDS[@]}" 2>/dev/null
 
-read -r w d l < <(tally)
-played=$((w + d + l))
-abnormal=$(cat "$WORK"/results/* 2>/dev/null | grep -c ' ABNORMAL')
-zembrit_time=$(cat "$WORK"/results/* 2>/dev/null | grep -c 'zembrit lost on time')
-opponent_time=$(cat "$WORK"/results/* 2>/dev/null | grep -c 'the opponent lost on time')
-replayed=$(cat "$WORK"/results/* 2>/dev/null | awk '{ n += $5 } END { print n + 0 }')
-echo "Result: $played games in $((SECONDS - start)) s, W-D-L $w-$d-$l"
-stats $w $d $l
-echo "Ends: $abnormal abnormal; losses on time: zembrit $zembrit_time, opponent $opponent_time; $replayed replays after the opponent died"
-echo "Load: $(cut -d' ' -f1-3 /proc/loadavg) at the end"
-[ -e "$WORK/stop" ] && echo "Stopped early: the test reached its verdict, or $WORK/stop was made"
-[ "$abnormal" -eq 0 ] || exit 2
-exit 0
+  # Report each game as it ends; with --stop, end the match at a verdict.
+  shown=" "
+  while :; do
+    running=0
+    for pid in "${WORKER_PIDS[@]}"; do kill -0 "$pid" 2>/dev/null && running=1; done
+    for file in $(ls "$WORK/results" 2>/dev/null | sort -n); do
+      [[ "$shown" == *" $file "* ]] && continue
+      shown+="$file "
+      read -r index side opening outcome replays note <"$WORK/results/$file"
+      read -r w d l < <(tally)
+      printf 'Game %d (zembrit %s, opening %s): %s %s%s  [W-D-L %d-%d-%d]\n' "$((index + 1))" "$side" "$opening" \
+        "$outcome" "$note" "$([ "$replays" -gt 0 ] && echo " ($replays replays)")" "$w" "$d" "$l"
+      if [ "$STOP_AT_VERDICT" = 1 ] && ! stats $w $d $l | grep -q ': continue$'; then touch "$WORK/stop"; fi
+    done
+    [ "$running" = 0 ] && break
+    sleep 2
+  done
+  wait "${WORKER_PIDS[@]}" 2>/dev/null
+
+  read -r w d l < <(tally)
+  played=$((w + d + l))
+  abnormal=$(cat "$WORK"/results/* 2>/dev/null | grep -c ' ABNORMAL')
+  zembrit_time=$(cat "$WORK"/results/* 2>/dev/null | grep -c 'zembrit lost on time')
+  opponent_time=$(cat "$WORK"/results/* 2>/dev/null | grep -c 'the opponent lost on time')
+  replayed=$(cat "$WORK"/results/* 2>/dev/null | awk '{ n += $5 } END { print n + 0 }')
+  echo "Result: $played games in $((SECONDS - start)) s, W-D-L $w-$d-$l"
+  stats $w $d $l
+  echo "Ends: $abnormal abnormal; losses on time: zembrit $zembrit_time, opponent $opponent_time; $replayed replays after the opponent died"
+  echo "Load: $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+  [ -e "$WORK/stop" ] && echo "Stopped early: the test reached its verdict, or $WORK/stop was made"
+  [ "$abnormal" -eq 0 ] || exit 2
+  exit 0
+}
+play_match; exit $?

@@ -135,7 +135,7 @@ Then cmd_variant() {
 
 Then cmd_protover() {
   out("feature colors=0 myname=\"Zembrit %s by the Zembrit authors\"\n", ZEMBRIT_VERSION);
-  out("feature time=1 pause=0 name=1 reuse=0 draw=1 analyze=1 setboard=1\n");
+  out("feature time=1 pause=0 name=1 reuse=1 draw=1 analyze=1 setboard=1\n");
   out("feature sigint=0 sigterm=0 ics=1\n");
   out("feature variants=\"normal,knightmate,fairy,shatranj,fischerandom,nocastle,wildcastle\"\n");
   out("feature done=1\n");

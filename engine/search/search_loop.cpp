@@ -238,6 +238,14 @@ bool known_value(int p) {
       ss.bound[p] = white_moved ? 30002 - p : -30002 + p;
       return true;
     }
+  } else if (eng.variant.VariantId == VARIANT_SHATRANJ) {
+    // Bare king: a side left with its king alone has one move to bare the
+    // other king too; a bare side that moved and still faces a piece lost.
+    const int32_t king = pos.PieceValue[King];
+    if (pos.MaterialSum[1 - opp][p] <= king && pos.MaterialSum[opp][p] > king) {
+      ss.bound[p] = white_moved ? -30002 + p : 30002 - p;
+      return true;
+    }
   }
   if (DrawnInSearch(p)) {
     if (pos.PlyState[p].halfmove_clock < 100) s.repetition_count += 1;

@@ -385,8 +385,11 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, RescueMemo& me
 // Scores every move of the list of fr.p; `deferred` (when given) receives
 // the pending flag of each entry.
 template <int S>
-void ScoreList(const OrderFrame& fr, bool keep_order, uint8_t* deferred) {
+void ScoreList(const OrderFrame& shared, bool keep_order, uint8_t* deferred) {
   MoveGenState& gen = eng.gen;
+  // A copy of its own: the score and gain stores of the loop cannot touch it,
+  // so its fields stay in registers instead of being read again per move.
+  const OrderFrame fr = shared;
   const int p = fr.p;
   RescueMemo memo;
   bool pending = false;

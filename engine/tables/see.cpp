@@ -71,10 +71,17 @@ constexpr std::array<std::array<uint8_t, 64>, 64> RAY_THROUGH = [] {
 }();
 constexpr unsigned BISHOP_RAYS = 0xF0;
 
-// The squares the gathering looks at: occupied squares, and the sliders
-// (bishops, rooks and queens), knights, kings and pawns of either colour.
+// The squares of all eight rays from a square (bit index).
+constexpr std::array<SquareSet, 64> LINES_THROUGH = [] {
+  std::array<SquareSet, 64> t{};
+  for (int a = 0; a < 64; ++a)
+    for (int line = 0; line < 8; ++line) t[a] |= square_sets::RAY[line][a];
+  return t;
+}();
+
+// The sliders (bishops, rooks and queens) and knights of either colour.
 struct PieceSquares {
-  SquareSet occupied = 0, sliders = 0, knights = 0, kings = 0, pawns = 0;
+  SquareSet sliders = 0, knights = 0;
 };
 
 PieceSquares ReadPieceSquares(const int8_t* board) {
@@ -82,29 +89,21 @@ PieceSquares ReadPieceSquares(const int8_t* board) {
   PieceSquares ps;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  SquareSet empty = 0;
   for (int k = 0; k < 4; ++k) {
     const __m128i cells = two_ranks(board, k);
     const __m128i negative = _mm_cmpgt_epi8(zero, cells);
     const __m128i kind = _mm_sub_epi8(_mm_xor_si128(cells, negative), negative);  // |code|
-    empty |= lane_bits(_mm_cmpeq_epi8(cells, _mm_set1_epi8(Empty)), k);
     const __m128i slider =
         _mm_and_si128(_mm_cmpgt_epi8(kind, _mm_set1_epi8(Knight)), _mm_cmplt_epi8(kind, _mm_set1_epi8(King)));
     ps.sliders |= lane_bits(slider, k);
     ps.knights |= lane_bits(_mm_cmpeq_epi8(kind, _mm_set1_epi8(Knight)), k);
-    ps.kings |= lane_bits(_mm_cmpeq_epi8(kind, _mm_set1_epi8(King)), k);
-    ps.pawns |= lane_bits(_mm_cmpeq_epi8(kind, _mm_set1_epi8(Pawn)), k);
   }
-  ps.occupied = ~empty;
 #else
   for (int b = 0; b < 64; ++b) {
     const int code = board[SQUARE_OF[b]];
     const int kind = code < 0 ? -code : code;
-    if (code != Empty) ps.occupied |= SquareSet{1} << b;
     if (kind >= Bishop && kind <= Queen) ps.sliders |= SquareSet{1} << b;
     if (kind == Knight) ps.knights |= SquareSet{1} << b;
-    if (kind == King) ps.kings |= SquareSet{1} << b;
-    if (kind == Pawn) ps.pawns |= SquareSet{1} << b;
   }
 #endif
   return ps;
@@ -123,26 +122,27 @@ void GatherAttackers(int s, Attackers& a) {
     a.knights[board[SQUARE_OF[lowest_bit(k)]] > 0 ? 0 : 1] += 1;
   a.knight_cost = piece_value[Knight] < 0 ? -piece_value[Knight] : piece_value[Knight];
 
-  // The rays worth walking.
+  // The rays worth walking: those with a slider, or a king or (on a
+  // diagonal) a pawn next to the target.
   unsigned rays = 0;
-  for (int dir = 0; dir < RAYS; ++dir) rays |= (unsigned)((RAY[LINE_OF_RAY[dir]][from] & ps.sliders) != 0) << dir;
-  const SquareSet neighbours = KING_TARGETS[from];
-  for (SquareSet n = neighbours & ps.kings; n; n &= n - 1) rays |= RAY_THROUGH[from][lowest_bit(n)];
-  for (SquareSet n = neighbours & ps.pawns; n; n &= n - 1) rays |= RAY_THROUGH[from][lowest_bit(n)] & BISHOP_RAYS;
+  for (SquareSet n = LINES_THROUGH[from] & ps.sliders; n; n &= n - 1) rays |= RAY_THROUGH[from][lowest_bit(n)];
+  unsigned near = 0;
+  for (int dir = 0; dir < RAYS; ++dir) {
+    const int next = board[s + RAY_STEPS[dir]];
+    const bool king = (next == King) | (next == -King);
+    const bool pawn = (dir >= 4) & ((next == Pawn) | (next == -Pawn));
+    near |= (unsigned)(king | pawn) << dir;
+  }
+  rays |= near;
 
   for (; rays; rays &= rays - 1) {
     const int dir = __builtin_ctz(rays);
-    const int line = LINE_OF_RAY[dir];
-    const bool rook_ray = dir < 4;
-    const int next = board[s + RAY_STEPS[dir]];
-    const bool near_piece = next == King || next == -King || (!rook_ray && (next == Pawn || next == -Pawn));
-    SquareSet pieces = RAY[line][from] & ps.occupied;
-    int bit = nearest(pieces, line);
-    int code = board[SQUARE_OF[bit]];
-    int kind = code > 0 ? code : -code;
+    const int step = RAY_STEPS[dir];
+    int sq = s + step;
+    int code = board[sq];
     int n = 0;
-    if (near_piece) {
-      if (kind == King) {
+    if ((near >> dir) & 1) {
+      if (code == King || code == -King) {
         a.value[dir][0] = signed_value(code, piece_value);
         a.length[dir] = 1;
         a.front[dir] = 0;
@@ -150,25 +150,19 @@ void GatherAttackers(int s, Attackers& a) {
         continue;
       }
       // A pawn attacks the target only from below (White) or above (Black).
-      if ((code == Pawn) != (RAY_STEPS[dir] < 0)) continue;
+      if ((code == Pawn) != (step < 0)) continue;
       a.value[dir][n++] = signed_value(code, piece_value);
-      pieces &= RAY[line][bit];
-      if (pieces) {
-        bit = nearest(pieces, line);
-        code = board[SQUARE_OF[bit]];
-        kind = code > 0 ? code : -code;
-      } else {
-        kind = 0;
-      }
+      sq += step;
+      code = board[sq];
     }
-    const int slider = rook_ray ? Rook : Bishop;
-    while (kind == Queen || kind == slider) {
+    // Past empty squares, every slider of the ray's kind joins; anything
+    // else (or the border) ends the queue.
+    const int slider = dir < 4 ? Rook : Bishop;
+    for (;; sq += step, code = board[sq]) {
+      if (code == Empty) continue;
+      const int kind = code > 0 ? code : -code;
+      if (code == OffBoard || (kind != Queen && kind != slider)) break;
       a.value[dir][n++] = signed_value(code, piece_value);
-      pieces &= RAY[line][bit];
-      if (!pieces) break;
-      bit = nearest(pieces, line);
-      code = board[SQUARE_OF[bit]];
-      kind = code > 0 ? code : -code;
     }
     if (!n) continue;
     a.length[dir] = (uint8_t)n;

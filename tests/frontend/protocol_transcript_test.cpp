@@ -61,7 +61,7 @@ TEST_F(Transcript, FeaturesAreAnnouncedForProtover) {
   EXPECT_NE(r.output.find("feature done=0\n"), std::string::npos);
   const char* lines[] = {
       "feature colors=0 myname=\"Zembrit 2.62 KW by ",
-      "feature time=1 pause=0 name=1 reuse=0 draw=1 analyze=1 setboard=1\n",
+      "feature time=1 pause=0 name=1 reuse=1 draw=1 analyze=1 setboard=1\n",
       "feature sigint=0 sigterm=0 ics=1\n",
       "feature variants=\"normal,knightmate,fairy,shatranj,fischerandom,nocastle,wildcastle\"\n",
       "feature done=1\n",
