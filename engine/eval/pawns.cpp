@@ -109,7 +109,7 @@ struct PawnView {
 };
 
 template <int side>
-PawnView view_for(const BoardSets& sets) {
+[[gnu::always_inline]] inline PawnView view_for(const BoardSets& sets) {
   EvalState& ev = eng.eval;
   constexpr int us = side > 0 ? 0 : 1, them = 1 - us;
   PawnView v{};
@@ -150,50 +150,20 @@ PawnView view_for(const BoardSets& sets) {
   return v;
 }
 
-// Score of one pawn on s in its own side's view (positive = good for it).
-// Inlined into the loop over the pawns: it runs for every pawn of every
-// evaluation.
-[[gnu::always_inline]] inline int pawn_value(const PawnView& v, int s) {
+// The part of a pawn's score that only pawns on files without enemy pawns
+// earn: enemy rooks on the file of an unsupported pawn, and the passed-pawn
+// terms. In its own side's view.
+[[gnu::always_inline]] inline int open_file_value(const PawnView& v, int s, bool supported, bool severe) {
   const int8_t* board = eng.pos.Board;
-  const int P = v.P, M = v.M;
+  const int M = v.M, P = v.P;
   const int R = v.rank_from_home[s], F = file_on_board(s);
-  const int front = s + v.fwd, front2 = s + 2 * v.fwd, back = s - v.fwd;
-  const int own_pawn = v.side * Pawn;
-
-  // Pawn storm against a king castled on the other wing.
-  int val = v.storm_term[R] * (int)((v.storm_files >> F) & 1);
-  // Square table.
-  val += v.square_term[s];
-  // Overextended on the fifth rank without both rear diagonals.
-  if (R == 5 && P > 3 && !(board[back + 1] == own_pawn && board[back - 1] == own_pawn)) val += 15 - 5 * P;
-  // Safety: nothing when defended and not attacked.
-  const bool def = v.defended(s), att = v.attacked(s);
-  val -= att ? (def ? R : 2 * R + 6) : (def ? 0 : R + 3);
-  // Attacked by an enemy pawn.
-  if ((R < 5 && v.enemy_pawn_attacks(s)) || (R == 5 && v.enemy_pawn_attacks(s) && v.enemy_pawn_attacks(front))) {
-    const int k = v.own_pawn_covers(s) ? 10 : 20;
-    if (board[front - 1] == own_pawn || board[front + 1] == own_pawn) val -= k + R;
-    else val -= k * R / 5;
-  }
-  // Isolated and doubled pawns are scored per file (file_terms).
-  // Support, 9. backward, 10. blocked by an enemy pawn on the file.
-  const bool supported = v.own_pawn_covers(s) || v.own_pawn_covers(front) || v.own_pawn_covers(back);
-  if (supported) {
-    if (v.enemy_files[F] > 0) return val;
-  } else {
-    val -= 10;
-    const bool severe = v.enemy_pawn_attacks(front) || (v.enemy_pawn_attacks(front2) && !v.own_pawn_covers(front2));
-    if (!severe) {
-      if (v.enemy_files[F] > 0) return val;
-      val -= 8 * v.enemy_rooks_on_file(F);
-    } else {
-      val -= 15;
-      if (v.enemy_files[F] > 0) return val;
-      val -= 10;
-      const int rooks = v.enemy_rooks_on_file(F);
-      if (v.side > 0) val -= rooks > 0 ? 10 : 0;  // White counts the Black rooks once
-      else val -= 10 * rooks;                      // Black counts each White rook
-    }
+  const int front = s + v.fwd, front2 = s + 2 * v.fwd;
+  int val = 0;
+  if (!supported) {
+    const int rooks = v.enemy_rooks_on_file(F);
+    if (!severe) val -= 8 * rooks;
+    else if (v.side > 0) val -= 10 + (rooks > 0 ? 10 : 0);  // White counts the Black rooks once
+    else val -= 10 + 10 * rooks;                             // Black counts each White rook
   }
   // Passed test: no enemy pawn attack on the way up to the sixth rank.
   if (WAY_TO_SIXTH[v.side > 0 ? 0 : 1][s] & v.enemy_pawn_attack_set) {
@@ -248,6 +218,39 @@ PawnView view_for(const BoardSets& sets) {
   return val;
 }
 
+// Score of one pawn on s in its own side's view (positive = good for it),
+// read square by square from the board and the maps; any pawn placement.
+[[gnu::always_inline]] inline int pawn_value(const PawnView& v, int s) {
+  const int8_t* board = eng.pos.Board;
+  const int P = v.P;
+  const int R = v.rank_from_home[s], F = file_on_board(s);
+  const int front = s + v.fwd, front2 = s + 2 * v.fwd, back = s - v.fwd;
+  const int own_pawn = v.side * Pawn;
+
+  // Pawn storm against a king castled on the other wing.
+  int val = v.storm_term[R] * (int)((v.storm_files >> F) & 1);
+  // Square table.
+  val += v.square_term[s];
+  // Overextended on the fifth rank without both rear diagonals.
+  if (R == 5 && P > 3 && !(board[back + 1] == own_pawn && board[back - 1] == own_pawn)) val += 15 - 5 * P;
+  // Safety: nothing when defended and not attacked.
+  const bool def = v.defended(s), att = v.attacked(s);
+  val -= att ? (def ? R : 2 * R + 6) : (def ? 0 : R + 3);
+  // Attacked by an enemy pawn.
+  if ((R < 5 && v.enemy_pawn_attacks(s)) || (R == 5 && v.enemy_pawn_attacks(s) && v.enemy_pawn_attacks(front))) {
+    const int k = v.own_pawn_covers(s) ? 10 : 20;
+    if (board[front - 1] == own_pawn || board[front + 1] == own_pawn) val -= k + R;
+    else val -= k * R / 5;
+  }
+  // Isolated and doubled pawns are scored per file (file_terms).
+  // Support, backward, blocked by an enemy pawn on the file.
+  const bool supported = v.own_pawn_covers(s) || v.own_pawn_covers(front) || v.own_pawn_covers(back);
+  const bool severe = v.enemy_pawn_attacks(front) || (v.enemy_pawn_attacks(front2) && !v.own_pawn_covers(front2));
+  if (!supported) val -= severe ? 25 : 10;
+  if (v.enemy_files[F] > 0) return val;
+  return val + open_file_value(v, s, supported, severe);
+}
+
 // Rooks on files without own pawns: half-open 10, open 20 + 4 per empty
 // square above and below the rook. In the side's own view.
 [[gnu::always_inline]] inline int rook_files(const PawnView& v) {
@@ -284,6 +287,112 @@ int file_terms(const int8_t* files) {
   return t;
 }
 
+// The same scores as pawn_value() summed over all pawns of a side at once,
+// from square sets: every term that depends only on which sets a pawn is
+// in and on its rank is counted per set; only the pawns on files without
+// enemy pawns are then read one by one. Holds while no pawn stands on its
+// first or last rank (their front or back squares would be off the board).
+namespace pawn_sets {
+
+constexpr SquareSet FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
+constexpr SquareSet RANK_1 = 0xFFull, RANK_8 = RANK_1 << 56;
+inline SquareSet west(SquareSet x) { return (x >> 1) & ~FILE_H; }
+inline SquareSet east(SquareSet x) { return (x << 1) & ~FILE_A; }
+inline SquareSet file_fill(SquareSet x) {
+  x |= x << 8;
+  x |= x << 16;
+  x |= x << 32;
+  x |= x >> 8;
+  x |= x >> 16;
+  return x | x >> 32;
+}
+
+// The squares of one side's view: a step forward or back, the ranks counted
+// from its own back rank (ranks 1-4, 5) and the three bit planes of rank - 1.
+template <int side>
+struct Ranks {
+  static SquareSet up(SquareSet x) { return side > 0 ? x << 8 : x >> 8; }
+  static SquareSet down(SquareSet x) { return side > 0 ? x >> 8 : x << 8; }
+  static constexpr SquareSet BELOW_FIFTH = side > 0 ? 0x00000000FFFFFFFFull : 0xFFFFFFFF00000000ull;
+  static constexpr SquareSet FIFTH = side > 0 ? 0xFFull << 32 : 0xFFull << 24;
+  static constexpr SquareSet PLANE[3] = {
+      side > 0 ? 0xFF00FF00FF00FF00ull : ~0xFF00FF00FF00FF00ull,
+      side > 0 ? 0xFFFF0000FFFF0000ull : ~0xFFFF0000FFFF0000ull,
+      side > 0 ? 0xFFFFFFFF00000000ull : ~0xFFFFFFFF00000000ull};
+  // Sum of the ranks from home of the squares of x.
+  [[gnu::always_inline]] static int rank_sum(SquareSet x) {
+    return count_of_set(x) + count_of_set(x & PLANE[0]) + 2 * count_of_set(x & PLANE[1]) +
+           4 * count_of_set(x & PLANE[2]);
+  }
+};
+
+template <int side>
+[[gnu::always_inline]] inline int side_value(const PawnView& v, const BoardSets& b) {
+  using K = Ranks<side>;
+  constexpr int us = side > 0 ? 0 : 1, them = 1 - us;
+  const SquareSet pawns = b.pawns[us];
+  const SquareSet covered = b.pawn_least[us], enemy_pawn_attack = b.pawn_least[them];
+  const SquareSet defended = b.attacked[us], attacked = b.attacked[them];
+  int val = 0;
+  for (SquareSet x = pawns; x; x &= x - 1) val += v.square_term[SQUARE_OF[lowest_bit(x)]];
+  if (v.storm_files)
+    for (SquareSet x = pawns; x; x &= x - 1) {
+      const int s = SQUARE_OF[lowest_bit(x)];
+      val += v.storm_term[v.rank_from_home[s]] * (int)((v.storm_files >> file_on_board(s)) & 1);
+    }
+  // Overextended on the fifth rank without both rear diagonals.
+  if (v.P > 3) {
+    const SquareSet behind = K::up(pawns);
+    val += (15 - 5 * v.P) * count_of_set(pawns & K::FIFTH & ~(west(behind) & east(behind)));
+  }
+  // Safety: R when attacked, R more and 6 when also undefended, R + 3 when
+  // neither attacked nor defended.
+  const SquareSet undefended = pawns & ~defended;
+  val -= K::rank_sum(pawns & attacked) + K::rank_sum(undefended) + 6 * count_of_set(undefended & attacked) +
+         3 * count_of_set(undefended & ~attacked);
+  // Attacked by an enemy pawn: k + R with an own pawn diagonally in front,
+  // k x R / 5 without (k 10 when an own pawn covers it, else 20).
+  const SquareSet hit = pawns & enemy_pawn_attack & (K::BELOW_FIFTH | (K::FIFTH & K::down(enemy_pawn_attack)));
+  if (hit) {
+    const SquareSet ahead = K::down(pawns);
+    const SquareSet flanked = hit & (west(ahead) | east(ahead)), alone = hit & ~flanked;
+    val -= K::rank_sum(flanked) + 10 * count_of_set(flanked & covered) + 20 * count_of_set(flanked & ~covered) +
+           2 * K::rank_sum(alone & covered) + 4 * K::rank_sum(alone & ~covered);
+  }
+  // Support and backward pawns.
+  const SquareSet supported = covered | K::down(covered) | K::up(covered);
+  const SquareSet severe = K::down(enemy_pawn_attack) | K::down(K::down(enemy_pawn_attack & ~covered));
+  const SquareSet loose = pawns & ~supported;
+  val -= 10 * count_of_set(loose) + 15 * count_of_set(loose & severe);
+  for (SquareSet x = pawns & ~file_fill(b.pawns[them]); x; x &= x - 1) {
+    const int bit = lowest_bit(x);
+    val += open_file_value(v, SQUARE_OF[bit], supported >> bit & 1, severe >> bit & 1);
+  }
+  return val;
+}
+
+// file_terms() of one side's pawns when no file holds two of them: 20 for
+// every pawn without an own pawn on a neighbouring file. -1 when some file
+// holds more than one pawn.
+[[gnu::always_inline]] inline int single_file_terms(SquareSet pawns) {
+  SquareSet above = pawns << 8;
+  above |= above << 8;
+  above |= above << 16;
+  above |= above << 32;
+  if (pawns & above) return -1;
+  const SquareSet files = file_fill(pawns);
+  return 20 * count_of_set(pawns & ~(west(files) | east(files)));
+}
+
+// True when the lists hold exactly the pawns of the board and none stands on
+// the first or last rank.
+inline bool applies(const BoardSets& b) {
+  return !((b.pawns[0] | b.pawns[1]) & (RANK_1 | RANK_8)) && count_of_set(b.pawns[0]) == count_of(Pawn) &&
+         count_of_set(b.pawns[1]) == count_of(-Pawn);
+}
+
+}  // namespace pawn_sets
+
 // Pawns of one list, walked until the first empty slot.
 template <typename F>
 void for_each_pawn(int code, F&& fn) {
@@ -291,11 +400,24 @@ void for_each_pawn(int code, F&& fn) {
   for (int i = 0; i < PIECE_LIST_CAPACITY && list.square[i] != 0; ++i) fn(list.square[i]);
 }
 
+// Every pawn of both lists scored square by square (White's view): the
+// path for placements the square sets do not cover. Kept out of line, so
+// that pawn_structure() stays small.
+[[gnu::noinline]] int list_values(const PawnView& white, const PawnView& black) {
+  EvalState& ev = eng.eval;
+  int d = 0;
+  ev.passed_bonus = FIRST_PASSED_BONUS;
+  for_each_pawn(Pawn, [&](int sq) { d += pawn_value(white, sq); });
+  ev.passed_bonus = FIRST_PASSED_BONUS;
+  for_each_pawn(-Pawn, [&](int sq) { d -= pawn_value(black, sq); });
+  return d;
+}
+
 }  // namespace
 
 namespace eval_detail {
 
-int32_t pawn_structure(const BoardSets& sets) {
+__attribute__((target_clones("popcnt", "default"))) int32_t pawn_structure(const BoardSets& sets) {
   EvalState& ev = eng.eval;
   for (int f = 0; f < 10; ++f) ev.pawns_on_file_white[f] = ev.pawns_on_file_black[f] = 0;
   for_each_pawn(Pawn, [&](int sq) { ++ev.pawns_on_file_white[file_on_board(sq)]; });
@@ -303,14 +425,21 @@ int32_t pawn_structure(const BoardSets& sets) {
 
   const PawnView white = view_for<White>(sets), black = view_for<Black>(sets);
   int d = 0;
-  ev.passed_bonus = FIRST_PASSED_BONUS;
-  for_each_pawn(Pawn, [&](int sq) { d += pawn_value(white, sq); });
-  ev.passed_bonus = FIRST_PASSED_BONUS;
-  for_each_pawn(-Pawn, [&](int sq) { d -= pawn_value(black, sq); });
+  const bool board_pawns = pawn_sets::applies(sets);
+  if (board_pawns) {
+    ev.passed_bonus = FIRST_PASSED_BONUS;
+    d += pawn_sets::side_value<White>(white, sets);
+    ev.passed_bonus = FIRST_PASSED_BONUS;
+    d -= pawn_sets::side_value<Black>(black, sets);
+  } else {
+    d += list_values(white, black);
+  }
   d -= rook_files(black);
   d += rook_files(white);
-  d -= file_terms(ev.pawns_on_file_white);
-  d += file_terms(ev.pawns_on_file_black);
+  const int white_files = pawn_sets::single_file_terms(sets.pawns[0]);
+  const int black_files = pawn_sets::single_file_terms(sets.pawns[1]);
+  d -= board_pawns && white_files >= 0 ? white_files : file_terms(ev.pawns_on_file_white);
+  d += board_pawns && black_files >= 0 ? black_files : file_terms(ev.pawns_on_file_black);
 
   const int32_t score = d * weight(eng.settings.pawn_structure_weight) / 8;
   const int32_t a = abs_i(score);

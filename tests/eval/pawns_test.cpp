@@ -44,6 +44,29 @@ TEST_F(PawnTest, ScoresAtPhaseTen) {
   for (const auto& c : cases) EXPECT_EQ(PawnD(c.text, 10), c.d) << c.what;
 }
 
+// Middlegame structures that meet every pawn term at once (doubled, isolated,
+// backward, overextended, attacked by pawns with and without a neighbour in
+// front, passed), and placements with pawns on their last rank, which are
+// scored square by square. The values were read from the square-by-square
+// scoring of every pawn.
+TEST_F(PawnTest, MixedStructures) {
+  const struct {
+    const char* text;
+    int phase;
+    int32_t d;
+  } cases[] = {
+      {"r3k2r/pp3p1p/2p3p1/3pP3/3P1P2/2P5/PP4PP/R3K2R/w", 8, 66},
+      {"4k3/p4ppp/1p6/2pPp3/2P1P3/1P6/P4PPP/4K3/b", 6, 147},
+      {"2k5/ppp3pp/8/3P4/2p1p3/4P3/PP3PPP/6K1/w", 9, 113},
+      {"4k3/1pp2ppp/8/3pP3/1PP5/P7/5PPP/4K3/w", 4, -36},
+      {"6k1/5ppp/8/PpP5/8/8/5PPP/6K1/w", 2, 133},
+      {"P5k1/5pp1/8/8/8/8/5PPP/6Kp/w", 7, 96},
+      {"4k3/8/8/4p3/3P4/2P5/8/4K3/w", 5, 120},
+      {"4k3/3p4/2p5/3P4/4P3/8/8/4K3/b", 5, 33},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PawnD(c.text, c.phase), c.d) << c.text;
+}
+
 TEST_F(PawnTest, HalfOpenFileRook) {
   // Adding a White rook on e1 to a Black pawn on e7 (no White pawn on e): 10
   // for the half-open file, 8 for the rook on the file of the (mildly)
