@@ -34,11 +34,8 @@ constexpr int NO_CHOICE = -1;
 constexpr int MAX_CAPTURES = RAYS * QUEUE_SLOTS + 2 * 8 + 1;
 
 // The normal pieces' steps, whatever a variant has made of the lists:
-// queues 0..3 the rook steps, 4..7 the bishop steps, then the knight steps.
+// queues 0..3 the rook steps, 4..7 the bishop steps.
 constexpr int RAY_STEPS[RAYS] = {-1, 10, 1, -10, 9, 11, -9, -11};
-constexpr int KNIGHT_STEPS[8] = {8, 19, 21, 12, -8, -19, -21, -12};
-// The line of square_sets::LINE_STEPS each queue's step runs along.
-constexpr int LINE_OF_RAY[RAYS] = {4, 2, 0, 6, 1, 3, 5, 7};
 
 // The attackers of one square: per ray the signed piece values (White
 // positive) from the target outwards, and per colour the number of knights
@@ -69,7 +66,6 @@ constexpr std::array<std::array<uint8_t, 64>, 64> RAY_THROUGH = [] {
         t[a][BIT_OF[sq]] = (uint8_t)(1u << dir);
   return t;
 }();
-constexpr unsigned BISHOP_RAYS = 0xF0;
 
 // The squares of all eight rays from a square (bit index).
 constexpr std::array<SquareSet, 64> LINES_THROUGH = [] {
