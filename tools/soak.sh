@@ -9,8 +9,9 @@
 #    and after every game; it must not grow from the first game to the last.
 # 2. A long xboard match against fairymax (headless, under Xvfb): every game
 #    must end normally (no illegal move, no loss on time by zembrit, no crash or stall).
-#    xboard starts the engine anew for each game (reuse=0), so the resident
-#    size of each game's engine process is sampled at its start and end.
+#    The engine announces reuse=1, so xboard keeps one engine process for
+#    the games of a session; its resident size is sampled at the start and
+#    end of every game.
 #
 # Settings (environment):
 #   SOAK_GAMES=100         everplay games
