@@ -35,10 +35,17 @@ for p in zembrit zembrit-perft zembrit-bench plaxtrum plaxtrum-bench; do
   [ -x "$prefix/$bindir/$p" ] || problem "$bindir/$p is not executable"
 done
 
-# 2. The engine-list file: the plugin magic line, then a command that starts
-# zembrit.
-head -n 1 "$prefix/$englistdir/zembrit.eng" | grep -qx 'plugin spec 0.0' ||
-  problem "zembrit.eng does not start with the plugin line"
+# 2. The engine-list file: installed byte for byte as shipped (its first line
+# is the fixed header xboard's engine-list reader expects), and its second
+# line a command that starts zembrit.
+cmp -s "$(dirname "$0")/../../packaging/zembrit.eng" "$prefix/$englistdir/zembrit.eng" ||
+  problem "zembrit.eng differs from the shipped engine-list file"
+# The header is the one Debian's own engines ship (fairymax is a test package).
+peer=/usr/share/games/plugins/xboard/fairymax.eng
+if [ -f "$peer" ]; then
+  [ "$(head -n 1 "$peer")" = "$(head -n 1 "$prefix/$englistdir/zembrit.eng")" ] ||
+    problem "zembrit.eng's first line is not the engine-list header of $peer"
+fi
 sed -n 2p "$prefix/$englistdir/zembrit.eng" | grep -q 'zembrit' ||
   problem "zembrit.eng line 2 does not start zembrit"
 
