@@ -29,32 +29,46 @@ constexpr int8_t QUEEN_LINE_ORDER[9] = {4, 1, 2, 3, 0, 5, 6, 7, -1};
 constexpr int8_t ROOK_LINE_ORDER[5] = {4, 2, 0, 6, -1};
 constexpr int8_t BISHOP_LINE_ORDER[5] = {1, 3, 5, 7, -1};
 
-// The squares a slider on bit b reaches along `lines` (the first piece of
-// each line included); with MOVES, also writes its moves, in list order and
-// outward along each line, to the squares outside `closed` (own pieces, and
-// in check every square that does not answer the check).
-template <int K>
-SquareSet slider_reach(Gen& g, int from, const int8_t* lines, SquareSet occupied, SquareSet closed) {
+// The squares a slider on `from` reaches along line L (the first piece on
+// it included); with MOVES, also writes its moves outward along the line to
+// the squares outside `closed` (own pieces, and in check every square that
+// does not answer the check).
+template <int K, int L>
+inline SquareSet line_reach(Gen& g, int from, int b, SquareSet occupied, SquareSet closed) {
   using namespace square_sets;
-  const int b = BIT_OF[from];
-  SquareSet reach = 0;
-  for (; *lines >= 0; ++lines) {
-    const int line = *lines;
-    const SquareSet ray = RAY[line][b];
-    const SquareSet pieces = ray & occupied;
-    // Without a piece the nearest is the far corner, whose ray is empty.
-    const int first = line < 4 ? lowest_bit(pieces | SquareSet{1} << 63) : highest_bit(pieces | 1);
-    const SquareSet span = ray ^ RAY[line][first];
-    reach |= span;
-    if (K != MOVES) continue;
+  const SquareSet ray = RAY[L][b];
+  const SquareSet pieces = ray & occupied;
+  // Without a piece the nearest is the far corner, whose ray is empty.
+  const int first = L < 4 ? lowest_bit(pieces | SquareSet{1} << 63) : highest_bit(pieces | 1);
+  const SquareSet span = ray ^ RAY[L][first];
+  if (K == MOVES) {
     SquareSet to = span & ~closed;
-    if (line < 4) {
+    if (L < 4) {
       for (; to; to &= to - 1) add_move<MOVES>(g, from, SQUARE_OF[lowest_bit(to)]);
     } else {
       for (; to; to ^= SquareSet{1} << highest_bit(to)) add_move<MOVES>(g, from, SQUARE_OF[highest_bit(to)]);
     }
   }
+  return span;
+}
+
+// The lines L... in that order, unrolled: the lines do not depend on each
+// other, so their lookups overlap.
+template <int K, int... L>
+inline SquareSet lines_reach(Gen& g, int from, SquareSet occupied, SquareSet closed) {
+  const int b = square_sets::BIT_OF[from];
+  SquareSet reach = 0;
+  ((reach |= line_reach<K, L>(g, from, b, occupied, closed)), ...);
   return reach;
+}
+
+// The squares a slider on `from` reaches along `lines` (one of the three
+// line orders above), with its moves written as line_reach writes them.
+template <int K>
+inline SquareSet slider_reach(Gen& g, int from, const int8_t* lines, SquareSet occupied, SquareSet closed) {
+  if (lines == ROOK_LINE_ORDER) return lines_reach<K, 4, 2, 0, 6>(g, from, occupied, closed);
+  if (lines == BISHOP_LINE_ORDER) return lines_reach<K, 1, 3, 5, 7>(g, from, occupied, closed);
+  return lines_reach<K, 4, 1, 2, 3, 0, 5, 6, 7>(g, from, occupied, closed);
 }
 
 // Side S's targets by kind; with MOVES the sliders' moves are written on
