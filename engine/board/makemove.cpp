@@ -2,6 +2,10 @@
 #include "makemove.h"
 
 #include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
 
 #include "board/board.h"
 #include "board/keys.h"
@@ -70,23 +74,48 @@ inline bool may_castle_rook(int king_from, int king_to) {
   return d == 2 || d == -2 || d == 3;
 }
 
-// Squares whose use clears a castling right: 1 as a from-square, 2 as a
-// to-square (the kings' squares and the corners; d1 and d8 for wildcastle).
-constexpr std::array<uint8_t, BOARD_SIZE> RIGHTS_SQUARE = [] {
-  std::array<uint8_t, BOARD_SIZE> t{};
-  for (int sq : {SQ_A1, SQ_H1, SQ_A8, SQ_H8}) t[sq] = 3;
-  for (int sq : {SQ_E1, SQ_E8, SQ_D1, SQ_D8}) t[sq] = 1;
+// The four castling rights of a record as one word, and per square the
+// rights a move from or to that square keeps (all bits of the kept rights'
+// bytes set): e1 and e8 clear both rights of their side as from-squares, a
+// corner its own right as from- or to-square.
+inline uint32_t rights_word(const PlyRecord& st) {
+  uint32_t word;
+  std::memcpy(&word, &st.castle_white_kingside, sizeof word);
+  return word;
+}
+inline void set_rights_word(PlyRecord& st, uint32_t word) { std::memcpy(&st.castle_white_kingside, &word, sizeof word); }
+
+// Byte order of the rights in the record.
+enum RightByte { WHITE_KINGSIDE = 0, BLACK_KINGSIDE = 1, WHITE_QUEENSIDE = 2, BLACK_QUEENSIDE = 3 };
+static_assert(offsetof(PlyRecord, castle_black_kingside) == offsetof(PlyRecord, castle_white_kingside) + BLACK_KINGSIDE &&
+              offsetof(PlyRecord, castle_white_queenside) == offsetof(PlyRecord, castle_white_kingside) + WHITE_QUEENSIDE &&
+              offsetof(PlyRecord, castle_black_queenside) == offsetof(PlyRecord, castle_white_kingside) + BLACK_QUEENSIDE,
+              "the four rights are consecutive bytes");
+
+constexpr uint32_t keep_all_but(std::initializer_list<int> cleared) {
+  std::array<uint8_t, 4> bytes = {0xFF, 0xFF, 0xFF, 0xFF};
+  for (int b : cleared) bytes[b] = 0;
+  return std::bit_cast<uint32_t>(bytes);
+}
+
+struct RightsKept {
+  std::array<uint32_t, BOARD_SIZE> from{}, to{};
+};
+constexpr RightsKept RIGHTS_KEPT = [] {
+  RightsKept t;
+  t.from.fill(keep_all_but({}));
+  t.to.fill(keep_all_but({}));
+  t.from[SQ_E1] = keep_all_but({WHITE_KINGSIDE, WHITE_QUEENSIDE});
+  t.from[SQ_E8] = keep_all_but({BLACK_KINGSIDE, BLACK_QUEENSIDE});
+  t.from[SQ_H1] = t.to[SQ_H1] = keep_all_but({WHITE_KINGSIDE});
+  t.from[SQ_A1] = t.to[SQ_A1] = keep_all_but({WHITE_QUEENSIDE});
+  t.from[SQ_H8] = t.to[SQ_H8] = keep_all_but({BLACK_KINGSIDE});
+  t.from[SQ_A8] = t.to[SQ_A8] = keep_all_but({BLACK_QUEENSIDE});
   return t;
 }();
 
 void clear_castling_rights(PlyRecord& st, int from, int to) {
-  auto touches = [&](int sq) { return from == sq || to == sq; };
-  if (from == SQ_E1) st.castle_white_kingside = st.castle_white_queenside = 0;
-  if (from == SQ_E8) st.castle_black_kingside = st.castle_black_queenside = 0;
-  if (touches(SQ_H1)) st.castle_white_kingside = 0;
-  if (touches(SQ_A1)) st.castle_white_queenside = 0;
-  if (touches(SQ_H8)) st.castle_black_kingside = 0;
-  if (touches(SQ_A8)) st.castle_black_queenside = 0;
+  set_rights_word(st, rights_word(st) & RIGHTS_KEPT.from[from] & RIGHTS_KEPT.to[to]);
   if (eng.variant.VariantId == VARIANT_WILDCASTLE) {
     if (from == SQ_D1 && to == SQ_G1) st.castle_white_kingside = 0;
     if (from == SQ_D1 && to == SQ_C1) st.castle_white_queenside = 0;
@@ -95,8 +124,22 @@ void clear_castling_rights(PlyRecord& st, int from, int to) {
   }
 }
 
-// The slot of a square in a list's occupied slots, or -1.
+// The slot of a square in a list's occupied slots, or -1. The first eight
+// slots are compared at once, without a branch per slot (which slot holds a
+// piece follows no pattern); slots after the count hold 0, never a square.
 inline int slot_of(const PieceList& list, int square) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t eight;
+    std::memcpy(&eight, list.square, sizeof eight);
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    const uint64_t diff = eight ^ (ones * (uint8_t)square);
+    // The lowest flagged byte is the first zero byte of diff.
+    const uint64_t zero = (diff - ones) & ~diff & (ones << 7);
+    if (zero) return __builtin_ctzll(zero) >> 3;
+    for (int i = 8; i < list.count; ++i)
+      if (list.square[i] == square) return i;
+    return -1;
+  }
   for (int i = 0; i < list.count; ++i)
     if (list.square[i] == square) return i;
   return -1;
@@ -195,7 +238,7 @@ void MakeMove(int from, int to) {
     pos.captured_piece[p] = (int8_t)victim;
 
     if ((parent.ep_square != 0) != (child.ep_square != 0)) keys.special(KEY_EP_COLUMN);
-    if (RIGHTS_SQUARE[from] & 1 || RIGHTS_SQUARE[real_to] & 2) clear_castling_rights(child, from, real_to);
+    clear_castling_rights(child, from, real_to);
     if (eng.variant.VariantId == VARIANT_FISCHERANDOM && is_king(m)) {
       // The set-up keeps every right there; a king that has moved keeps none.
       if (s > 0) child.castle_white_kingside = child.castle_white_queenside = 0;

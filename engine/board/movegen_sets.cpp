@@ -106,9 +106,9 @@ bool attacks_enemy_king(const PieceTargets& pt) {
   const PositionState& pos = eng.pos;
   const int enemy_king = pos.KingSquare[S > 0 ? 1 : 0];
   if (!enemy_king) return false;
-  const uint8_t* pawns = pos.PieceLists[S > 0 ? 4 : 9].square;
-  for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i)
-    if (pawns[i] + 9 * S == enemy_king || pawns[i] + 11 * S == enemy_king) return true;
+  // A pawn attacks the king from one of the two squares diagonally behind it.
+  const int8_t* board = pos.Board;
+  if ((board[enemy_king - 9 * S] == S * Pawn) | (board[enemy_king - 11 * S] == S * Pawn)) return true;
   return BIT_OF[enemy_king] >= 0 && (pt.all() & (SquareSet{1} << BIT_OF[enemy_king]));
 }
 
