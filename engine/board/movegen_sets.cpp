@@ -148,9 +148,22 @@ void write_attack_map(const PieceTargets& pt) {
       for (SquareSet set = pt.by_kind[k]; set; set &= set - 1) map[SQUARE_OF[lowest_bit(set)]] = (int8_t)(S * (King - k));
   }
   const uint8_t* pawns = eng.pos.PieceLists[S > 0 ? 4 : 9].square;
+  SquareSet pawn_squares = 0;
   for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i) {
     map[pawns[i] + 9 * S] = (int8_t)(S * Pawn);
     map[pawns[i] + 11 * S] = (int8_t)(S * Pawn);
+    pawn_squares |= SquareSet{1} << BIT_OF[pawns[i]];
+  }
+  // The same map as sets: each kind keeps the squares no cheaper kind attacks.
+  constexpr SquareSet FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
+  SquareSet covered = S > 0 ? (pawn_squares & ~FILE_A) << 7 | (pawn_squares & ~FILE_H) << 9
+                            : (pawn_squares & ~FILE_H) >> 7 | (pawn_squares & ~FILE_A) >> 9;
+  SquareSet* sets = eng.gen.AttackSets[S > 0 ? 0 : 1];
+  sets[0] = covered;
+  for (int kind = Knight; kind <= King; ++kind) {
+    const SquareSet reach = pt.by_kind[King - kind];
+    sets[kind - Pawn] = reach & ~covered;
+    covered |= reach;
   }
 }
 

@@ -270,6 +270,62 @@ TEST(Quiescence, KeepsWhatTheFilterKeepsOfTheFullList) {
   }
 }
 
+// Every generation leaves AttackSets equal to its attack map read square by
+// square, whichever pass wrote the map (square sets, the square-by-square
+// pass of a variant, or a pass cut short by a king capture).
+bool sets_match_map(int colour) {
+  uint64_t kept[ATTACKER_KINDS];
+  std::memcpy(kept, eng.gen.AttackSets[colour], sizeof kept);
+  AttackSetsFromMap(colour);
+  return std::memcmp(kept, eng.gen.AttackSets[colour], sizeof kept) == 0;
+}
+
+void walk_checking_sets(int depth, int& nodes) {
+  const int me = eng.pos.SideToMove > 0 ? 0 : 1;
+  AttackPass();
+  ASSERT_TRUE(sets_match_map(1 - me)) << "attack pass, node " << nodes;
+  eng.gen.QuiescenceMode = nodes % 3 == 2;  // every third node keeps only forcing moves
+  MovePass();
+  eng.gen.QuiescenceMode = 0;
+  ASSERT_TRUE(sets_match_map(me)) << "move pass, node " << nodes;
+  FinishNode();
+  ++nodes;
+  if (depth == 0 || eng.gen.KingCapture) return;
+  const int ply = eng.pos.Ply;
+  for (int i = 0; i < eng.gen.MoveCount[ply]; ++i) {
+    MakeMove(eng.gen.MoveFrom[ply][i], eng.gen.MoveTo[ply][i]);
+    eng.pos.SideToMove = (int8_t)-eng.pos.SideToMove;
+    walk_checking_sets(depth - 1, nodes);
+    TakeBackMove();
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(AttackMaps, SetsFollowTheMapInEveryPass) {
+  struct WalkCase {
+    int variant;
+    const char* text;
+  };
+  const WalkCase cases[] = {
+      {VARIANT_NORMAL, "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R w"},
+      {VARIANT_NORMAL, "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w"},
+      {VARIANT_NORMAL, "8/2P3k1/8/3p4/1P1N4/8/5K2/8/w"},
+      {VARIANT_NORMAL, "4k3/8/8/8/1b6/8/3P4/4K2R w"},  // pinned pawn: illegal replies
+      {VARIANT_NIGHTRIDER, "rhbqkbhr/pppppppp/8/8/8/8/PPPPPPPP/RHBQKBHR/w"},
+      {VARIANT_CHANCELLOR, "r3k2r/ppp1bppp/2n1bn2/3pq3/3P4/2N1PN2/PPPBBPPP/R2QK2R w"},
+      {VARIANT_GRIDCHESS, "r3k2r/ppp1bppp/2n1bn2/3pq3/3P4/2N1PN2/PPPBBPPP/R2QK2R w"},
+  };
+  for (const WalkCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    fresh_engine(c.variant);
+    ASSERT_EQ(set_position(c.text), 1);
+    int nodes = 0;
+    walk_checking_sets(2, nodes);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(nodes, 20);
+  }
+}
+
 TEST(Promotion, DecoderTable) {
   fresh_engine();
   struct DecodeCase {
