@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/movegen.h"
+#include "board/square_sets.h"
 #include "board/variants.h"
 #include "engine_state.h"
 
@@ -145,6 +146,9 @@ inline int slot_of(const PieceList& list, int square) {
   return -1;
 }
 
+// The bit of an on-board square in the square sets.
+inline uint64_t bit_of(int square) { return uint64_t{1} << square_sets::BIT_OF[square]; }
+
 inline bool has_list(int code) { return !(is_king(code) || code == Empty || code == OffBoard || code == 0); }
 
 inline void move_in_list(int from, int to, int code) {
@@ -208,6 +212,7 @@ void MakeMove(int from, int to) {
     pos.captured_piece[p] = Empty;
     if (parent.ep_square) keys.special(KEY_EP_COLUMN);
   } else {
+    pos.saved_sets[p] = pos.Sets;  // taken back as a whole
     const int m = board[from];
     int real_to = to;
     int placed = m;  // piece that ends on the to-square
@@ -227,6 +232,8 @@ void MakeMove(int from, int to) {
         RemoveFromList(victim_sq, victim);
         keys.piece(victim_sq, victim);
         board[victim_sq] = Empty;
+        pos.Sets.ColourSet[them] ^= bit_of(victim_sq);
+        pos.Sets.PawnSet[them] ^= bit_of(victim_sq);
         material_them -= pos.PieceValue[Pawn];
       }
     } else {
@@ -250,6 +257,12 @@ void MakeMove(int from, int to) {
       RemoveFromList(real_to, victim);
       material_them -= pos.PieceValue[victim < 0 ? -victim : victim];
     }
+    // The mover leaves from for real_to; whatever stood on real_to is gone.
+    const uint64_t from_bit = bit_of(from), to_bit = bit_of(real_to);
+    pos.Sets.ColourSet[me] ^= from_bit | to_bit;
+    pos.Sets.ColourSet[them] &= ~to_bit;
+    pos.Sets.PawnSet[them] &= ~to_bit;
+    if (m == s * Pawn) pos.Sets.PawnSet[me] ^= promotion ? from_bit : from_bit | to_bit;
 
     board[real_to] = (int8_t)placed;
     if (promotion) {
@@ -267,6 +280,7 @@ void MakeMove(int from, int to) {
       const int rook = s * Rook;
       board[rook_from] = Empty;
       board[rook_to] = (int8_t)rook;
+      pos.Sets.ColourSet[me] ^= bit_of(rook_from) | bit_of(rook_to);
       move_in_list(rook_from, rook_to, rook);
       keys.piece(rook_from, rook);
       keys.piece(rook_to, rook);
@@ -293,6 +307,7 @@ void TakeBackMove() {
   int8_t* board = pos.Board;
   const int m = pos.moved_piece[p];
   board[from] = (int8_t)m;
+  pos.Sets = pos.saved_sets[p];
   int real_to = to;
   int step, piece;
   if (m == s * Pawn && IsPromotionCode(to) && DecodePromotion(to, step, piece)) {

@@ -216,7 +216,7 @@ template <int S>
 bool sets_attack_pass(Gen& g) {
   if (!sets_serve_generation()) return false;
   PieceTargets pt;
-  const SquareSet occupied = square_sets::occupied_squares(eng.pos.Board);
+  const SquareSet occupied = eng.pos.Sets.ColourSet[0] | eng.pos.Sets.ColourSet[1];
   slider_targets<S, ATTACKS>(g, pt, occupied, 0);
   leaper_targets<S>(pt);
   if (attacks_enemy_king<S>(pt)) record_checks<S>(g, occupied);
@@ -274,9 +274,8 @@ SquareSet block_set() {
 template <int S>
 bool sets_move_pass(Gen& g) {
   if (g.grid || eng.gen.CheckInfo.second_direction != 0 || !sets_serve_generation()) return false;
-  const int8_t* board = eng.pos.Board;
-  const SquareSet occupied = square_sets::occupied_squares(board);
-  const SquareSet own = square_sets::own_squares<S>(board);
+  const SquareSet occupied = eng.pos.Sets.ColourSet[0] | eng.pos.Sets.ColourSet[1];
+  const SquareSet own = eng.pos.Sets.ColourSet[S > 0 ? 0 : 1];
   const SquareSet closed = g.in_check ? own | ~block_set() : own;
   const int8_t(*dl)[DIRECTION_LIST_SIZE] = eng.gen.DirectionList;
   PieceTargets pt;
@@ -386,9 +385,8 @@ bool sets_filtered_pass(Gen& g) {
   using namespace square_sets;
   if (g.in_check || g.grid || eng.gen.CheckInfo.second_direction != 0 || !sets_serve_generation()) return false;
   const PositionState& pos = eng.pos;
-  const int8_t* board = pos.Board;
-  const SquareSet occupied = occupied_squares(board);
-  const SquareSet own = own_squares<S>(board);
+  const SquareSet occupied = pos.Sets.ColourSet[0] | pos.Sets.ColourSet[1];
+  const SquareSet own = pos.Sets.ColourSet[S > 0 ? 0 : 1];
   const int base = S > 0 ? 0 : 5;
 
   // Each piece's reach first: a king capture must be known before anything is written.
