@@ -42,12 +42,23 @@ inline SquareSet line_reach(Gen& g, int from, int b, SquareSet occupied, SquareS
   const int first = L < 4 ? lowest_bit(pieces | SquareSet{1} << 63) : highest_bit(pieces | 1);
   const SquareSet span = ray ^ RAY[L][first];
   if (K == MOVES) {
+    // The list and its count in locals while the line's moves are written.
+    uint8_t* list_from = g.list_from;
+    uint8_t* list_to = g.list_to;
+    int count = g.count;
+    const auto add = [&](int to) {
+      if (count >= MAX_MOVES_PER_PLY) return;  // beyond any chess position; never overrun
+      list_from[count] = (uint8_t)from;
+      list_to[count] = (uint8_t)to;
+      ++count;
+    };
     SquareSet to = span & ~closed;
     if (L < 4) {
-      for (; to; to &= to - 1) add_move<MOVES>(g, from, SQUARE_OF[lowest_bit(to)]);
+      for (; to; to &= to - 1) add(SQUARE_OF[lowest_bit(to)]);
     } else {
-      for (; to; to ^= SquareSet{1} << highest_bit(to)) add_move<MOVES>(g, from, SQUARE_OF[highest_bit(to)]);
+      for (; to; to ^= SquareSet{1} << highest_bit(to)) add(SQUARE_OF[highest_bit(to)]);
     }
+    g.count = count;
   }
   return span;
 }
@@ -231,25 +242,42 @@ bool sets_attack_pass(Gen& g) {
 // written from the sets afterwards.
 template <int S>
 void add_leaper_moves(Gen& g, int from, const int8_t* steps, bool king) {
+  // Everything the loop reads is held in locals: the list's byte stores
+  // could otherwise stand for changes to any of it.
   const int8_t none = S > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER;
-  const CheckRecord& ci = eng.gen.CheckInfo;
+  const int8_t* board = g.board;
+  const int8_t* enemy_map = g.enemy_map;
   const uint8_t* block = eng.gen.BlockSquares;
+  const int first_direction = eng.gen.CheckInfo.first_direction;
+  const bool in_check = g.in_check, first_checker_leaps = g.first_checker_leaps;
+  uint8_t* list_from = g.list_from;
+  uint8_t* list_to = g.list_to;
+  int count = g.count;
+  // Room for a whole piece's moves is made sure of once, not per move.
+  const bool room = count + DIRECTION_LIST_SIZE < MAX_MOVES_PER_PLY;
   for (const int8_t* step = steps + 1; *step != (int8_t)DIRECTION_END; ++step) {
     // A knight's leap from squares 21..98 stays inside the table.
-    const int t = from + *step;
-    const int c = g.board[t];
+    const int d = *step;
+    const int t = from + d;
+    const int c = board[t];
     bool keep = (c != OffBoard) & (S > 0 ? c < Pawn : c > -Pawn);
     if (king)
-      keep &= (g.enemy_map[t] == none) & !((*step == ci.first_direction) & !g.first_checker_leaps);
+      keep &= (enemy_map[t] == none) & !((d == first_direction) & !first_checker_leaps);
     else
-      keep &= !g.in_check | (block[t] != 0);
+      keep &= !in_check | (block[t] != 0);
     // Written in any case, counted only when kept: the slot after the last
     // move is free (the list has room for the end mark).
-    const int at = g.count < MAX_MOVES_PER_PLY ? g.count : MAX_MOVES_PER_PLY;
-    g.list_from[at] = (uint8_t)from;
-    g.list_to[at] = (uint8_t)t;
-    g.count += keep & (g.count < MAX_MOVES_PER_PLY);
+    if (room) {
+      list_from[count] = (uint8_t)from;
+      list_to[count] = (uint8_t)t;
+      count += keep;
+    } else if (keep && count < MAX_MOVES_PER_PLY) {
+      list_from[count] = (uint8_t)from;
+      list_to[count] = (uint8_t)t;
+      ++count;
+    }
   }
+  g.count = count;
 }
 
 // The squares that answer a single check (BlockSquares) as a set.
