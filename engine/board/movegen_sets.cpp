@@ -133,48 +133,62 @@ constexpr std::array<uint64_t, 256> RANK_BYTES = [] {
   return t;
 }();
 
-// Writes side S's attack map from the targets: each kind from the dearest to
-// the cheapest, so that every square keeps its least valuable attacker, one
-// rank of eight entries at a time; pawns last, square by square, because they
-// also mark squares off the board.
+// Writes side S's attack map from the targets, and the same map as sets
+// (AttackSets): each kind keeps the squares no cheaper kind attacks. The map
+// is written one rank of eight entries at a time from bit planes of the
+// entries' bytes (8 = none and the codes 2..7 for White; for Black the
+// codes' bytes are 0xF8 with the three low bits of -8..-2); pawns on an
+// edge also mark squares off the board, which are written one by one.
 template <int S>
 void write_attack_map(const PieceTargets& pt) {
   using namespace square_sets;
-  int8_t* map = eng.gen.AttackMap[S > 0 ? 0 : 1];
-  if constexpr (std::endian::native == std::endian::little) {
-    const auto bytes = [](int code) { return uint64_t{0x0101010101010101} * (uint8_t)code; };
-    const uint64_t none = bytes(S > 0 ? NO_WHITE_ATTACKER : NO_BLACK_ATTACKER);
-    uint64_t codes[5];
-    for (int k = 0; k < 5; ++k) codes[k] = bytes(S * (King - k));
-    for (int rank = 0; rank < 8; ++rank) {
-      uint64_t row = none;
-      for (int k = 0; k < 5; ++k) {
-        const uint64_t mask = RANK_BYTES[(pt.by_kind[k] >> (8 * rank)) & 0xFF];
-        row = (row & ~mask) | (codes[k] & mask);
-      }
-      std::memcpy(map + 21 + 10 * rank, &row, sizeof row);
-    }
-  } else {
-    for (int k = 0; k < 5; ++k)
-      for (SquareSet set = pt.by_kind[k]; set; set &= set - 1) map[SQUARE_OF[lowest_bit(set)]] = (int8_t)(S * (King - k));
-  }
-  const uint8_t* pawns = eng.pos.PieceLists[S > 0 ? 4 : 9].square;
-  SquareSet pawn_squares = 0;
-  for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i) {
-    map[pawns[i] + 9 * S] = (int8_t)(S * Pawn);
-    map[pawns[i] + 11 * S] = (int8_t)(S * Pawn);
-    pawn_squares |= SquareSet{1} << BIT_OF[pawns[i]];
-  }
-  // The same map as sets: each kind keeps the squares no cheaper kind attacks.
+  const int me = S > 0 ? 0 : 1;
+  int8_t* map = eng.gen.AttackMap[me];
+  const SquareSet pawns = eng.pos.Sets.PawnSet[me];
   constexpr SquareSet FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
-  SquareSet covered = S > 0 ? (pawn_squares & ~FILE_A) << 7 | (pawn_squares & ~FILE_H) << 9
-                            : (pawn_squares & ~FILE_H) >> 7 | (pawn_squares & ~FILE_A) >> 9;
-  SquareSet* sets = eng.gen.AttackSets[S > 0 ? 0 : 1];
+  SquareSet covered = S > 0 ? (pawns & ~FILE_A) << 7 | (pawns & ~FILE_H) << 9
+                            : (pawns & ~FILE_H) >> 7 | (pawns & ~FILE_A) >> 9;
+  SquareSet* sets = eng.gen.AttackSets[me];
   sets[0] = covered;
   for (int kind = Knight; kind <= King; ++kind) {
     const SquareSet reach = pt.by_kind[King - kind];
     sets[kind - Pawn] = reach & ~covered;
     covered |= reach;
+  }
+  if constexpr (std::endian::native == std::endian::little) {
+    // Planes of the entry bytes: plane i holds the squares whose byte has bit i.
+    const SquareSet knights_rooks_king = sets[1] | sets[3] | sets[5];
+    SquareSet planes[4];
+    uint64_t base;
+    if (S > 0) {
+      planes[0] = knights_rooks_king;                    // 3, 5, 7
+      planes[1] = sets[0] | sets[1] | sets[4] | sets[5];  // 2, 3, 6, 7
+      planes[2] = sets[2] | sets[3] | sets[4] | sets[5];  // 4, 5, 6, 7
+      planes[3] = ~covered;                              // 8: no attacker
+      base = 0;
+    } else {
+      planes[0] = knights_rooks_king;                    // -3, -5, -7
+      planes[1] = sets[0] | sets[3] | sets[4];           // -2, -5, -6
+      planes[2] = sets[0] | sets[1] | sets[2];           // -2, -3, -4
+      planes[3] = 0;
+      base = uint64_t{0xF8} * 0x0101010101010101ull;     // -8 and the high bits of every code
+    }
+    constexpr uint64_t ONES = 0x0101010101010101ull;
+    for (int rank = 0; rank < 8; ++rank) {
+      uint64_t row = base;
+      for (int i = 0; i < (S > 0 ? 4 : 3); ++i) row |= RANK_BYTES[(planes[i] >> (8 * rank)) & 0xFF] & (ONES << i);
+      std::memcpy(map + 21 + 10 * rank, &row, sizeof row);
+    }
+  } else {
+    for (int kind = Pawn; kind <= King; ++kind)
+      for (SquareSet set = sets[kind - Pawn]; set; set &= set - 1) map[SQUARE_OF[lowest_bit(set)]] = (int8_t)(S * kind);
+  }
+  // Pawns whose attacks leave the board: on the a- or h-file, or on the last rank.
+  constexpr SquareSet LAST_RANK = S > 0 ? 0xFF00000000000000ull : 0xFFull;
+  for (SquareSet edge = pawns & (FILE_A | FILE_H | LAST_RANK); edge; edge &= edge - 1) {
+    const int sq = SQUARE_OF[lowest_bit(edge)];
+    map[sq + 9 * S] = (int8_t)(S * Pawn);
+    map[sq + 11 * S] = (int8_t)(S * Pawn);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "board/movegen.h"
+#include "board/movegen_internal.h"
 #include "board_fixture.h"
 #include "engine_state.h"
 #include "search/search_stack.h"
@@ -321,6 +322,87 @@ TEST(AttackMaps, SetsFollowTheMapInEveryPass) {
     ASSERT_EQ(set_position(c.text), 1);
     int nodes = 0;
     walk_checking_sets(2, nodes);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(nodes, 20);
+  }
+}
+
+// What one node's generation leaves: the moves, both maps, the checks.
+struct NodeOutput {
+  std::vector<int> moves;  // from * 256 + to, then the filter value when kept by one
+  int8_t maps[2][BOARD_SIZE];
+  CheckRecord checks;
+  int king_capture;
+  double rejects;
+
+  static NodeOutput generate(bool quiescence) {
+    NodeOutput out;
+    const double rejects_before = eng.gen.filter_rejects;
+    AttackPass();
+    eng.gen.QuiescenceMode = quiescence;
+    MovePass();
+    eng.gen.QuiescenceMode = 0;
+    const int ply = eng.pos.Ply;
+    for (int i = 0; i < eng.gen.MoveCount[ply]; ++i) {
+      out.moves.push_back(eng.gen.MoveFrom[ply][i] * 256 + eng.gen.MoveTo[ply][i]);
+      if (quiescence) out.moves.push_back(eng.gen.MoveValue[i]);
+    }
+    std::memcpy(out.maps, eng.gen.AttackMap, sizeof out.maps);
+    out.checks = eng.gen.CheckInfo;
+    out.king_capture = eng.gen.KingCapture;
+    out.rejects = eng.gen.filter_rejects - rejects_before;
+    FinishNode();
+    return out;
+  }
+  bool operator==(const NodeOutput& o) const {
+    return moves == o.moves && std::memcmp(maps, o.maps, sizeof maps) == 0 &&
+           checks.first_direction == o.checks.first_direction && checks.checker == o.checks.checker &&
+           checks.king == o.checks.king && checks.second_direction == o.checks.second_direction &&
+           king_capture == o.king_capture && rejects == o.rejects;
+  }
+};
+
+// The square-set passes write exactly what the square-by-square passes
+// write: the same moves in the same order, every byte of both attack maps
+// (off the board too), the same checks and king captures.
+void walk_comparing_passes(int depth, int& nodes) {
+  const bool quiescence = nodes % 3 == 2;
+  const NodeOutput by_sets = NodeOutput::generate(quiescence);
+  eng.gen.KingCapture = 0;
+  eng.gen.normal_lists = 0;  // as for a variant's lists: square by square
+  const NodeOutput by_squares = NodeOutput::generate(quiescence);
+  eng.gen.normal_lists = 1;
+  ASSERT_TRUE(by_sets == by_squares) << "node " << nodes;
+  ++nodes;
+  if (depth == 0 || by_sets.king_capture) return;
+  const int ply = eng.pos.Ply;
+  for (int i = 0; i < eng.gen.MoveCount[ply]; ++i) {
+    MakeMove(eng.gen.MoveFrom[ply][i], eng.gen.MoveTo[ply][i]);
+    eng.pos.SideToMove = (int8_t)-eng.pos.SideToMove;
+    walk_comparing_passes(depth - 1, nodes);
+    TakeBackMove();
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(AttackMaps, SquareSetPassesWriteWhatTheSquareBySquarePassesWrite) {
+  const char* texts[] = {
+      "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R w",
+      "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w",
+      "8/2P3k1/8/3p4/1P1N4/8/5K2/8/w",
+      "4k3/8/8/8/1b6/8/3P4/4K2R w",
+      "rnbqkbnr/pPpppppp/8/8/8/8/PpPPPPPP/RNBQKBNR w",  // pawns on the edges and next to promotion
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    fresh_engine();
+    ASSERT_EQ(set_position(text), 1);
+    eng.stack.full_width_limit = 0;  // the filter's capture test applies
+    eng.gen.all_promotions = 1;
+    ASSERT_TRUE(movegen_detail::sets_serve_generation());  // the lists are ready and normal
+    int nodes = 0;
+    walk_comparing_passes(2, nodes);
     if (HasFatalFailure()) return;
     EXPECT_GT(nodes, 20);
   }
