@@ -281,25 +281,35 @@ bool sets_match_map(int colour) {
   return std::memcmp(kept, eng.gen.AttackSets[colour], sizeof kept) == 0;
 }
 
-void walk_checking_sets(int depth, int& nodes) {
-  const int me = eng.pos.SideToMove > 0 ? 0 : 1;
-  AttackPass();
-  ASSERT_TRUE(sets_match_map(1 - me)) << "attack pass, node " << nodes;
-  eng.gen.QuiescenceMode = nodes % 3 == 2;  // every third node keeps only forcing moves
-  MovePass();
-  eng.gen.QuiescenceMode = 0;
-  ASSERT_TRUE(sets_match_map(me)) << "move pass, node " << nodes;
-  FinishNode();
-  ++nodes;
-  if (depth == 0 || eng.gen.KingCapture) return;
+// Visits every node of the tree `depth` plies below the current position.
+// visit(node number) generates the node, leaving its moves in the list of
+// its ply, and returns false when they are not to be followed (the
+// position was illegal). Stops at the first failure.
+template <class Visit>
+void walk_tree(int depth, int& nodes, Visit visit) {
+  const bool follow = visit(nodes++);
+  if (::testing::Test::HasFailure() || depth == 0 || !follow) return;
   const int ply = eng.pos.Ply;
-  for (int i = 0; i < eng.gen.MoveCount[ply]; ++i) {
+  for (int i = 0; i < eng.gen.MoveCount[ply] && !::testing::Test::HasFailure(); ++i) {
     MakeMove(eng.gen.MoveFrom[ply][i], eng.gen.MoveTo[ply][i]);
     eng.pos.SideToMove = (int8_t)-eng.pos.SideToMove;
-    walk_checking_sets(depth - 1, nodes);
+    walk_tree(depth - 1, nodes, visit);
     TakeBackMove();
-    if (::testing::Test::HasFatalFailure()) return;
   }
+}
+
+// Both passes of a node, every third node in QuiescenceMode, with the sets
+// of each map checked right after the pass that wrote it.
+bool generate_checking_sets(int node) {
+  const int me = eng.pos.SideToMove > 0 ? 0 : 1;
+  AttackPass();
+  EXPECT_TRUE(sets_match_map(1 - me)) << "attack pass, node " << node;
+  eng.gen.QuiescenceMode = node % 3 == 2;
+  MovePass();
+  eng.gen.QuiescenceMode = 0;
+  EXPECT_TRUE(sets_match_map(me)) << "move pass, node " << node;
+  FinishNode();
+  return !eng.gen.KingCapture;
 }
 
 TEST(AttackMaps, SetsFollowTheMapInEveryPass) {
@@ -321,8 +331,8 @@ TEST(AttackMaps, SetsFollowTheMapInEveryPass) {
     fresh_engine(c.variant);
     ASSERT_EQ(set_position(c.text), 1);
     int nodes = 0;
-    walk_checking_sets(2, nodes);
-    if (HasFatalFailure()) return;
+    walk_tree(2, nodes, generate_checking_sets);
+    if (HasFailure()) return;
     EXPECT_GT(nodes, 20);
   }
 }
@@ -365,24 +375,15 @@ struct NodeOutput {
 // The square-set passes write exactly what the square-by-square passes
 // write: the same moves in the same order, every byte of both attack maps
 // (off the board too), the same checks and king captures.
-void walk_comparing_passes(int depth, int& nodes) {
-  const bool quiescence = nodes % 3 == 2;
+bool generate_comparing_passes(int node) {
+  const bool quiescence = node % 3 == 2;
   const NodeOutput by_sets = NodeOutput::generate(quiescence);
   eng.gen.KingCapture = 0;
   eng.gen.normal_lists = 0;  // as for a variant's lists: square by square
   const NodeOutput by_squares = NodeOutput::generate(quiescence);
   eng.gen.normal_lists = 1;
-  ASSERT_TRUE(by_sets == by_squares) << "node " << nodes;
-  ++nodes;
-  if (depth == 0 || by_sets.king_capture) return;
-  const int ply = eng.pos.Ply;
-  for (int i = 0; i < eng.gen.MoveCount[ply]; ++i) {
-    MakeMove(eng.gen.MoveFrom[ply][i], eng.gen.MoveTo[ply][i]);
-    eng.pos.SideToMove = (int8_t)-eng.pos.SideToMove;
-    walk_comparing_passes(depth - 1, nodes);
-    TakeBackMove();
-    if (::testing::Test::HasFatalFailure()) return;
-  }
+  EXPECT_TRUE(by_sets == by_squares) << "node " << node;
+  return !by_sets.king_capture;
 }
 
 TEST(AttackMaps, SquareSetPassesWriteWhatTheSquareBySquarePassesWrite) {
@@ -402,8 +403,8 @@ TEST(AttackMaps, SquareSetPassesWriteWhatTheSquareBySquarePassesWrite) {
     eng.gen.all_promotions = 1;
     ASSERT_TRUE(movegen_detail::sets_serve_generation());  // the lists are ready and normal
     int nodes = 0;
-    walk_comparing_passes(2, nodes);
-    if (HasFatalFailure()) return;
+    walk_tree(2, nodes, generate_comparing_passes);
+    if (HasFailure()) return;
     EXPECT_GT(nodes, 20);
   }
 }
