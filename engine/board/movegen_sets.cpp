@@ -135,10 +135,9 @@ constexpr std::array<uint64_t, 256> RANK_BYTES = [] {
 
 // Writes side S's attack map from the targets, and the same map as sets
 // (AttackSets): each kind keeps the squares no cheaper kind attacks. The map
-// is written one rank of eight entries at a time from bit planes of the
-// entries' bytes (8 = none and the codes 2..7 for White; for Black the
-// codes' bytes are 0xF8 with the three low bits of -8..-2); pawns on an
-// edge also mark squares off the board, which are written one by one.
+// is written one rank of eight entries at a time from three bit planes of
+// the entries; pawns on an edge also mark squares off the board, which are
+// written one by one.
 template <int S>
 void write_attack_map(const PieceTargets& pt) {
   using namespace square_sets;
@@ -156,27 +155,18 @@ void write_attack_map(const PieceTargets& pt) {
     covered |= reach;
   }
   if constexpr (std::endian::native == std::endian::little) {
-    // Planes of the entry bytes: plane i holds the squares whose byte has bit i.
-    const SquareSet knights_rooks_king = sets[1] | sets[3] | sets[5];
-    SquareSet planes[4];
-    uint64_t base;
-    if (S > 0) {
-      planes[0] = knights_rooks_king;                    // 3, 5, 7
-      planes[1] = sets[0] | sets[1] | sets[4] | sets[5];  // 2, 3, 6, 7
-      planes[2] = sets[2] | sets[3] | sets[4] | sets[5];  // 4, 5, 6, 7
-      planes[3] = ~covered;                              // 8: no attacker
-      base = 0;
-    } else {
-      planes[0] = knights_rooks_king;                    // -3, -5, -7
-      planes[1] = sets[0] | sets[3] | sets[4];           // -2, -5, -6
-      planes[2] = sets[0] | sets[1] | sets[2];           // -2, -3, -4
-      planes[3] = 0;
-      base = uint64_t{0xF8} * 0x0101010101010101ull;     // -8 and the high bits of every code
-    }
+    // Every entry is 8 - x for White and -8 + x for Black, with x = 8 - |code|
+    // for an attacker (king 1 .. pawn 6) and 0 for none; plane i holds the
+    // squares whose x has bit i.
+    const SquareSet planes[3] = {sets[1] | sets[3] | sets[5],   // knight 5, rook 3, king 1
+                                 sets[0] | sets[3] | sets[4],   // pawn 6, rook 3, queen 2
+                                 sets[0] | sets[1] | sets[2]};  // pawn 6, knight 5, bishop 4
     constexpr uint64_t ONES = 0x0101010101010101ull;
     for (int rank = 0; rank < 8; ++rank) {
-      uint64_t row = base;
-      for (int i = 0; i < (S > 0 ? 4 : 3); ++i) row |= RANK_BYTES[(planes[i] >> (8 * rank)) & 0xFF] & (ONES << i);
+      uint64_t x = 0;
+      for (int i = 0; i < 3; ++i) x |= RANK_BYTES[(planes[i] >> (8 * rank)) & 0xFF] & (ONES << i);
+      // Bytewise without carries: every byte of x is at most 7.
+      const uint64_t row = S > 0 ? 8 * ONES - x : 0xF8 * ONES + x;
       std::memcpy(map + 21 + 10 * rank, &row, sizeof row);
     }
   } else {
