@@ -284,6 +284,67 @@ void add_leaper_moves(Gen& g, int from, const int8_t* steps, bool king) {
   g.count = count;
 }
 
+// The pawns' moves of the move pass, in the order generate_pawns writes
+// them, with the list and everything read held in locals (the list's byte
+// stores could otherwise stand for changes to any of it). The attack map and
+// a king capture are left to the caller, which writes the map from the sets
+// and tests the enemy king itself. Not for gridchess.
+template <int S>
+void add_pawn_moves(Gen& g) {
+  const PositionState& pos = eng.pos;
+  const int8_t* board = g.board;
+  const uint8_t* block = eng.gen.BlockSquares;
+  const int ep = pos.PlyState[pos.Ply].ep_square;
+  const bool double_steps = eng.variant.VariantId != VARIANT_SHATRANJ;
+  const bool in_check = g.in_check;
+  uint8_t* list_from = g.list_from;
+  uint8_t* list_to = g.list_to;
+  int count = g.count;
+  const auto add = [&](int from, int to) {
+    if (count >= MAX_MOVES_PER_PLY) return;  // beyond any chess position; never overrun
+    list_from[count] = (uint8_t)from;
+    list_to[count] = (uint8_t)to;
+    ++count;
+  };
+  int under = -1;  // under-promotions allowed: -1 not yet asked
+  const auto promotions = [&](int from, int base) {
+    if (under < 0) under = under_promotions_allowed();
+    add(from, base);  // queen
+    if (!double_steps) return;  // shatranj: every code promotes to the queen piece
+    if (under) {
+      add(from, base + 1);  // rook
+      add(from, base + 2);  // bishop
+    }
+    add(from, base + 3);  // knight
+  };
+  const uint8_t* squares = pos.PieceLists[S > 0 ? 4 : 9].square;
+  for (int i = 0; i < PIECE_LIST_CAPACITY && squares[i]; ++i) {
+    const int s = squares[i];
+    const bool promotes = S > 0 ? s >= 81 : s <= 38;
+    const int t = s + 10 * S;
+    if (board[t] == Empty) {
+      if (!in_check || block[t] || t == ep) {
+        if (promotes) promotions(s, 116);
+        else add(s, t);
+      }
+      const bool second_rank = S > 0 ? s <= 38 : s >= 81;
+      const int t2 = s + 20 * S;
+      if (double_steps && second_rank && board[t2] == Empty && (!in_check || block[t2] || t2 == ep)) add(s, t2);
+    }
+    for (const int d : {9 * S, 11 * S}) {
+      const int x = s + d;
+      const int c = board[x];
+      const bool enemy = S > 0 ? c <= -Pawn : c >= Pawn;
+      const bool en_passant = ep != 0 && x == ep;
+      if (!enemy && !en_passant) continue;
+      if (in_check && !block[x] && !en_passant) continue;
+      if (promotes) promotions(s, d == 9 * S ? 111 : 121);
+      else add(s, x);
+    }
+  }
+  g.count = count;
+}
+
 // The squares that answer a single check (BlockSquares) as a set.
 SquareSet block_set() {
   using namespace square_sets;
@@ -311,7 +372,7 @@ bool sets_move_pass(Gen& g) {
   const SquareSet closed = g.in_check ? own | ~block_set() : own;
   const int8_t(*dl)[DIRECTION_LIST_SIZE] = eng.gen.DirectionList;
   PieceTargets pt;
-  generate_pawns<S, MOVES>(g);
+  add_pawn_moves<S>(g);
   slider_targets<S, MOVES>(g, pt, occupied, closed);
   const uint8_t* knights = eng.pos.PieceLists[S > 0 ? 3 : 8].square;
   for (int i = 0; i < PIECE_LIST_CAPACITY && knights[i]; ++i) add_leaper_moves<S>(g, knights[i], dl[DIR_KNIGHT], false);
