@@ -313,6 +313,8 @@ int32_t leaf_value(int p) {
 
 bool material_draw(int p, bool capture) {
   const auto& pos = eng.pos;
+  // Every rule below needs one side with its king alone.
+  if (!bare(0, p) && !bare(1, p)) return false;
   // Bare king against a side that cannot mate.
   if (capture || p == 1) {
     if (bare(1, p) && cannot_mate_alone(White)) return true;
