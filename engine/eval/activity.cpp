@@ -339,22 +339,23 @@ template <int Row>
   const SideView v = view_for(side);
   const SideSets sets = sets_for(side, b, lines, knight_steps);
   EvalState& ev = eng.eval;
-  for (int i = 0; i < 2; ++i)
-    if (int sq = nth_square(side * Knight, i)) {
+  const ListPieces& l = b.lists[side > 0 ? 0 : 1];
+  for (int sq : l.knights)
+    if (sq) {
       coverage<Knight>(v, sq);
       knight(v, sets, sq);
     }
-  for (int i = 0; i < 2; ++i)
-    if (int sq = nth_square(side * Bishop, i)) {
+  for (int sq : l.bishops)
+    if (sq) {
       coverage<Bishop>(v, sq);
       slider<DIR_BISHOP>(v, sets, sq);
     }
-  for (int i = 0; i < 2; ++i)
-    if (int sq = nth_square(side * Rook, i)) {
+  for (int sq : l.rooks)
+    if (sq) {
       coverage<Rook>(v, sq);
       slider<DIR_ROOK>(v, sets, sq);
     }
-  if (int sq = nth_square(side * Queen, 0)) {
+  if (int sq = l.queen) {
     coverage<Queen>(v, sq);
     slider<DIR_QUEEN>(v, sets, sq);
     // A queen with many squares is discounted early in the game.
@@ -363,9 +364,26 @@ template <int Row>
 }
 
 // True when the rows first..last of the direction lists are normal chess's.
-bool normal_lists(int first, int last) {
-  return std::memcmp(eng.gen.DirectionList[first], DefaultDirectionList[first],
-                     (last - first + 1) * DIRECTION_LIST_SIZE) == 0;
+// Every evaluation asks, so the rows are compared sixteen bytes at a time
+// (the last block overlapping the one before) without a library call.
+template <int first, int last>
+bool normal_lists() {
+  constexpr int size = (last - first + 1) * DIRECTION_LIST_SIZE;
+  const int8_t* a = eng.gen.DirectionList[first];
+  const int8_t* b = DefaultDirectionList[first];
+#if defined(__SSE2__)
+  static_assert(size >= 16, "at least one whole block");
+  __m128i same = _mm_set1_epi8(-1);
+  for (int i = 0; i < size; i += 16) {
+    const int at = i + 16 <= size ? i : size - 16;
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+    same = _mm_and_si128(same, _mm_cmpeq_epi8(x, y));
+  }
+  return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+  return std::memcmp(a, b, size) == 0;
+#endif
 }
 
 }  // namespace
@@ -379,8 +397,8 @@ __attribute__((target_clones("popcnt", "default"))) int32_t piece_activity(const
   EvalState& ev = eng.eval;
   ev.threat_sum = ev.mobility_sum = ev.safe_squares = ev.cover_sum = 0;
   static_assert(DIR_ROOK == DIR_QUEEN + 1 && DIR_BISHOP == DIR_ROOK + 1, "the line rows follow each other");
-  const bool lines = normal_lists(DIR_QUEEN, DIR_BISHOP);
-  const bool knight_steps = normal_lists(DIR_KNIGHT, DIR_KNIGHT);
+  const bool lines = normal_lists<DIR_QUEEN, DIR_BISHOP>();
+  const bool knight_steps = normal_lists<DIR_KNIGHT, DIR_KNIGHT>();
   // One copy of the code for both sides.
   for (int side = White; side >= Black; side -= 2) side_activity(side, b, lines, knight_steps);
   const int w = weight(eng.settings.pieces_near_enemy_king);

@@ -2,8 +2,37 @@
 #include "board/movegen.h"
 #include "engine_state.h"
 #include "eval/eval_bits.h"
+#include "eval/eval_internal.h"
 
 namespace eval_detail {
+
+namespace {
+
+// The i-th square of a list of n pieces, 0 when i >= n. Both are loaded
+// without waiting for each other and selected without a branch.
+inline int slot(const PieceList& list, int n, int i) { return list.square[i] & -(int)(i < n); }
+
+}  // namespace
+
+ListPieces read_list_pieces(int side) {
+  const PieceList& queens = list_of(side * Queen);
+  const PieceList& rooks = list_of(side * Rook);
+  const PieceList& bishops = list_of(side * Bishop);
+  const PieceList& knights = list_of(side * Knight);
+  ListPieces l;
+  l.queens_n = count_of(side * Queen);
+  l.rooks_n = count_of(side * Rook);
+  l.bishops_n = count_of(side * Bishop);
+  l.knights_n = count_of(side * Knight);
+  l.pawns_n = count_of(side * Pawn);
+  l.queen = slot(queens, l.queens_n, 0);
+  for (int i = 0; i < 2; ++i) {
+    l.rooks[i] = slot(rooks, l.rooks_n, i);
+    l.bishops[i] = slot(bishops, l.bishops_n, i);
+    l.knights[i] = slot(knights, l.knights_n, i);
+  }
+  return l;
+}
 
 #if defined(__SSE2__)
 
@@ -52,6 +81,8 @@ BoardSets read_board_sets() {
     b.queen_least[c] = maps[c].queen_least;
   }
   b.occupied = b.pieces[0] | b.pieces[1];
+  b.lists[0] = read_list_pieces(White);
+  b.lists[1] = read_list_pieces(Black);
   return b;
 }
 
@@ -84,6 +115,8 @@ BoardSets read_board_sets() {
     }
   }
   b.occupied = b.pieces[0] | b.pieces[1];
+  b.lists[0] = read_list_pieces(White);
+  b.lists[1] = read_list_pieces(Black);
   return b;
 }
 

@@ -11,6 +11,15 @@ namespace eval_detail {
 
 using namespace square_sets;
 
+// The pieces of one colour's lists that the evaluation reads: the first
+// queen, the first two rooks, bishops and knights (0 where the list is
+// shorter), and the number of pieces of each list.
+struct ListPieces {
+  int queen = 0;
+  int rooks[2] = {}, bishops[2] = {}, knights[2] = {};
+  int queens_n = 0, rooks_n = 0, bishops_n = 0, knights_n = 0, pawns_n = 0;
+};
+
 // The sets one evaluation reads. Index 0 is White, 1 Black.
 struct BoardSets {
   SquareSet occupied = 0;
@@ -20,7 +29,11 @@ struct BoardSets {
   SquareSet pawn_least[2] = {};    // its least attacker is a pawn
   SquareSet rook_least[2] = {};    // its least attacker is a rook, queen or king
   SquareSet queen_least[2] = {};   // its least attacker is a queen or king
+  ListPieces lists[2];             // the first pieces and counts of the lists
 };
+
+// The first pieces and counts of one colour's lists (side +1 White, -1 Black).
+ListPieces read_list_pieces(int side);
 
 // Builds the sets from the board and both attack maps.
 BoardSets read_board_sets();

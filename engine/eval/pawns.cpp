@@ -142,8 +142,8 @@ template <int side>
   v.enemy_king_file = ek;
   v.enemy_king_rank = rank_on_board(enemy_king);
   for (int i = 0; i < 2; ++i) {
-    v.enemy_rooks[i] = nth_square(-side * Rook, i);
-    v.own_rooks[i] = nth_square(side * Rook, i);
+    v.enemy_rooks[i] = sets.lists[them].rooks[i];
+    v.own_rooks[i] = sets.lists[us].rooks[i];
     // A missing rook gets file -1, which no pawn stands on.
     v.enemy_rook_files[i] = v.enemy_rooks[i] ? file_on_board(v.enemy_rooks[i]) : -1;
     v.own_rook_files[i] = v.own_rooks[i] ? file_on_board(v.own_rooks[i]) : -1;
@@ -358,8 +358,8 @@ template <int side>
 // True when the lists hold exactly the pawns of the board and none stands on
 // the first or last rank.
 inline bool applies(const BoardSets& b) {
-  return !((b.pawns[0] | b.pawns[1]) & (RANK_1 | RANK_8)) && count_of_set(b.pawns[0]) == count_of(Pawn) &&
-         count_of_set(b.pawns[1]) == count_of(-Pawn);
+  return !((b.pawns[0] | b.pawns[1]) & (RANK_1 | RANK_8)) && count_of_set(b.pawns[0]) == b.lists[0].pawns_n &&
+         count_of_set(b.pawns[1]) == b.lists[1].pawns_n;
 }
 
 }  // namespace pawn_sets
