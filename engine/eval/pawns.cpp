@@ -57,6 +57,30 @@ constexpr PhaseSquareTable PAWN_SQUARE_TERM = [] {
       for (int sq = 0; sq < BOARD_SIZE; ++sq) t[phase][us][sq] = (int16_t)(phase * PAWN_SQUARES[us][sq] / 6);
   return t;
 }();
+// PAWN_SQUARE_TERM + SQUARE_TERM_OFFSET (0..55) in bit planes: bit k of a
+// square's value is the square's bit in plane k, so that the terms of all
+// pawns of a side add up from six counts.
+constexpr int SQUARE_TERM_OFFSET = 10, SQUARE_TERM_PLANES = 6;
+using SquareTermPlanes = std::array<std::array<std::array<SquareSet, SQUARE_TERM_PLANES>, 2>, PHASES>;
+constexpr SquareTermPlanes PAWN_SQUARE_PLANES = [] {
+  SquareTermPlanes t{};
+  for (int phase = 0; phase < PHASES; ++phase)
+    for (int us = 0; us < 2; ++us)
+      for (int b = 0; b < 64; ++b) {
+        const int value = PAWN_SQUARE_TERM[phase][us][SQUARE_OF[b]] + SQUARE_TERM_OFFSET;
+        for (int k = 0; k < SQUARE_TERM_PLANES; ++k)
+          if (value >> k & 1) t[phase][us][k] |= SquareSet{1} << b;
+      }
+  return t;
+}();
+static_assert([] {
+  for (const auto& phase : PAWN_SQUARE_TERM)
+    for (const auto& side : phase)
+      for (int16_t term : side)
+        if (term + SQUARE_TERM_OFFSET < 0 || term + SQUARE_TERM_OFFSET >= 1 << SQUARE_TERM_PLANES) return false;
+  return true;
+}(), "every square term fits the planes");
+
 constexpr std::array<std::array<int8_t, 10>, PHASES> STORM_TERM = [] {
   std::array<std::array<int8_t, 10>, PHASES> t{};
   for (int phase = 0; phase < PHASES; ++phase)
@@ -78,8 +102,8 @@ constexpr std::array<int8_t, PIECE_LIST_CAPACITY + 1> DOUBLED_PENALTY = [] {
   return t;
 }();
 
-// The board seen from one side: forward step, maps, pieces, kings, file
-// counts, and what every pawn of the side reads alike (phase, king files and
+// The board seen from one side: forward step, maps, pieces, kings, the
+// files with pawns, and what every pawn of the side reads alike (phase, king files and
 // ranks, the first two rooks of each colour).
 struct PawnView {
   int side;              // +1 White, -1 Black
@@ -87,10 +111,11 @@ struct PawnView {
   const int8_t* own;     // own attack map
   const int8_t* enemy;   // enemy attack map
   int own_none, enemy_none;
-  const int8_t* own_files;    // own pawns per file
-  const int8_t* enemy_files;  // enemy pawns per file
+  unsigned own_files;         // bit f: an own pawn on file f (1..8)
+  unsigned enemy_files;       // bit f: an enemy pawn on file f
   const int8_t* rank_from_home;  // the side's row of RANK_FROM_HOME
   const int16_t* square_term;    // the phase's and side's row of PAWN_SQUARE_TERM
+  const SquareSet* square_planes;  // the same row in bit planes (PAWN_SQUARE_PLANES)
   const int8_t* storm_term;      // the phase's row of STORM_TERM
   int P, M;                      // phase and 10 - phase
   unsigned storm_files;          // bit f: pawn storm on file f (a-c or f-h against the other wing's king)
@@ -110,7 +135,7 @@ struct PawnView {
 };
 
 template <int side>
-[[gnu::always_inline]] inline PawnView view_for(const BoardSets& sets) {
+[[gnu::always_inline]] inline PawnView view_for(const BoardSets& sets, unsigned white_files, unsigned black_files) {
   EvalState& ev = eng.eval;
   constexpr int us = side > 0 ? 0 : 1, them = 1 - us;
   PawnView v{};
@@ -120,8 +145,8 @@ template <int side>
   v.enemy = eng.gen.AttackMap[them];
   v.own_none = side > 0 ? NO_WHITE_ATTACKER : NO_BLACK_ATTACKER;
   v.enemy_none = side > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER;
-  v.own_files = side > 0 ? ev.pawns_on_file_white : ev.pawns_on_file_black;
-  v.enemy_files = side > 0 ? ev.pawns_on_file_black : ev.pawns_on_file_white;
+  v.own_files = side > 0 ? white_files : black_files;
+  v.enemy_files = side > 0 ? black_files : white_files;
   v.rank_from_home = RANK_FROM_HOME[us].data();
   v.enemy_pawn_attack_set = sets.pawn_least[them];
   v.P = ev.phase;
@@ -129,6 +154,7 @@ template <int side>
   // only keeps the table rows in bounds.
   const int row = v.P < 0 ? 0 : (v.P >= PHASES ? PHASES - 1 : v.P);
   v.square_term = PAWN_SQUARE_TERM[row][us].data();
+  v.square_planes = PAWN_SQUARE_PLANES[row][us].data();
   v.storm_term = STORM_TERM[row].data();
   v.M = 10 - ev.phase;
   const int own_king = eng.pos.KingSquare[us], enemy_king = eng.pos.KingSquare[them];
@@ -248,7 +274,7 @@ template <int side>
   const bool supported = v.own_pawn_covers(s) || v.own_pawn_covers(front) || v.own_pawn_covers(back);
   const bool severe = v.enemy_pawn_attacks(front) || (v.enemy_pawn_attacks(front2) && !v.own_pawn_covers(front2));
   if (!supported) val -= severe ? 25 : 10;
-  if (v.enemy_files[F] > 0) return val;
+  if (v.enemy_files >> F & 1) return val;
   return val + open_file_value(v, s, supported, severe);
 }
 
@@ -261,8 +287,8 @@ template <int side>
     const int sq = v.own_rooks[i];
     if (!sq) continue;
     const int f = v.own_rook_files[i];
-    if (v.own_files[f] > 0) continue;
-    if (v.enemy_files[f] > 0) {
+    if (v.own_files >> f & 1) continue;
+    if (v.enemy_files >> f & 1) {
       total += 10;
       continue;
     }
@@ -305,7 +331,8 @@ template <int side>
   const SquareSet covered = b.pawn_least[us], enemy_pawn_attack = b.pawn_least[them];
   const SquareSet defended = b.attacked[us], attacked = b.attacked[them];
   int val = 0;
-  for (SquareSet x = pawns; x; x &= x - 1) val += v.square_term[SQUARE_OF[lowest_bit(x)]];
+  for (int k = 0; k < SQUARE_TERM_PLANES; ++k) val += count_of_set(pawns & v.square_planes[k]) << k;
+  val -= SQUARE_TERM_OFFSET * count_of_set(pawns);
   if (v.storm_files)
     for (SquareSet x = pawns; x; x &= x - 1) {
       const int s = SQUARE_OF[lowest_bit(x)];
@@ -342,15 +369,27 @@ template <int side>
   return val;
 }
 
-// file_terms() of one side's pawns when no file holds two of them: 20 for
-// every pawn without an own pawn on a neighbouring file. -1 when some file
-// holds more than one pawn.
-[[gnu::always_inline]] inline int single_file_terms(SquareSet pawns) {
+// Bit f set for every file f (1..8) that holds a pawn of the set.
+[[gnu::always_inline]] inline unsigned files_of(SquareSet pawns) {
+  pawns |= pawns >> 32;
+  pawns |= pawns >> 16;
+  pawns |= pawns >> 8;
+  return (unsigned)(pawns & 0xFF) << 1;
+}
+
+// file_terms() of one side's pawns: when no file holds two of them, 20 for
+// every pawn without an own pawn on a neighbouring file; otherwise from the
+// pawns counted file by file.
+[[gnu::always_inline]] inline int set_file_terms(SquareSet pawns) {
   SquareSet above = pawns << 8;
   above |= above << 8;
   above |= above << 16;
   above |= above << 32;
-  if (pawns & above) return -1;
+  if (pawns & above) {
+    int8_t files[10] = {};
+    for (int f = 1; f <= 8; ++f) files[f] = (int8_t)count_of_set(pawns & FILE_A << (f - 1));
+    return file_terms(files);
+  }
   const SquareSet files = file_fill(pawns);
   return 20 * count_of_set(pawns & ~(west(files) | east(files)));
 }
@@ -371,16 +410,52 @@ void for_each_pawn(int code, F&& fn) {
   for (int i = 0; i < PIECE_LIST_CAPACITY && list.square[i] != 0; ++i) fn(list.square[i]);
 }
 
-// Every pawn of both lists scored square by square (White's view): the
-// path for placements the square sets do not cover. Kept out of line, so
-// that pawn_structure() stays small.
-[[gnu::noinline]] int list_values(const PawnView& white, const PawnView& black) {
+// Bit f set for every file f that holds a pawn of the counts.
+unsigned files_of(const int8_t* counts) {
+  unsigned files = 0;
+  for (int f = 1; f <= 8; ++f) files |= (unsigned)(counts[f] > 0) << f;
+  return files;
+}
+
+// The pawn terms and rooks on files of both sides (White's view) from the
+// sets, while the sets hold the lists' pawns.
+[[gnu::always_inline]] inline int set_values(const BoardSets& sets) {
   EvalState& ev = eng.eval;
+  const unsigned white_files = pawn_sets::files_of(sets.pawns[0]), black_files = pawn_sets::files_of(sets.pawns[1]);
+  const PawnView white = view_for<White>(sets, white_files, black_files);
+  const PawnView black = view_for<Black>(sets, white_files, black_files);
+  int d = 0;
+  ev.passed_bonus = FIRST_PASSED_BONUS;
+  d += pawn_sets::side_value<White>(white, sets);
+  ev.passed_bonus = FIRST_PASSED_BONUS;
+  d -= pawn_sets::side_value<Black>(black, sets);
+  d -= rook_files(black);
+  d += rook_files(white);
+  d -= pawn_sets::set_file_terms(sets.pawns[0]);
+  d += pawn_sets::set_file_terms(sets.pawns[1]);
+  return d;
+}
+
+// The same, every pawn of both lists scored square by square: the path for
+// placements the square sets do not cover. Kept out of line, so that
+// pawn_structure() stays small.
+[[gnu::noinline]] int list_values(const BoardSets& sets) {
+  EvalState& ev = eng.eval;
+  for (int f = 0; f < 10; ++f) ev.pawns_on_file_white[f] = ev.pawns_on_file_black[f] = 0;
+  for_each_pawn(Pawn, [&](int sq) { ++ev.pawns_on_file_white[file_on_board(sq)]; });
+  for_each_pawn(-Pawn, [&](int sq) { ++ev.pawns_on_file_black[file_on_board(sq)]; });
+  const unsigned white_files = files_of(ev.pawns_on_file_white), black_files = files_of(ev.pawns_on_file_black);
+  const PawnView white = view_for<White>(sets, white_files, black_files);
+  const PawnView black = view_for<Black>(sets, white_files, black_files);
   int d = 0;
   ev.passed_bonus = FIRST_PASSED_BONUS;
   for_each_pawn(Pawn, [&](int sq) { d += pawn_value(white, sq); });
   ev.passed_bonus = FIRST_PASSED_BONUS;
   for_each_pawn(-Pawn, [&](int sq) { d -= pawn_value(black, sq); });
+  d -= rook_files(black);
+  d += rook_files(white);
+  d -= file_terms(ev.pawns_on_file_white);
+  d += file_terms(ev.pawns_on_file_black);
   return d;
 }
 
@@ -390,27 +465,7 @@ namespace eval_detail {
 
 __attribute__((target_clones("popcnt", "default"))) int32_t pawn_structure(const BoardSets& sets) {
   EvalState& ev = eng.eval;
-  for (int f = 0; f < 10; ++f) ev.pawns_on_file_white[f] = ev.pawns_on_file_black[f] = 0;
-  for_each_pawn(Pawn, [&](int sq) { ++ev.pawns_on_file_white[file_on_board(sq)]; });
-  for_each_pawn(-Pawn, [&](int sq) { ++ev.pawns_on_file_black[file_on_board(sq)]; });
-
-  const PawnView white = view_for<White>(sets), black = view_for<Black>(sets);
-  int d = 0;
-  const bool board_pawns = pawn_sets::applies(sets);
-  if (board_pawns) {
-    ev.passed_bonus = FIRST_PASSED_BONUS;
-    d += pawn_sets::side_value<White>(white, sets);
-    ev.passed_bonus = FIRST_PASSED_BONUS;
-    d -= pawn_sets::side_value<Black>(black, sets);
-  } else {
-    d += list_values(white, black);
-  }
-  d -= rook_files(black);
-  d += rook_files(white);
-  const int white_files = pawn_sets::single_file_terms(sets.pawns[0]);
-  const int black_files = pawn_sets::single_file_terms(sets.pawns[1]);
-  d -= board_pawns && white_files >= 0 ? white_files : file_terms(ev.pawns_on_file_white);
-  d += board_pawns && black_files >= 0 ? black_files : file_terms(ev.pawns_on_file_black);
+  const int d = pawn_sets::applies(sets) ? set_values(sets) : list_values(sets);
 
   const int32_t score = d * weight(eng.settings.pawn_structure_weight) / 8;
   const int32_t a = abs_i(score);
