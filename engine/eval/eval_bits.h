@@ -35,8 +35,12 @@ struct BoardSets {
 // The first pieces and counts of one colour's lists (side +1 White, -1 Black).
 ListPieces read_list_pieces(int side);
 
-// Builds the sets from the board and both attack maps.
+// Builds the sets from the board and both attack maps, 32 squares at a time
+// where the processor has 32-byte vectors (AVX2).
 BoardSets read_board_sets();
+// The same without 32-byte vectors, as on processors that lack them; kept
+// callable so that the two can be compared.
+BoardSets read_board_sets_narrow();
 
 // piece_activity(), pawn_structure() and king_safety() on sets already
 // read, so that one evaluation reads them once.
