@@ -12,14 +12,6 @@
 
 namespace eval_detail {
 
-namespace {
-
-// The i-th square of a list of n pieces, 0 when i >= n. Both are loaded
-// without waiting for each other and selected without a branch.
-inline int slot(const PieceList& list, int n, int i) { return list.square[i] & -(int)(i < n); }
-
-}  // namespace
-
 ListPieces read_list_pieces(int side) {
   const PieceList& queens = list_of(side * Queen);
   const PieceList& rooks = list_of(side * Rook);
@@ -31,11 +23,12 @@ ListPieces read_list_pieces(int side) {
   l.bishops_n = count_of(side * Bishop);
   l.knights_n = count_of(side * Knight);
   l.pawns_n = count_of(side * Pawn);
-  l.queen = slot(queens, l.queens_n, 0);
+  // A list keeps 0 in every slot after its last piece.
+  l.queen = queens.square[0];
   for (int i = 0; i < 2; ++i) {
-    l.rooks[i] = slot(rooks, l.rooks_n, i);
-    l.bishops[i] = slot(bishops, l.bishops_n, i);
-    l.knights[i] = slot(knights, l.knights_n, i);
+    l.rooks[i] = rooks.square[i];
+    l.bishops[i] = bishops.square[i];
+    l.knights[i] = knights.square[i];
   }
   return l;
 }
