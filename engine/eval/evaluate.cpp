@@ -22,12 +22,7 @@ struct Counts {
   int bq, br, bb, bn, bp;
 };
 
-Counts read_counts() {
-  return {count_of(Queen),  count_of(Rook),  count_of(Bishop),  count_of(Knight),  count_of(Pawn),
-          count_of(-Queen), count_of(-Rook), count_of(-Bishop), count_of(-Knight), count_of(-Pawn)};
-}
-
-// The same counts from the lists' pieces an evaluation has read.
+// The counts of the lists' pieces an evaluation has read.
 Counts counts_of(const ListPieces& w, const ListPieces& b) {
   return {w.queens_n, w.rooks_n, w.bishops_n, w.knights_n, w.pawns_n,
           b.queens_n, b.rooks_n, b.bishops_n, b.knights_n, b.pawns_n};
@@ -45,9 +40,12 @@ bool bishops_on_one_colour(int code) {
   return true;
 }
 
-// The material of one side cannot force a win (kings apart).
-bool cannot_win(int q, int r, int b, int n, int p, int bishop_code) {
-  if (q || r || p) return false;
+// The material of one side (+1 White, -1 Black) cannot force a win (kings
+// apart). Queens, rooks and pawns are looked at first: they settle nearly
+// every call.
+bool cannot_win(int side) {
+  if (count_of(side * Queen) | count_of(side * Rook) | count_of(side * Pawn)) return false;
+  const int b = count_of(side * Bishop), n = count_of(side * Knight), bishop_code = side * Bishop;
   if (b == 0 && n <= 1) return true;
   if (b == 0 && n == 2 && eng.pos.Ply > 3) return true;
   if (n == 0 && b <= 1) return true;
@@ -97,8 +95,17 @@ int connected_rooks(const ListPieces& l) {
   return side * 10;
 }
 
-// c(x) = |(9 - 2x) / 2|: 3, 2, 1, 0, 0, 1, 2, 3 for x = 1..8.
-int centre_distance(int x) { return abs_i((9 - 2 * x) / 2); }
+// c(x) = |(9 - 2x) / 2|: 3, 2, 1, 0, 0, 1, 2, 3 for x = 1..8, for the file
+// ([0]) and the rank ([1]) of every square.
+constexpr std::array<std::array<int8_t, BOARD_SIZE>, 2> CENTRE_DISTANCE = [] {
+  std::array<std::array<int8_t, BOARD_SIZE>, 2> t{};
+  for (int sq = 0; sq < BOARD_SIZE; ++sq) {
+    const int f = (9 - 2 * file_on_board(sq)) / 2, r = (9 - 2 * rank_on_board(sq)) / 2;
+    t[0][sq] = (int8_t)(f < 0 ? -f : f);
+    t[1][sq] = (int8_t)(r < 0 ? -r : r);
+  }
+  return t;
+}();
 
 // Endgame rules of normal chess (complete material apart from kings).
 int endgame_rules(const Counts& c) {
@@ -138,12 +145,12 @@ int king_terms(int32_t W, int32_t B, const Counts& c) {
   if (set.king_in_centre != 0) {
     int g = weight(set.king_in_centre) * (7 - (phase > 4 ? phase : 4));
     if (wk) {
-      u -= centre_distance(file_of(wk)) * g / 100;
-      u -= centre_distance(rank_of(wk)) * g / 100;
+      u -= CENTRE_DISTANCE[0][wk] * g / 100;
+      u -= CENTRE_DISTANCE[1][wk] * g / 100;
     }
     if (bk) {
-      u += centre_distance(file_of(bk)) * g / 100;
-      u += centre_distance(rank_of(bk)) * g / 100;
+      u += CENTRE_DISTANCE[0][bk] * g / 100;
+      u += CENTRE_DISTANCE[1][bk] * g / 100;
     }
   }
   if (set.king_in_corner != 0 && wk && bk) {
@@ -278,9 +285,8 @@ void set_drawish_flags() {
   EvalState& ev = eng.eval;
   ev.white_cannot_win = ev.black_cannot_win = 0;
   if (eng.variant.VariantActive != 0) return;
-  const Counts c = read_counts();
-  ev.white_cannot_win = cannot_win(c.wq, c.wr, c.wb, c.wn, c.wp, Bishop);
-  ev.black_cannot_win = cannot_win(c.bq, c.br, c.bb, c.bn, c.bp, -Bishop);
+  ev.white_cannot_win = cannot_win(White);
+  ev.black_cannot_win = cannot_win(Black);
 }
 
 int32_t evaluate_full() {
