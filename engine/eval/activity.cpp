@@ -249,19 +249,13 @@ constexpr std::array<std::array<int8_t, 64>, 64> LINE_TOWARDS = [] {
   return t;
 }();
 
-// One line through a slider on bit `from` (ray `Up` towards higher bits and
-// ray Up + 4 towards lower bits): adds the squares up to and including the
-// first piece each way to `reach` and the whole line to `lines`. Subtracting
-// the nearest piece below (bit 0 when none) from the pieces above borrows
-// through exactly the squares between the nearest piece below and the
-// nearest piece above, both included.
+// One line through a slider on bit `from`: adds the squares up to and
+// including the first piece each way to `reach` and the whole line to
+// `lines`.
 template <int Up>
 inline void read_line(int from, SquareSet occupied, SquareSet& reach, SquareSet& lines) {
-  const SquareSet up = RAY[Up][from], down = RAY[Up + 4][from];
-  const SquareSet above = up & occupied;
-  const SquareSet nearest_below = SquareSet{1} << highest_bit((down & occupied) | 1);
-  reach |= (up | down) & (above ^ (above - nearest_below));
-  lines |= up | down;
+  reach |= line_reach<Up>(from, occupied);
+  lines |= RAY[Up][from] | RAY[Up + 4][from];
 }
 
 // The lines of normal chess's rook (Row DIR_ROOK), bishop or queen from bit

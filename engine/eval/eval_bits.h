@@ -32,6 +32,19 @@ struct BoardSets {
   ListPieces lists[2];             // the first pieces and counts of the lists
 };
 
+// The squares of the line through bit `from` along ray Up (towards higher
+// bits) and ray Up + 4 (towards lower bits), each way up to and including
+// the first square of `occupied`. Subtracting the nearest piece below (bit 0
+// when none) from the pieces above borrows through exactly the squares
+// between the nearest piece below and the nearest piece above, both included.
+template <int Up>
+inline SquareSet line_reach(int from, SquareSet occupied) {
+  const SquareSet up = RAY[Up][from], down = RAY[Up + 4][from];
+  const SquareSet above = up & occupied;
+  const SquareSet nearest_below = SquareSet{1} << highest_bit((down & occupied) | 1);
+  return (up | down) & (above ^ (above - nearest_below));
+}
+
 // The first pieces and counts of one colour's lists (side +1 White, -1 Black).
 ListPieces read_list_pieces(int side);
 

@@ -280,8 +280,7 @@ template <int side>
 
 // Rooks on files without own pawns: half-open 10, open 20 + 4 per empty
 // square above and below the rook. In the side's own view.
-[[gnu::always_inline]] inline int rook_files(const PawnView& v) {
-  const int8_t* board = eng.pos.Board;
+[[gnu::always_inline]] inline int rook_files(const PawnView& v, SquareSet occupied) {
   int total = 0;
   for (int i = 0; i < 2; ++i) {
     const int sq = v.own_rooks[i];
@@ -292,9 +291,9 @@ template <int side>
       total += 10;
       continue;
     }
-    int n = 0;
-    for (int t = sq + 10; board[t] == Empty; t += 10) ++n;
-    for (int t = sq - 10; board[t] == Empty; t -= 10) ++n;
+    // The empty squares of the file up to the first piece each way (ray 2
+    // runs up the board).
+    const int n = count_of_set(line_reach<2>(BIT_OF[sq], occupied) & ~occupied);
     total += 20 + 4 * n;
   }
   return total;
@@ -429,8 +428,8 @@ unsigned files_of(const int8_t* counts) {
   d += pawn_sets::side_value<White>(white, sets);
   ev.passed_bonus = FIRST_PASSED_BONUS;
   d -= pawn_sets::side_value<Black>(black, sets);
-  d -= rook_files(black);
-  d += rook_files(white);
+  d -= rook_files(black, sets.occupied);
+  d += rook_files(white, sets.occupied);
   d -= pawn_sets::set_file_terms(sets.pawns[0]);
   d += pawn_sets::set_file_terms(sets.pawns[1]);
   return d;
@@ -452,8 +451,8 @@ unsigned files_of(const int8_t* counts) {
   for_each_pawn(Pawn, [&](int sq) { d += pawn_value(white, sq); });
   ev.passed_bonus = FIRST_PASSED_BONUS;
   for_each_pawn(-Pawn, [&](int sq) { d -= pawn_value(black, sq); });
-  d -= rook_files(black);
-  d += rook_files(white);
+  d -= rook_files(black, sets.occupied);
+  d += rook_files(white, sets.occupied);
   d -= file_terms(ev.pawns_on_file_white);
   d += file_terms(ev.pawns_on_file_black);
   return d;
