@@ -12,12 +12,14 @@
 
 namespace eval_detail {
 
-ListPieces read_list_pieces(int side) {
+namespace {
+
+// The first pieces and counts of one colour's lists (side +1 White, -1 Black).
+inline void read_list_pieces(ListPieces& l, int side) {
   const PieceList& queens = list_of(side * Queen);
   const PieceList& rooks = list_of(side * Rook);
   const PieceList& bishops = list_of(side * Bishop);
   const PieceList& knights = list_of(side * Knight);
-  ListPieces l;
   l.queens_n = count_of(side * Queen);
   l.rooks_n = count_of(side * Rook);
   l.bishops_n = count_of(side * Bishop);
@@ -30,8 +32,9 @@ ListPieces read_list_pieces(int side) {
     l.bishops[i] = bishops.square[i];
     l.knights[i] = knights.square[i];
   }
-  return l;
 }
+
+}  // namespace
 
 #if defined(__SSE2__)
 
@@ -76,43 +79,50 @@ void read_two_ranks(BoardSets& b, MapSets (&maps)[2]) {
   return _mm256_setr_epi64x(rank[0], rank[1], rank[2], rank[3]);
 }
 
-// The set of the lanes of four_ranks(.., k) that are all ones.
-[[gnu::target("avx2")]] inline SquareSet lane_bits32(__m256i lanes, int k) {
-  return (SquareSet)(uint32_t)_mm256_movemask_epi8(lanes) << (32 * k);
+// The set of the lanes that are all ones of ranks 1-4 (low) and 5-8 (high).
+[[gnu::target("avx2")]] inline SquareSet lane_bits(__m256i low, __m256i high) {
+  return (SquareSet)(uint32_t)_mm256_movemask_epi8(low) | (SquareSet)(uint32_t)_mm256_movemask_epi8(high) << 32;
 }
 
-[[gnu::target("avx2")]] inline void add_map(SquareSet (&sets)[4], __m256i codes, int k) {
-  const __m256i some = _mm256_cmpgt_epi8(_mm256_set1_epi8(NO_WHITE_ATTACKER), codes);
-  sets[0] |= lane_bits32(some, k);
-  sets[1] |= lane_bits32(_mm256_cmpeq_epi8(codes, _mm256_set1_epi8(Pawn)), k);
-  sets[2] |= lane_bits32(_mm256_and_si256(some, _mm256_cmpgt_epi8(codes, _mm256_set1_epi8(Rook - 1))), k);
-  sets[3] |= lane_bits32(_mm256_and_si256(some, _mm256_cmpgt_epi8(codes, _mm256_set1_epi8(Queen - 1))), k);
-}
-
-[[gnu::target("avx2"), gnu::noinline]] void read_sets_avx2(BoardSets& b) {
-  SquareSet maps[2][4] = {};
+// The four sets of one attack map whose codes are made positive (2..7 an
+// attacker, 8 none): attacked, pawn, rook and queen least.
+[[gnu::target("avx2")]] inline void read_map(const __m256i (&codes)[2], SquareSet& attacked, SquareSet& pawn_least,
+                                             SquareSet& rook_least, SquareSet& queen_least) {
+  __m256i some[2], pawn[2], rook[2], queen[2];
   for (int k = 0; k < 2; ++k) {
-    const __m256i cells = four_ranks(eng.pos.Board, k);
-    b.pieces[0] |= lane_bits32(_mm256_cmpgt_epi8(cells, _mm256_set1_epi8(1)), k);
-    b.pieces[1] |= lane_bits32(_mm256_cmpgt_epi8(_mm256_set1_epi8(-1), cells), k);
-    b.pawns[0] |= lane_bits32(_mm256_cmpeq_epi8(cells, _mm256_set1_epi8(Pawn)), k);
-    b.pawns[1] |= lane_bits32(_mm256_cmpeq_epi8(cells, _mm256_set1_epi8(-Pawn)), k);
-    add_map(maps[0], four_ranks(eng.gen.AttackMap[0], k), k);
-    add_map(maps[1], _mm256_sub_epi8(_mm256_setzero_si256(), four_ranks(eng.gen.AttackMap[1], k)), k);  // negated
+    some[k] = _mm256_cmpgt_epi8(_mm256_set1_epi8(NO_WHITE_ATTACKER), codes[k]);
+    pawn[k] = _mm256_cmpeq_epi8(codes[k], _mm256_set1_epi8(Pawn));
+    rook[k] = _mm256_and_si256(some[k], _mm256_cmpgt_epi8(codes[k], _mm256_set1_epi8(Rook - 1)));
+    queen[k] = _mm256_and_si256(some[k], _mm256_cmpgt_epi8(codes[k], _mm256_set1_epi8(Queen - 1)));
   }
-  for (int c = 0; c < 2; ++c) {
-    b.attacked[c] = maps[c][0];
-    b.pawn_least[c] = maps[c][1];
-    b.rook_least[c] = maps[c][2];
-    b.queen_least[c] = maps[c][3];
-  }
+  attacked = lane_bits(some[0], some[1]);
+  pawn_least = lane_bits(pawn[0], pawn[1]);
+  rook_least = lane_bits(rook[0], rook[1]);
+  queen_least = lane_bits(queen[0], queen[1]);
+}
+
+// Every set of the board and both maps (all but `occupied` and the lists).
+[[gnu::target("avx2"), gnu::noinline]] void read_sets_avx2(BoardSets& b) {
+  const __m256i cells[2] = {four_ranks(eng.pos.Board, 0), four_ranks(eng.pos.Board, 1)};
+  b.pieces[0] = lane_bits(_mm256_cmpgt_epi8(cells[0], _mm256_set1_epi8(1)), _mm256_cmpgt_epi8(cells[1], _mm256_set1_epi8(1)));
+  b.pieces[1] = lane_bits(_mm256_cmpgt_epi8(_mm256_set1_epi8(-1), cells[0]), _mm256_cmpgt_epi8(_mm256_set1_epi8(-1), cells[1]));
+  b.pawns[0] = lane_bits(_mm256_cmpeq_epi8(cells[0], _mm256_set1_epi8(Pawn)), _mm256_cmpeq_epi8(cells[1], _mm256_set1_epi8(Pawn)));
+  b.pawns[1] = lane_bits(_mm256_cmpeq_epi8(cells[0], _mm256_set1_epi8(-Pawn)), _mm256_cmpeq_epi8(cells[1], _mm256_set1_epi8(-Pawn)));
+  const __m256i white[2] = {four_ranks(eng.gen.AttackMap[0], 0), four_ranks(eng.gen.AttackMap[0], 1)};
+  // Black's codes negated.
+  const __m256i black[2] = {_mm256_sub_epi8(_mm256_setzero_si256(), four_ranks(eng.gen.AttackMap[1], 0)),
+                            _mm256_sub_epi8(_mm256_setzero_si256(), four_ranks(eng.gen.AttackMap[1], 1))};
+  read_map(white, b.attacked[0], b.pawn_least[0], b.rook_least[0], b.queen_least[0]);
+  read_map(black, b.attacked[1], b.pawn_least[1], b.rook_least[1], b.queen_least[1]);
 }
 #endif
 
 }  // namespace
 
-BoardSets read_board_sets_narrow() {
-  BoardSets b;
+// Every set of the board and both maps (all but `occupied` and the lists),
+// sixteen squares at a time.
+void read_sets_narrow(BoardSets& b) {
+  b = BoardSets{};
   MapSets maps[2];
   read_two_ranks<0>(b, maps);
   read_two_ranks<1>(b, maps);
@@ -124,19 +134,16 @@ BoardSets read_board_sets_narrow() {
     b.rook_least[c] = maps[c].rook_least;
     b.queen_least[c] = maps[c].queen_least;
   }
-  b.occupied = b.pieces[0] | b.pieces[1];
-  b.lists[0] = read_list_pieces(White);
-  b.lists[1] = read_list_pieces(Black);
-  return b;
 }
 
 #else
 
-BoardSets read_board_sets_narrow() {
+// The same square by square.
+void read_sets_narrow(BoardSets& b) {
   const int8_t* board = eng.pos.Board;
   const int8_t* white_map = eng.gen.AttackMap[0];
   const int8_t* black_map = eng.gen.AttackMap[1];
-  BoardSets b;
+  b = BoardSets{};
   for (int i = 0; i < 64; ++i) {
     const int sq = SQUARE_OF[i];
     const SquareSet bit = SquareSet{1} << i;
@@ -158,27 +165,35 @@ BoardSets read_board_sets_narrow() {
       if (bl <= -Queen) b.queen_least[1] |= bit;
     }
   }
-  b.occupied = b.pieces[0] | b.pieces[1];
-  b.lists[0] = read_list_pieces(White);
-  b.lists[1] = read_list_pieces(Black);
-  return b;
 }
 
 #endif
 
+// What every reading adds to the sets: the occupied squares and the lists.
+inline void finish_sets(BoardSets& b) {
+  b.occupied = b.pieces[0] | b.pieces[1];
+  read_list_pieces(b.lists[0], White);
+  read_list_pieces(b.lists[1], Black);
+}
+
+BoardSets read_board_sets_narrow() {
+  BoardSets b;
+  read_sets_narrow(b);
+  finish_sets(b);
+  return b;
+}
+
 BoardSets read_board_sets() {
+  BoardSets b;
 #if defined(ZB_EVAL_AVX2)
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) {
-    BoardSets b;
-    read_sets_avx2(b);
-    b.occupied = b.pieces[0] | b.pieces[1];
-    b.lists[0] = read_list_pieces(White);
-    b.lists[1] = read_list_pieces(Black);
-    return b;
-  }
+  if (avx2) read_sets_avx2(b);
+  else read_sets_narrow(b);
+#else
+  read_sets_narrow(b);
 #endif
-  return read_board_sets_narrow();
+  finish_sets(b);
+  return b;
 }
 
 }  // namespace eval_detail

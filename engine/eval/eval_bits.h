@@ -15,21 +15,24 @@ using namespace square_sets;
 // queen, the first two rooks, bishops and knights (0 where the list is
 // shorter), and the number of pieces of each list.
 struct ListPieces {
-  int queen = 0;
-  int rooks[2] = {}, bishops[2] = {}, knights[2] = {};
-  int queens_n = 0, rooks_n = 0, bishops_n = 0, knights_n = 0, pawns_n = 0;
+  int queen;
+  int rooks[2], bishops[2], knights[2];
+  int queens_n, rooks_n, bishops_n, knights_n, pawns_n;
 };
 
-// The sets one evaluation reads. Index 0 is White, 1 Black.
+// The sets one evaluation reads. Index 0 is White, 1 Black. Every field is
+// written by the readers below; the members have no initializers, so that
+// the record is not cleared first on every evaluation (value-initialize,
+// BoardSets{}, where it must start empty).
 struct BoardSets {
-  SquareSet occupied = 0;
-  SquareSet pieces[2] = {};        // every piece of the colour, the king included
-  SquareSet pawns[2] = {};
-  SquareSet attacked[2] = {};      // the colour's map shows an attacker
-  SquareSet pawn_least[2] = {};    // its least attacker is a pawn
-  SquareSet rook_least[2] = {};    // its least attacker is a rook, queen or king
-  SquareSet queen_least[2] = {};   // its least attacker is a queen or king
-  ListPieces lists[2];             // the first pieces and counts of the lists
+  SquareSet occupied;
+  SquareSet pieces[2];        // every piece of the colour, the king included
+  SquareSet pawns[2];
+  SquareSet attacked[2];      // the colour's map shows an attacker
+  SquareSet pawn_least[2];    // its least attacker is a pawn
+  SquareSet rook_least[2];    // its least attacker is a rook, queen or king
+  SquareSet queen_least[2];   // its least attacker is a queen or king
+  ListPieces lists[2];        // the first pieces and counts of the lists
 };
 
 // The squares of the line through bit `from` along ray Up (towards higher
@@ -44,9 +47,6 @@ inline SquareSet line_reach(int from, SquareSet occupied) {
   const SquareSet nearest_below = SquareSet{1} << highest_bit((down & occupied) | 1);
   return (up | down) & (above ^ (above - nearest_below));
 }
-
-// The first pieces and counts of one colour's lists (side +1 White, -1 Black).
-ListPieces read_list_pieces(int side);
 
 // Builds the sets from the board and both attack maps, 32 squares at a time
 // where the processor has 32-byte vectors (AVX2).

@@ -13,7 +13,7 @@ using namespace eval_detail;
 
 // The sets read square by square, as their comments define them.
 BoardSets SquareBySquare() {
-  BoardSets b;
+  BoardSets b{};
   for (int bit = 0; bit < 64; ++bit) {
     const int sq = SQUARE_OF[bit];
     const SquareSet one = SquareSet{1} << bit;
