@@ -80,7 +80,7 @@ int slider_class(int abs_code) { return abs_code == Knight ? Bishop : abs_code; 
 // Exposed piece on sq with absolute code p; attackers are ranked by the
 // knight's classes for a knight and by the sliders' classes otherwise.
 template <int p>
-void coverage(const SideView& v, int sq) {
+[[gnu::always_inline]] inline void coverage(const SideView& v, int sq) {
   EvalState& ev = eng.eval;
   const int32_t* value = eng.pos.PieceValue;
   int c = 0;
