@@ -72,6 +72,14 @@ SideSets sets_for(int side, const BoardSets& b, bool lines, bool knight_steps) {
   return t;
 }
 
+// A bishop's centre value, (2 x its square value - 20) / 3.
+constexpr SideSquareTable BISHOP_CENTRE = [] {
+  SideSquareTable t{};
+  for (int us = 0; us < 2; ++us)
+    for (int sq = 0; sq < BOARD_SIZE; ++sq) t[us][sq] = (int8_t)((2 * BISHOP_SQUARES[us][sq] - 20) / 3);
+  return t;
+}();
+
 // Value classes: minor pieces count as equal. While a knight is evaluated a
 // bishop counts as 3; while a slider is evaluated a knight counts as 4.
 int knight_class(int abs_code) { return abs_code == Bishop ? Knight : abs_code; }
@@ -312,7 +320,7 @@ template <int Row>
   const int side = v.side;
   const int p = abs_i(eng.pos.Board[s]);
   const int vc = slider_class(p);
-  if (p == Bishop) ev.centre_sum += side * ((2 * table_value(BISHOP_SQUARES, s, side) - 20) / 3);
+  if (p == Bishop) ev.centre_sum += side * table_value(BISHOP_CENTRE, s, side);
 
   auto safe = [&](int t) {
     return !v.attacked(t) || (slider_class(v.least_attacker(t)) >= vc && v.defended(t));
