@@ -31,8 +31,9 @@ struct SideView {
 
   bool defended(int sq) const { return own[sq] != own_none; }
   bool attacked(int sq) const { return enemy[sq] != enemy_none; }
-  // Absolute code of the least valuable enemy attacker.
-  int least_attacker(int sq) const { return abs_i(enemy[sq]); }
+  // Absolute code of the least valuable enemy attacker (the enemy map holds
+  // the enemy's signed codes, so the sign is known).
+  int least_attacker(int sq) const { return -side * enemy[sq]; }
   bool own_piece(int code) const { return code * side >= Pawn; }
   bool enemy_piece(int code) const { return code * side <= -Pawn; }
 };
