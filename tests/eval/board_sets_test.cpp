@@ -1,6 +1,7 @@
 // The square sets an evaluation reads from the board and both attack maps:
 // the reading with 32-byte vectors (taken where the processor has them), the
-// reading without them, and a square-by-square reading must agree.
+// reading without them, and a square-by-square reading must agree; so must
+// the lines read by table lookup and the lines walked square by square.
 #include <random>
 
 #include "eval/eval_bits.h"
@@ -82,6 +83,35 @@ TEST_F(BoardSetsReading, ArbitraryBoardsAndMaps) {
       eng.gen.AttackMap[1][sq] = (int8_t)-(Pawn + random() % 7);  // -2..-7, or -8 none
     }
     ExpectAllReadingsAgree();
+    if (HasFailure()) return;
+  }
+}
+
+// The squares of a line through `from` up to and including the first
+// occupied square each way, walked on the mailbox board.
+SquareSet WalkedLine(int from, int line, SquareSet occupied) {
+  SquareSet reach = 0;
+  for (int step : {LINE_STEPS[line], -LINE_STEPS[line]})
+    for (int sq = SQUARE_OF[from] + step; BIT_OF[sq] >= 0; sq += step) {
+      reach |= SquareSet{1} << BIT_OF[sq];
+      if (occupied >> BIT_OF[sq] & 1) break;
+    }
+  return reach;
+}
+
+TEST(LineReach, EveryLineOfEverySquareAsWalked) {
+  std::mt19937_64 random(19);
+  for (int round = 0; round < 300; ++round) {
+    // Sparse and dense boards alike.
+    SquareSet occupied = random() & random();
+    if (round % 3 == 0) occupied |= random();
+    for (int from = 0; from < 64; ++from) {
+      SCOPED_TRACE(from);
+      EXPECT_EQ(line_reach<0>(from, occupied), WalkedLine(from, 0, occupied));
+      EXPECT_EQ(line_reach<1>(from, occupied), WalkedLine(from, 1, occupied));
+      EXPECT_EQ(line_reach<2>(from, occupied), WalkedLine(from, 2, occupied));
+      EXPECT_EQ(line_reach<3>(from, occupied), WalkedLine(from, 3, occupied));
+    }
     if (HasFailure()) return;
   }
 }
