@@ -258,27 +258,27 @@ constexpr std::array<std::array<int8_t, 64>, 64> LINE_TOWARDS = [] {
   return t;
 }();
 
-// One line through a slider on bit `from`: adds the squares up to and
-// including the first piece each way to `reach` and the whole line to
-// `lines`.
-template <int Up>
-inline void read_line(int from, SquareSet occupied, SquareSet& reach, SquareSet& lines) {
-  reach |= line_reach<Up>(from, occupied);
-  lines |= RAY[Up][from] | RAY[Up + 4][from];
-}
+// The whole lines of normal chess's queen, rook and bishop ([Row -
+// DIR_QUEEN]) through every bit, the bit itself left out.
+constexpr std::array<std::array<SquareSet, 64>, 3> ROW_LINES = [] {
+  std::array<std::array<SquareSet, 64>, 3> t{};
+  for (int from = 0; from < 64; ++from) {
+    const auto& mask = line_tables::LINE_MASK;
+    t[DIR_ROOK - DIR_QUEEN][from] = mask[0][from] | mask[2][from];
+    t[DIR_BISHOP - DIR_QUEEN][from] = mask[1][from] | mask[3][from];
+    t[0][from] = t[DIR_ROOK - DIR_QUEEN][from] | t[DIR_BISHOP - DIR_QUEEN][from];
+  }
+  return t;
+}();
 
 // The lines of normal chess's rook (Row DIR_ROOK), bishop or queen from bit
-// `from`, all at once and without branches.
+// `from`, all at once and without branches: the squares up to and including
+// the first piece each way into `reach`, the whole lines into `lines`.
 template <int Row>
 inline void read_row(int from, SquareSet occupied, SquareSet& reach, SquareSet& lines) {
-  if constexpr (Row != DIR_BISHOP) {
-    read_line<0>(from, occupied, reach, lines);
-    read_line<2>(from, occupied, reach, lines);
-  }
-  if constexpr (Row != DIR_ROOK) {
-    read_line<1>(from, occupied, reach, lines);
-    read_line<3>(from, occupied, reach, lines);
-  }
+  if constexpr (Row != DIR_BISHOP) reach |= line_reach<0>(from, occupied) | line_reach<2>(from, occupied);
+  if constexpr (Row != DIR_ROOK) reach |= line_reach<1>(from, occupied) | line_reach<3>(from, occupied);
+  lines = ROW_LINES[Row - DIR_QUEEN][from];
 }
 
 // The same for normal chess's lists, read from the ray tables: the empty
