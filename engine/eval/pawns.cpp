@@ -119,6 +119,7 @@ struct PawnView {
   const int8_t* storm_term;      // the phase's row of STORM_TERM
   int P, M;                      // phase and 10 - phase
   unsigned storm_files;          // bit f: pawn storm on file f (a-c or f-h against the other wing's king)
+  SquareSet storm_squares;       // the squares of those files
   int own_king_file, own_king_rank, enemy_king_file, enemy_king_rank;
   int enemy_rooks[2], own_rooks[2];  // first two rooks' squares, 0 none
   int enemy_rook_files[2], own_rook_files[2];
@@ -163,6 +164,8 @@ template <int side>
   const bool storm_low = kings && ek <= 3 && ok >= 6;
   const bool storm_high = kings && ek >= 6 && ok <= 3;
   v.storm_files = (storm_low ? 0x00Fu : 0u) | (storm_high ? 0x3C0u : 0u);  // files 0-3, 6-9
+  constexpr SquareSet FILES_A_TO_C = 0x0707070707070707ull, FILES_F_TO_H = 0xE0E0E0E0E0E0E0E0ull;
+  v.storm_squares = (storm_low ? FILES_A_TO_C : 0) | (storm_high ? FILES_F_TO_H : 0);
   v.own_king_file = ok;
   v.own_king_rank = rank_on_board(own_king);
   v.enemy_king_file = ek;
@@ -332,11 +335,10 @@ template <int side>
   int val = 0;
   for (int k = 0; k < SQUARE_TERM_PLANES; ++k) val += count_of_set(pawns & v.square_planes[k]) << k;
   val -= SQUARE_TERM_OFFSET * count_of_set(pawns);
-  if (v.storm_files)
-    for (SquareSet x = pawns; x; x &= x - 1) {
-      const int s = SQUARE_OF[lowest_bit(x)];
-      val += v.storm_term[v.rank_from_home[s]] * (int)((v.storm_files >> file_on_board(s)) & 1);
-    }
+  for (SquareSet x = pawns & v.storm_squares; x; x &= x - 1) {
+    const int rank = (lowest_bit(x) >> 3) + 1;
+    val += v.storm_term[side > 0 ? rank : 9 - rank];
+  }
   // Overextended on the fifth rank without both rear diagonals.
   if (v.P > 3) {
     const SquareSet behind = K::up(pawns);
