@@ -135,6 +135,14 @@ struct PawnView {
   int enemy_rooks_on_file(int f) const { return (enemy_rook_files[0] == f) + (enemy_rook_files[1] == f); }
 };
 
+// The file of a rook's square; -1, which no pawn stands on, for square 0 (a
+// missing rook).
+constexpr std::array<int8_t, BOARD_SIZE> ROOK_FILE = [] {
+  std::array<int8_t, BOARD_SIZE> t{};
+  for (int sq = 0; sq < BOARD_SIZE; ++sq) t[sq] = (int8_t)(sq ? file_on_board(sq) : -1);
+  return t;
+}();
+
 template <int side>
 [[gnu::always_inline]] inline PawnView view_for(const BoardSets& sets, unsigned white_files, unsigned black_files) {
   EvalState& ev = eng.eval;
@@ -173,9 +181,8 @@ template <int side>
   for (int i = 0; i < 2; ++i) {
     v.enemy_rooks[i] = sets.lists[them].rooks[i];
     v.own_rooks[i] = sets.lists[us].rooks[i];
-    // A missing rook gets file -1, which no pawn stands on.
-    v.enemy_rook_files[i] = v.enemy_rooks[i] ? file_on_board(v.enemy_rooks[i]) : -1;
-    v.own_rook_files[i] = v.own_rooks[i] ? file_on_board(v.own_rooks[i]) : -1;
+    v.enemy_rook_files[i] = ROOK_FILE[v.enemy_rooks[i]];
+    v.own_rook_files[i] = ROOK_FILE[v.own_rooks[i]];
   }
   return v;
 }
