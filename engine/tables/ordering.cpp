@@ -45,6 +45,14 @@ int32_t ValueOf(int code) {
 // A map entry of colour c names a piece (White: 2..7, 8 none; Black: -2..-7, -8 none).
 bool Shows(int colour, int entry) { return colour > 0 ? entry <= King : entry >= -King; }
 
+// `amount` when `condition` holds, else 0, without a branch: for terms that
+// hold for a mix of moves no predictor can learn.
+inline int32_t When(bool condition, int32_t amount) { return -(int32_t)condition & amount; }
+
+// A from-square and destination (or to-square byte) as one number, for the
+// killer test.
+inline int MoveKey(int from, int to) { return from | to << 8; }
+
 // The killer bonuses of slot 1 and slot 2 for White.
 void KillerBonuses(int32_t& first, int32_t& second) {
   const int32_t magic = eng.settings.magic_number;
@@ -103,7 +111,7 @@ struct OrderFrame {
   int s = White;                    // side to move
   const int8_t* own = nullptr;      // attack map of the side to move
   const int8_t* opp = nullptr;      // attack map of the other side
-  int kf1 = -1, kt1 = -1, kf2 = -1, kt2 = -1;  // killer slots (-1: match nothing)
+  int killer_key1 = -1, killer_key2 = -1;  // killer slots as move keys (-1: match nothing)
   int32_t killer1 = 0, killer2 = 0;
   int32_t phase = 0;
   bool develop = false;             // phase >= 8: moves off the back rank earn a bonus
@@ -137,10 +145,8 @@ bool PrepareFrame(OrderFrame& fr) {
 
   // Killer slots; with simple_killers 0 they match nothing.
   if (set.simple_killers != 0) {
-    fr.kf1 = stack.killer_from[p][0];
-    fr.kt1 = stack.killer_to[p][0];
-    fr.kf2 = stack.killer_from[p][1];
-    fr.kt2 = stack.killer_to[p][1];
+    fr.killer_key1 = MoveKey(stack.killer_from[p][0], stack.killer_to[p][0]);
+    fr.killer_key2 = MoveKey(stack.killer_from[p][1], stack.killer_to[p][1]);
   }
   KillerBonuses(fr.killer1, fr.killer2);
 
@@ -265,19 +271,19 @@ bool Destination(int s, int f, int t, int mover, int& d, int32_t& P, int& piece)
   return true;
 }
 
-// The rescue amount of the moves from one square: computed for the first of
-// consecutive moves from that square and reused for the following ones.
+// The rescue amount of the moves of one attacked piece: computed for the first
+// of consecutive moves from its square and reused for the following ones.
 struct RescueMemo {
   int from = -1;
   int32_t amount = 0;
 };
 
-// Scores move i of the list of fr.p for side S to move. With `defer` set, a
+// Scores move i of the list of fr.p for side S to move. With Defer set, a
 // destination-safety step that could lower the score is left out and
 // `pending` is set instead: the score is then an upper bound (for the side to
 // move) of the true one.
-template <int S>
-inline int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, RescueMemo& memo, bool& pending) {
+template <int S, bool Defer>
+inline int32_t ScoreMove(const OrderFrame& fr, int i, RescueMemo& memo, bool& pending) {
   PositionState& pos = eng.pos;
   MoveGenState& gen = eng.gen;
   const int8_t* board = pos.Board;
@@ -292,7 +298,7 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, RescueMemo& me
   pending = false;
 
   // Table move.
-  if (f == fr.table_from && t == fr.table_to) {
+  if ((f == fr.table_from) & (t == fr.table_to)) {
     S_ = S * ORDER_TABLE_MOVE;
     eng.tables.preva_hit_count += 1;
     if (eng.menus.screen_info == 1 && p == 1) out("hash-pre-hit=");
@@ -336,38 +342,41 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, RescueMemo& me
     const int home = S > 0 ? SQ_E1 : SQ_E8;
     if (f == home && (d == home - 2 || d == home + 2)) S_ += S * CASTLE_BONUS;
   } else {
-    // Rescue of an attacked piece; depends on f alone.
-    if (fr.rescue_region) {
+    // Rescue of an attacked piece; depends on f alone. Whether the piece is
+    // attacked is asked first: that changes less often along the list than
+    // the from-square does, so the branch is better predicted.
+    const int a = opp[f];
+    if (fr.rescue_region && Shows(-S, a)) {
       if (f != memo.from) {
         memo.from = f;
-        memo.amount = 0;
-        const int a = opp[f];
-        if (Shows(-S, a)) {
-          memo.amount = S * (20 - std::abs(a));
-          if (!Shows(S, own[f]))
-            memo.amount += S * P;
-          else if (ValueOf(a) < P + ValueOf(own[f]))
-            memo.amount += S * ExchangeValue(f);
-        }
+        memo.amount = S * (20 - std::abs(a));
+        if (!Shows(S, own[f]))
+          memo.amount += S * P;
+        else if (ValueOf(a) < P + ValueOf(own[f]))
+          memo.amount += S * ExchangeValue(f);
       }
       S_ += memo.amount;
     }
 
-    // Safety of the destination square (nothing to lower when nothing is at risk).
-    if (DestinationAtRisk(opp, S, f, d, kind == Knight)) {
-      if (defer)
-        pending = true;
-      else
-        S_ += DestinationSafety(own, opp, S, f, d, mover, P, gain);
-    }
+    // Safety of the destination square (nothing to lower when nothing is at
+    // risk). Deferred, only the flag is kept, computed without branches: which
+    // moves are at risk follows no pattern a predictor could learn.
+    if constexpr (Defer)
+      pending = Shows(-S, opp[d]) | (Shows(-S, a) & (kind != Knight));
+    else if (DestinationAtRisk(opp, S, f, d, kind == Knight))
+      S_ += DestinationSafety(own, opp, S, f, d, mover, P, gain);
   }
-  // A king move, or a move nothing threatens, expects no loss.
-  if (fr.gain_ply && !pending) eng.stack.exchange_gain[p][i] = gain;
+  // A king move, or a move nothing threatens, expects no loss; a pending
+  // entry gets its gain when it is resolved.
+  if (fr.gain_ply) {
+    int32_t& entry = eng.stack.exchange_gain[p][i];
+    entry = Defer ? When(pending, entry) : gain;
+  }
 
   // Capture.
   const int x = board[d];
   S_ += S * fr.capture[x + 8];
-  if (kind == Pawn && x == -S * Pawn) {
+  if ((kind == Pawn) & (x == -S * Pawn)) {
     // The captured pawn attacked these squares: did it fork a piece?
     const int a = board[d - S * 9], b = board[d - S * 11];
     const int threatened = S > 0 ? std::max(a, b) : std::min(a, b);
@@ -375,16 +384,14 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, RescueMemo& me
   }
 
   // Killers (a slot holds a promotion as its code, d is a square).
-  if (f == fr.kf1 && d == fr.kt1)
-    S_ += S * fr.killer1;
-  else if (f == fr.kf2 && d == fr.kt2)
-    S_ += S * fr.killer2;
+  const int key = MoveKey(f, d);
+  S_ += key == fr.killer_key1 ? S * fr.killer1 : key == fr.killer_key2 ? S * fr.killer2 : 0;
   return S_;
 }
 
 // Scores every move of the list of fr.p; `deferred` (when given) receives
 // the pending flag of each entry.
-template <int S>
+template <int S, bool Defer>
 void ScoreList(const OrderFrame& shared, bool keep_order, uint8_t* deferred) {
   MoveGenState& gen = eng.gen;
   // A copy of its own: the score and gain stores of the loop cannot touch it,
@@ -394,16 +401,21 @@ void ScoreList(const OrderFrame& shared, bool keep_order, uint8_t* deferred) {
   RescueMemo memo;
   bool pending = false;
   for (int i = 0; i < MAX_MOVES_PER_PLY && gen.MoveFrom[p][i] != MOVE_LIST_END; ++i) {
-    const int32_t score = ScoreMove<S>(fr, i, deferred != nullptr, memo, pending);
+    const int32_t score = ScoreMove<S, Defer>(fr, i, memo, pending);
     // bishop_pair 41 keeps the generation order.
     gen.MoveScore[p][i] = keep_order ? 0 : score;
-    if (deferred) deferred[i] = pending ? 1 : 0;
+    if constexpr (Defer) deferred[i] = pending ? 1 : 0;
   }
 }
 
 void ScoreList(const OrderFrame& fr, bool keep_order, uint8_t* deferred) {
-  if (fr.s > 0) ScoreList<White>(fr, keep_order, deferred);
-  else ScoreList<Black>(fr, keep_order, deferred);
+  if (deferred) {
+    if (fr.s > 0) ScoreList<White, true>(fr, keep_order, deferred);
+    else ScoreList<Black, true>(fr, keep_order, deferred);
+  } else {
+    if (fr.s > 0) ScoreList<White, false>(fr, keep_order, deferred);
+    else ScoreList<Black, false>(fr, keep_order, deferred);
+  }
 }
 
 }  // namespace
