@@ -122,11 +122,29 @@ struct OrderFrame {
   bool standpat = false;            // the node stood pat: checks earn a bonus
   bool gain_ply = false;            // the list is at ply horizon - 1
   bool rescue_region = false;       // Ply <= full_width_limit + 6
-  // By board code + 8: the pawn-threat amount of step 7 and the capture
-  // amount of step 14 for a piece of that code (0 where the step gives none).
-  int32_t threat[16] = {};
-  int32_t capture[16] = {};
+  // By board code + 8: the pawn-threat and capture amounts for the side to
+  // move (OrderingTermTables).
+  const int32_t* threat = nullptr;
+  const int32_t* capture = nullptr;
 };
+
+// The pawn-threat and capture amounts per code for both sides to move, worked
+// out again only when a weight or a piece value has changed since.
+const OrderingTermTables& TermTables(int l, int m) {
+  OrderingTermTables& t = eng.ordering.terms;
+  const int32_t* values = eng.pos.PieceValue;
+  if (t.l == l && t.m == m && std::equal(values, values + 8, t.values)) return t;
+  t.l = l;
+  t.m = m;
+  std::copy(values, values + 8, t.values);
+  for (int side : {White, Black})
+    for (int code = -7; code <= 7; ++code) {
+      const int enemy = code * -side;  // positive for a piece of the other side
+      t.threat[ColourIndex(side)][code + 8] = enemy >= Knight && enemy <= King ? 4 * enemy * l / 49 : 0;
+      t.capture[ColourIndex(side)][code + 8] = enemy >= Pawn && enemy <= King ? ValueOf(code) + m * enemy / 7 : 0;
+    }
+  return t;
+}
 
 // Preparation steps 1-5; false when Ply lies outside the lists.
 bool PrepareFrame(OrderFrame& fr) {
@@ -173,11 +191,9 @@ bool PrepareFrame(OrderFrame& fr) {
     fr.table_to = eng.tables.scratch.to;
   }
   fr.standpat = stack.standpat[p] == 1;
-  for (int code = -7; code <= 7; ++code) {
-    const int enemy = code * -fr.s;  // positive for a piece of the other side
-    if (enemy >= Knight && enemy <= King) fr.threat[code + 8] = 4 * enemy * fr.l / 49;
-    if (enemy >= Pawn && enemy <= King) fr.capture[code + 8] = ValueOf(code) + fr.m * enemy / 7;
-  }
+  const OrderingTermTables& terms = TermTables(fr.l, fr.m);
+  fr.threat = terms.threat[ColourIndex(fr.s)];
+  fr.capture = terms.capture[ColourIndex(fr.s)];
   return true;
 }
 
