@@ -320,18 +320,20 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, RescueMemo& memo, bool& pe
     if (eng.menus.screen_info == 1 && p == 1) out("hash-pre-hit=");
   }
 
-  // Promotion: the real destination and the mover's stake.
+  // Promotion: the real destination and the mover's stake (P is read only
+  // where a term needs it).
   int d = t;
-  int32_t P = ValueOf(mover);
+  const int kind = std::abs(mover);
   if (t > 98) {
     int piece = 0;
-    if (!Destination(S, f, t, mover, d, P, piece)) {
+    int32_t promoting = 0;
+    if (!Destination(S, f, t, mover, d, promoting, piece)) {
       if (fr.gain_ply) eng.stack.exchange_gain[p][i] = 0;
       return 0;
     }
     S_ += S * (piece == Queen ? PROMOTE_QUEEN : piece == Knight ? PROMOTE_KNIGHT : PROMOTE_OTHER);
   }
-  const int kind = std::abs(mover);
+  const auto stake = [&] { return t > 98 ? PROMOTION_MOVER : ValueOf(mover); };
 
   // Centre.
   const int centre = CentreTable[d] - CentreTable[f];
@@ -364,6 +366,7 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, RescueMemo& memo, bool& pe
     const int a = opp[f];
     if (fr.rescue_region && Shows(-S, a)) {
       if (f != memo.from) {
+        const int32_t P = stake();
         memo.from = f;
         memo.amount = S * (20 - std::abs(a));
         if (!Shows(S, own[f]))
@@ -380,7 +383,7 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, RescueMemo& memo, bool& pe
     if constexpr (Defer)
       pending = Shows(-S, opp[d]) | (Shows(-S, a) & (kind != Knight));
     else if (DestinationAtRisk(opp, S, f, d, kind == Knight))
-      S_ += DestinationSafety(own, opp, S, f, d, mover, P, gain);
+      S_ += DestinationSafety(own, opp, S, f, d, mover, stake(), gain);
   }
   // A king move, or a move nothing threatens, expects no loss; a pending
   // entry gets its gain when it is resolved.
