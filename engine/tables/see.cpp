@@ -18,10 +18,8 @@
 #include "board/square_sets.h"
 #include "engine_state.h"
 #include "output.h"
+#include "tables/piece_squares.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -98,45 +96,6 @@ constexpr std::array<Lines, 64> LINES_THROUGH = [] {
       (q < 4 ? t[a].straight : t[a].diagonal) |= square_sets::RAY[LINE_OF_QUEUE[q]][a];
   return t;
 }();
-
-// The occupied squares, the rooks and queens, the bishops and queens, the
-// knights and the kings, of either colour.
-struct PieceSquares {
-  SquareSet occupied = 0, straight = 0, diagonal = 0, knights = 0, kings = 0;
-};
-
-PieceSquares ReadPieceSquares(const int8_t* board) {
-  using namespace square_sets;
-  PieceSquares ps;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  SquareSet empty = 0;
-  for (int k = 0; k < 4; ++k) {
-    const __m128i cells = two_ranks(board, k);
-    const __m128i negative = _mm_cmpgt_epi8(zero, cells);
-    const __m128i kind = _mm_sub_epi8(_mm_xor_si128(cells, negative), negative);  // |code|
-    const __m128i queen = _mm_cmpeq_epi8(kind, _mm_set1_epi8(Queen));
-    empty |= lane_bits(_mm_cmpeq_epi8(cells, _mm_set1_epi8(Empty)), k);
-    ps.straight |= lane_bits(_mm_or_si128(queen, _mm_cmpeq_epi8(kind, _mm_set1_epi8(Rook))), k);
-    ps.diagonal |= lane_bits(_mm_or_si128(queen, _mm_cmpeq_epi8(kind, _mm_set1_epi8(Bishop))), k);
-    ps.knights |= lane_bits(_mm_cmpeq_epi8(kind, _mm_set1_epi8(Knight)), k);
-    ps.kings |= lane_bits(_mm_cmpeq_epi8(kind, _mm_set1_epi8(King)), k);
-  }
-  ps.occupied = ~empty;
-#else
-  for (int b = 0; b < 64; ++b) {
-    const int code = board[SQUARE_OF[b]];
-    const int kind = code < 0 ? -code : code;
-    const SquareSet bit = SquareSet{1} << b;
-    if (code != Empty) ps.occupied |= bit;
-    if (kind == Rook || kind == Queen) ps.straight |= bit;
-    if (kind == Bishop || kind == Queen) ps.diagonal |= bit;
-    if (kind == Knight) ps.knights |= bit;
-    if (kind == King) ps.kings |= bit;
-  }
-#endif
-  return ps;
-}
 
 // The pieces of `ray` (a subset of one ray, `line` its direction) before the
 // first one that is not in `sliders`.

@@ -10,6 +10,7 @@
 #include "engine_state.h"
 #include "output.h"
 #include "table_fixture.h"
+#include "tables/piece_squares.h"
 
 namespace {
 
@@ -135,6 +136,37 @@ TEST_F(TablesTest, ExchangeValueMatchesTheQueueByQueueWayOnRandomBoards) {
     for (int sq = 21; sq <= 98; ++sq) {
       if (eng.pos.Board[sq] == OffBoard) continue;
       ASSERT_EQ(ExchangeValue(sq), QueueByQueueExchange(sq)) << "round " << round << " square " << sq;
+    }
+  }
+}
+
+// Both readers of the piece squares give the same sets, and each set is
+// what its name says.
+TEST_F(TablesTest, PieceSquareReadersAgree) {
+  ASSERT_TRUE(SetUpText("8/8/8/8/8/8/8/8/w"));
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    PieceSquares expected;
+    for (int b = 0; b < 64; ++b) {
+      const int code = (int)(random() % 15) - 7;  // -7..7: 0 and 1 stand for empty
+      const int8_t cell = (int8_t)(code == 0 || code == 1 ? Empty : code);
+      eng.pos.Board[square_sets::SQUARE_OF[b]] = cell;
+      const uint64_t bit = uint64_t{1} << b;
+      const int kind = std::abs(cell);
+      if (cell != Empty) expected.occupied |= bit;
+      if (kind == Rook || kind == Queen) expected.straight |= bit;
+      if (kind == Bishop || kind == Queen) expected.diagonal |= bit;
+      if (kind == Knight) expected.knights |= bit;
+      if (kind == King) expected.kings |= bit;
+    }
+    std::vector<PieceSquares> read = {ReadPieceSquaresNarrow(eng.pos.Board), ReadPieceSquares(eng.pos.Board)};
+    if (WidePieceSquaresAvailable()) read.push_back(ReadPieceSquaresWide(eng.pos.Board));
+    for (const PieceSquares& ps : read) {
+      ASSERT_EQ(ps.occupied, expected.occupied) << round;
+      ASSERT_EQ(ps.straight, expected.straight) << round;
+      ASSERT_EQ(ps.diagonal, expected.diagonal) << round;
+      ASSERT_EQ(ps.knights, expected.knights) << round;
+      ASSERT_EQ(ps.kings, expected.kings) << round;
     }
   }
 }
