@@ -287,28 +287,60 @@ bool Destination(int s, int f, int t, int mover, int& d, int32_t& P, int& piece)
   return true;
 }
 
-// The rescue amount of the moves of one attacked piece: computed for the first
-// of consecutive moves from its square and reused for the following ones.
-struct RescueMemo {
-  int from = -1;
-  int32_t amount = 0;
+// The terms of a move that depend on its from-square alone, worked out once
+// for the consecutive moves of one piece.
+struct PieceTerms {
+  int from = 0;
+  int mover = 0;             // code on the from-square
+  int kind = 0;
+  int centre = 0;            // centre table value of the from-square
+  bool back_rank = false;    // development: leaving the back rank counts
+  bool attacked = false;     // the other side's map shows an attacker
+  int32_t rescue = 0;        // the rescue amount, signed
 };
 
-// Scores move i of the list of fr.p for side S to move. With Defer set, a
-// destination-safety step that could lower the score is left out and
-// `pending` is set instead: the score is then an upper bound (for the side to
-// move) of the true one.
+// The piece terms for the moves from f; `first_to` is the to-square byte of
+// the first of them, whose stake the rescue amount uses (a promoting pawn's
+// moves are all promotions).
+template <int S>
+PieceTerms TermsOfPiece(const OrderFrame& fr, int f, int first_to) {
+  const int8_t* board = eng.pos.Board;
+  PieceTerms pc;
+  pc.from = f;
+  pc.mover = board[f];
+  pc.kind = std::abs(pc.mover);
+  pc.centre = CentreTable[f];
+  pc.back_rank = fr.develop && (S > 0 ? f <= SQ_H1 : f >= SQ_A8);
+  const int a = fr.opp[f];
+  pc.attacked = Shows(-S, a);
+  // Rescue of an attacked piece other than the king.
+  if (pc.kind != King && fr.rescue_region && pc.attacked) {
+    const int32_t P = first_to > 98 ? PROMOTION_MOVER : ValueOf(pc.mover);
+    const int D = fr.own[f];
+    pc.rescue = S * (20 - std::abs(a));
+    if (!Shows(S, D))
+      pc.rescue += S * P;
+    else if (ValueOf(a) < P + ValueOf(D))
+      pc.rescue += S * ExchangeValue(f);
+  }
+  return pc;
+}
+
+// Scores move i of the list of fr.p, a move of the piece pc, for side S to
+// move. With Defer set, a destination-safety step that could lower the score
+// is left out and `pending` is set instead: the score is then an upper bound
+// (for the side to move) of the true one.
 template <int S, bool Defer>
-inline int32_t ScoreMove(const OrderFrame& fr, int i, RescueMemo& memo, bool& pending) {
+inline int32_t ScoreMove(const OrderFrame& fr, const PieceTerms& pc, int i, bool& pending) {
   PositionState& pos = eng.pos;
   MoveGenState& gen = eng.gen;
   const int8_t* board = pos.Board;
   const int p = fr.p;
   const int8_t* own = fr.own;
   const int8_t* opp = fr.opp;
-  const int f = gen.MoveFrom[p][i];
+  const int f = pc.from;
   const int t = gen.MoveTo[p][i];
-  const int mover = board[f];
+  const int kind = pc.kind;
   int32_t S_ = 0;
   int32_t gain = 0;
   pending = false;
@@ -320,30 +352,28 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, RescueMemo& memo, bool& pe
     if (eng.menus.screen_info == 1 && p == 1) out("hash-pre-hit=");
   }
 
-  // Promotion: the real destination and the mover's stake (P is read only
-  // where a term needs it).
+  // Promotion: the real destination (the mover's stake is read only where a
+  // term needs it).
   int d = t;
-  const int kind = std::abs(mover);
   if (t > 98) {
     int piece = 0;
     int32_t promoting = 0;
-    if (!Destination(S, f, t, mover, d, promoting, piece)) {
+    if (!Destination(S, f, t, pc.mover, d, promoting, piece)) {
       if (fr.gain_ply) eng.stack.exchange_gain[p][i] = 0;
       return 0;
     }
     S_ += S * (piece == Queen ? PROMOTE_QUEEN : piece == Knight ? PROMOTE_KNIGHT : PROMOTE_OTHER);
   }
-  const auto stake = [&] { return t > 98 ? PROMOTION_MOVER : ValueOf(mover); };
 
   // Centre.
-  const int centre = CentreTable[d] - CentreTable[f];
+  const int centre = CentreTable[d] - pc.centre;
   S_ += S * (fr.h == DEFAULT_WEIGHT ? centre : fr.h * centre / 7);
 
   // Check at a stand-pat node.
   if (fr.standpat && gen.MoveValue[i] == CHECK_MOVE_VALUE) S_ += S * ORDER_CHECK_BONUS;
 
   // Development off the back rank.
-  if (fr.develop && (S > 0 ? (f <= SQ_H1 && d >= 29) : (f >= SQ_A8 && d <= 90))) S_ += S * DEVELOP_BONUS;
+  if (pc.back_rank && (S > 0 ? d >= 29 : d <= 90)) S_ += S * DEVELOP_BONUS;
 
   // Pieces the destination square eyes like a pawn would.
   S_ += S * (fr.threat[board[d + S * 9] + 8] + fr.threat[board[d + S * 11] + 8]);
@@ -360,30 +390,14 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, RescueMemo& memo, bool& pe
     const int home = S > 0 ? SQ_E1 : SQ_E8;
     if (f == home && (d == home - 2 || d == home + 2)) S_ += S * CASTLE_BONUS;
   } else {
-    // Rescue of an attacked piece; depends on f alone. Whether the piece is
-    // attacked is asked first: that changes less often along the list than
-    // the from-square does, so the branch is better predicted.
-    const int a = opp[f];
-    if (fr.rescue_region && Shows(-S, a)) {
-      if (f != memo.from) {
-        const int32_t P = stake();
-        memo.from = f;
-        memo.amount = S * (20 - std::abs(a));
-        if (!Shows(S, own[f]))
-          memo.amount += S * P;
-        else if (ValueOf(a) < P + ValueOf(own[f]))
-          memo.amount += S * ExchangeValue(f);
-      }
-      S_ += memo.amount;
-    }
-
+    S_ += pc.rescue;
     // Safety of the destination square (nothing to lower when nothing is at
     // risk). Deferred, only the flag is kept, computed without branches: which
     // moves are at risk follows no pattern a predictor could learn.
     if constexpr (Defer)
-      pending = Shows(-S, opp[d]) | (Shows(-S, a) & (kind != Knight));
+      pending = Shows(-S, opp[d]) | (pc.attacked & (kind != Knight));
     else if (DestinationAtRisk(opp, S, f, d, kind == Knight))
-      S_ += DestinationSafety(own, opp, S, f, d, mover, stake(), gain);
+      S_ += DestinationSafety(own, opp, S, f, d, pc.mover, t > 98 ? PROMOTION_MOVER : ValueOf(pc.mover), gain);
   }
   // A king move, or a move nothing threatens, expects no loss; a pending
   // entry gets its gain when it is resolved.
@@ -408,8 +422,9 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, RescueMemo& memo, bool& pe
   return S_;
 }
 
-// Scores every move of the list of fr.p; `deferred` (when given) receives
-// the pending flag of each entry.
+// Scores every move of the list of fr.p, piece by piece (the generator
+// writes the moves of one piece one after another); `deferred` (when given)
+// receives the pending flag of each entry.
 template <int S, bool Defer>
 void ScoreList(const OrderFrame& shared, bool keep_order, uint8_t* deferred) {
   MoveGenState& gen = eng.gen;
@@ -417,13 +432,19 @@ void ScoreList(const OrderFrame& shared, bool keep_order, uint8_t* deferred) {
   // so its fields stay in registers instead of being read again per move.
   const OrderFrame fr = shared;
   const int p = fr.p;
-  RescueMemo memo;
+  const uint8_t* from = gen.MoveFrom[p];
   bool pending = false;
-  for (int i = 0; i < MAX_MOVES_PER_PLY && gen.MoveFrom[p][i] != MOVE_LIST_END; ++i) {
-    const int32_t score = ScoreMove<S, Defer>(fr, i, memo, pending);
-    // bishop_pair 41 keeps the generation order.
-    gen.MoveScore[p][i] = keep_order ? 0 : score;
-    if constexpr (Defer) deferred[i] = pending ? 1 : 0;
+  int i = 0;
+  while (i < MAX_MOVES_PER_PLY && from[i] != MOVE_LIST_END) {
+    const int f = from[i];
+    const PieceTerms pc = TermsOfPiece<S>(fr, f, gen.MoveTo[p][i]);
+    do {
+      const int32_t score = ScoreMove<S, Defer>(fr, pc, i, pending);
+      // bishop_pair 41 keeps the generation order.
+      gen.MoveScore[p][i] = keep_order ? 0 : score;
+      if constexpr (Defer) deferred[i] = pending ? 1 : 0;
+      ++i;
+    } while (i < MAX_MOVES_PER_PLY && from[i] == f);
   }
 }
 
