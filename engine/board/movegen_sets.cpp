@@ -345,6 +345,56 @@ void add_pawn_moves(Gen& g) {
   g.count = count;
 }
 
+// A knight's targets on the board from each square, in the order of normal
+// chess's knight steps (8, 19, 21, 12, -8, -19, -21, -12).
+struct LeapOrder {
+  uint8_t count = 0;
+  uint8_t square[8] = {};
+  uint8_t bit[8] = {};
+};
+constexpr std::array<LeapOrder, 64> KNIGHT_ORDER = [] {
+  std::array<LeapOrder, 64> t{};
+  for (int b = 0; b < 64; ++b)
+    for (int step : {8, 19, 21, 12, -8, -19, -21, -12}) {
+      const int sq = square_sets::SQUARE_OF[b] + step;
+      if (sq < 0 || sq >= BOARD_SIZE || square_sets::BIT_OF[sq] < 0) continue;
+      LeapOrder& o = t[b];
+      o.square[o.count] = (uint8_t)sq;
+      o.bit[o.count] = (uint8_t)square_sets::BIT_OF[sq];
+      ++o.count;
+    }
+  return t;
+}();
+
+// A knight's moves, in the order of its steps, to the squares outside
+// `closed` (own pieces, and in check the squares that do not answer it):
+// what add_leaper_moves writes for a knight of normal chess.
+void add_knight_moves(Gen& g, int from, SquareSet closed) {
+  using namespace square_sets;
+  const LeapOrder& order = KNIGHT_ORDER[BIT_OF[from]];
+  const SquareSet open = ~closed;
+  uint8_t* list_from = g.list_from;
+  uint8_t* list_to = g.list_to;
+  int count = g.count;
+  if (count + 8 < MAX_MOVES_PER_PLY) {
+    // Written in any case, counted only when kept (the slot after the last
+    // move is free).
+    for (int i = 0; i < order.count; ++i) {
+      list_from[count] = (uint8_t)from;
+      list_to[count] = order.square[i];
+      count += (int)((open >> order.bit[i]) & 1);
+    }
+  } else {
+    for (int i = 0; i < order.count; ++i)
+      if (((open >> order.bit[i]) & 1) && count < MAX_MOVES_PER_PLY) {
+        list_from[count] = (uint8_t)from;
+        list_to[count] = order.square[i];
+        ++count;
+      }
+  }
+  g.count = count;
+}
+
 // The squares that answer a single check (BlockSquares) as a set.
 SquareSet block_set() {
   using namespace square_sets;
@@ -375,7 +425,7 @@ bool sets_move_pass(Gen& g) {
   add_pawn_moves<S>(g);
   slider_targets<S, MOVES>(g, pt, occupied, closed);
   const uint8_t* knights = eng.pos.PieceLists[S > 0 ? 3 : 8].square;
-  for (int i = 0; i < PIECE_LIST_CAPACITY && knights[i]; ++i) add_leaper_moves<S>(g, knights[i], dl[DIR_KNIGHT], false);
+  for (int i = 0; i < PIECE_LIST_CAPACITY && knights[i]; ++i) add_knight_moves(g, knights[i], closed);
   const int king = eng.pos.KingSquare[S > 0 ? 0 : 1];
   if (king) add_leaper_moves<S>(g, king, dl[DIR_KING], true);
   const uint8_t* queens = eng.pos.PieceLists[S > 0 ? 0 : 5].square;
