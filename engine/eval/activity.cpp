@@ -319,7 +319,7 @@ template <int Row>
 [[gnu::always_inline]] inline void slider(const SideView& v, const SideSets& sets, int s) {
   EvalState& ev = eng.eval;
   const int side = v.side;
-  const int p = abs_i(eng.pos.Board[s]);
+  const int p = side * eng.pos.Board[s];  // a list's square holds the side's own piece
   const int vc = slider_class(p);
   if (p == Bishop) ev.centre_sum += side * table_value(BISHOP_CENTRE, s, side);
 
