@@ -402,10 +402,9 @@ __attribute__((target_clones("arch=x86-64-v3", "popcnt", "default"))) int32_t pi
   static_assert(DIR_ROOK == DIR_QUEEN + 1 && DIR_BISHOP == DIR_ROOK + 1, "the line rows follow each other");
   const bool lines = normal_lists<DIR_QUEEN, DIR_BISHOP>();
   const bool knight_steps = normal_lists<DIR_KNIGHT, DIR_KNIGHT>();
-  // Each side inlined with its sign known, so that the signs and the
-  // choice of maps are constants.
-  side_activity(White, b, lines, knight_steps);
-  side_activity(Black, b, lines, knight_steps);
+  // One copy of the code for both sides (it is large; the instruction cache
+  // is the tighter limit).
+  for (int side = White; side >= Black; side -= 2) side_activity(side, b, lines, knight_steps);
   const int w = weight(eng.settings.pieces_near_enemy_king);
   return ev.threat_sum * w / 32 + ev.cover_sum * w / 16;
 }
