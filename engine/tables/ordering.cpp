@@ -45,6 +45,14 @@ int32_t ValueOf(int code) {
 // A map entry of colour c names a piece (White: 2..7, 8 none; Black: -2..-7, -8 none).
 bool Shows(int colour, int entry) { return colour > 0 ? entry <= King : entry >= -King; }
 
+// `amount` when `condition` holds, else 0, without a branch: for terms that
+// hold for a mix of moves no predictor can learn.
+inline int32_t When(bool condition, int32_t amount) { return -(int32_t)condition & amount; }
+
+// A from-square and destination (or to-square byte) as one number, for the
+// killer test.
+inline int MoveKey(int from, int to) { return from | to << 8; }
+
 // The killer bonuses of slot 1 and slot 2 for White.
 void KillerBonuses(int32_t& first, int32_t& second) {
   const int32_t magic = eng.settings.magic_number;
@@ -103,7 +111,7 @@ struct OrderFrame {
   int s = White;                    // side to move
   const int8_t* own = nullptr;      // attack map of the side to move
   const int8_t* opp = nullptr;      // attack map of the other side
-  int kf1 = -1, kt1 = -1, kf2 = -1, kt2 = -1;  // killer slots (-1: match nothing)
+  int killer_key1 = -1, killer_key2 = -1;  // killer slots as move keys (-1: match nothing)
   int32_t killer1 = 0, killer2 = 0;
   int32_t phase = 0;
   bool develop = false;             // phase >= 8: moves off the back rank earn a bonus
@@ -114,11 +122,29 @@ struct OrderFrame {
   bool standpat = false;            // the node stood pat: checks earn a bonus
   bool gain_ply = false;            // the list is at ply horizon - 1
   bool rescue_region = false;       // Ply <= full_width_limit + 6
-  // By board code + 8: the pawn-threat amount of step 7 and the capture
-  // amount of step 14 for a piece of that code (0 where the step gives none).
-  int32_t threat[16] = {};
-  int32_t capture[16] = {};
+  // By board code + 8: the pawn-threat and capture amounts for the side to
+  // move (OrderingTermTables).
+  const int32_t* threat = nullptr;
+  const int32_t* capture = nullptr;
 };
+
+// The pawn-threat and capture amounts per code for both sides to move, worked
+// out again only when a weight or a piece value has changed since.
+const OrderingTermTables& TermTables(int l, int m) {
+  OrderingTermTables& t = eng.ordering.terms;
+  const int32_t* values = eng.pos.PieceValue;
+  if (t.l == l && t.m == m && std::equal(values, values + 8, t.values)) return t;
+  t.l = l;
+  t.m = m;
+  std::copy(values, values + 8, t.values);
+  for (int side : {White, Black})
+    for (int code = -7; code <= 7; ++code) {
+      const int enemy = code * -side;  // positive for a piece of the other side
+      t.threat[ColourIndex(side)][code + 8] = enemy >= Knight && enemy <= King ? 4 * enemy * l / 49 : 0;
+      t.capture[ColourIndex(side)][code + 8] = enemy >= Pawn && enemy <= King ? ValueOf(code) + m * enemy / 7 : 0;
+    }
+  return t;
+}
 
 // Preparation steps 1-5; false when Ply lies outside the lists.
 bool PrepareFrame(OrderFrame& fr) {
@@ -137,10 +163,8 @@ bool PrepareFrame(OrderFrame& fr) {
 
   // Killer slots; with simple_killers 0 they match nothing.
   if (set.simple_killers != 0) {
-    fr.kf1 = stack.killer_from[p][0];
-    fr.kt1 = stack.killer_to[p][0];
-    fr.kf2 = stack.killer_from[p][1];
-    fr.kt2 = stack.killer_to[p][1];
+    fr.killer_key1 = MoveKey(stack.killer_from[p][0], stack.killer_to[p][0]);
+    fr.killer_key2 = MoveKey(stack.killer_from[p][1], stack.killer_to[p][1]);
   }
   KillerBonuses(fr.killer1, fr.killer2);
 
@@ -167,11 +191,9 @@ bool PrepareFrame(OrderFrame& fr) {
     fr.table_to = eng.tables.scratch.to;
   }
   fr.standpat = stack.standpat[p] == 1;
-  for (int code = -7; code <= 7; ++code) {
-    const int enemy = code * -fr.s;  // positive for a piece of the other side
-    if (enemy >= Knight && enemy <= King) fr.threat[code + 8] = 4 * enemy * fr.l / 49;
-    if (enemy >= Pawn && enemy <= King) fr.capture[code + 8] = ValueOf(code) + fr.m * enemy / 7;
-  }
+  const OrderingTermTables& terms = TermTables(fr.l, fr.m);
+  fr.threat = terms.threat[ColourIndex(fr.s)];
+  fr.capture = terms.capture[ColourIndex(fr.s)];
   return true;
 }
 
@@ -265,61 +287,93 @@ bool Destination(int s, int f, int t, int mover, int& d, int32_t& P, int& piece)
   return true;
 }
 
-// The rescue amount of the moves from one square: computed for the first of
-// consecutive moves from that square and reused for the following ones.
-struct RescueMemo {
-  int from = -1;
-  int32_t amount = 0;
+// The terms of a move that depend on its from-square alone, worked out once
+// for the consecutive moves of one piece.
+struct PieceTerms {
+  int from = 0;
+  int mover = 0;             // code on the from-square
+  int kind = 0;
+  int centre = 0;            // centre table value of the from-square
+  bool back_rank = false;    // development: leaving the back rank counts
+  bool attacked = false;     // the other side's map shows an attacker
+  int32_t rescue = 0;        // the rescue amount, signed
 };
 
-// Scores move i of the list of fr.p for side S to move. With `defer` set, a
-// destination-safety step that could lower the score is left out and
-// `pending` is set instead: the score is then an upper bound (for the side to
-// move) of the true one.
+// The piece terms for the moves from f; `first_to` is the to-square byte of
+// the first of them, whose stake the rescue amount uses (a promoting pawn's
+// moves are all promotions).
 template <int S>
-inline int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, RescueMemo& memo, bool& pending) {
+PieceTerms TermsOfPiece(const OrderFrame& fr, int f, int first_to) {
+  const int8_t* board = eng.pos.Board;
+  PieceTerms pc;
+  pc.from = f;
+  pc.mover = board[f];
+  pc.kind = std::abs(pc.mover);
+  pc.centre = CentreTable[f];
+  pc.back_rank = fr.develop && (S > 0 ? f <= SQ_H1 : f >= SQ_A8);
+  const int a = fr.opp[f];
+  pc.attacked = Shows(-S, a);
+  // Rescue of an attacked piece other than the king.
+  if (pc.kind != King && fr.rescue_region && pc.attacked) {
+    const int32_t P = first_to > 98 ? PROMOTION_MOVER : ValueOf(pc.mover);
+    const int D = fr.own[f];
+    pc.rescue = S * (20 - std::abs(a));
+    if (!Shows(S, D))
+      pc.rescue += S * P;
+    else if (ValueOf(a) < P + ValueOf(D))
+      pc.rescue += S * ExchangeValue(f);
+  }
+  return pc;
+}
+
+// Scores move i of the list of fr.p, a move of the piece pc, for side S to
+// move. With Defer set, a destination-safety step that could lower the score
+// is left out and `pending` is set instead: the score is then an upper bound
+// (for the side to move) of the true one.
+template <int S, bool Defer>
+inline int32_t ScoreMove(const OrderFrame& fr, const PieceTerms& pc, int i, bool& pending) {
   PositionState& pos = eng.pos;
   MoveGenState& gen = eng.gen;
   const int8_t* board = pos.Board;
   const int p = fr.p;
   const int8_t* own = fr.own;
   const int8_t* opp = fr.opp;
-  const int f = gen.MoveFrom[p][i];
+  const int f = pc.from;
   const int t = gen.MoveTo[p][i];
-  const int mover = board[f];
+  const int kind = pc.kind;
   int32_t S_ = 0;
   int32_t gain = 0;
   pending = false;
 
   // Table move.
-  if (f == fr.table_from && t == fr.table_to) {
+  if ((f == fr.table_from) & (t == fr.table_to)) {
     S_ = S * ORDER_TABLE_MOVE;
     eng.tables.preva_hit_count += 1;
     if (eng.menus.screen_info == 1 && p == 1) out("hash-pre-hit=");
   }
 
-  // Promotion: the real destination and the mover's stake.
+  // Promotion: the real destination (the mover's stake is read only where a
+  // term needs it).
   int d = t;
-  int32_t P = ValueOf(mover);
   if (t > 98) {
     int piece = 0;
-    if (!Destination(S, f, t, mover, d, P, piece)) {
+    int32_t promoting = 0;
+    if (!Destination(S, f, t, pc.mover, d, promoting, piece)) {
       if (fr.gain_ply) eng.stack.exchange_gain[p][i] = 0;
       return 0;
     }
     S_ += S * (piece == Queen ? PROMOTE_QUEEN : piece == Knight ? PROMOTE_KNIGHT : PROMOTE_OTHER);
   }
-  const int kind = std::abs(mover);
 
   // Centre.
-  const int centre = CentreTable[d] - CentreTable[f];
+  const int centre = CentreTable[d] - pc.centre;
   S_ += S * (fr.h == DEFAULT_WEIGHT ? centre : fr.h * centre / 7);
 
   // Check at a stand-pat node.
   if (fr.standpat && gen.MoveValue[i] == CHECK_MOVE_VALUE) S_ += S * ORDER_CHECK_BONUS;
 
   // Development off the back rank.
-  if (fr.develop && (S > 0 ? (f <= SQ_H1 && d >= 29) : (f >= SQ_A8 && d <= 90))) S_ += S * DEVELOP_BONUS;
+  if (pc.back_rank && (S > 0 ? d >= 29 : d <= 90)) S_ += S * DEVELOP_BONUS;
 
   // Pieces the destination square eyes like a pawn would.
   S_ += S * (fr.threat[board[d + S * 9] + 8] + fr.threat[board[d + S * 11] + 8]);
@@ -336,38 +390,26 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, RescueMemo& me
     const int home = S > 0 ? SQ_E1 : SQ_E8;
     if (f == home && (d == home - 2 || d == home + 2)) S_ += S * CASTLE_BONUS;
   } else {
-    // Rescue of an attacked piece; depends on f alone.
-    if (fr.rescue_region) {
-      if (f != memo.from) {
-        memo.from = f;
-        memo.amount = 0;
-        const int a = opp[f];
-        if (Shows(-S, a)) {
-          memo.amount = S * (20 - std::abs(a));
-          if (!Shows(S, own[f]))
-            memo.amount += S * P;
-          else if (ValueOf(a) < P + ValueOf(own[f]))
-            memo.amount += S * ExchangeValue(f);
-        }
-      }
-      S_ += memo.amount;
-    }
-
-    // Safety of the destination square (nothing to lower when nothing is at risk).
-    if (DestinationAtRisk(opp, S, f, d, kind == Knight)) {
-      if (defer)
-        pending = true;
-      else
-        S_ += DestinationSafety(own, opp, S, f, d, mover, P, gain);
-    }
+    S_ += pc.rescue;
+    // Safety of the destination square (nothing to lower when nothing is at
+    // risk). Deferred, only the flag is kept, computed without branches: which
+    // moves are at risk follows no pattern a predictor could learn.
+    if constexpr (Defer)
+      pending = Shows(-S, opp[d]) | (pc.attacked & (kind != Knight));
+    else if (DestinationAtRisk(opp, S, f, d, kind == Knight))
+      S_ += DestinationSafety(own, opp, S, f, d, pc.mover, t > 98 ? PROMOTION_MOVER : ValueOf(pc.mover), gain);
   }
-  // A king move, or a move nothing threatens, expects no loss.
-  if (fr.gain_ply && !pending) eng.stack.exchange_gain[p][i] = gain;
+  // A king move, or a move nothing threatens, expects no loss; a pending
+  // entry gets its gain when it is resolved.
+  if (fr.gain_ply) {
+    int32_t& entry = eng.stack.exchange_gain[p][i];
+    entry = Defer ? When(pending, entry) : gain;
+  }
 
   // Capture.
   const int x = board[d];
   S_ += S * fr.capture[x + 8];
-  if (kind == Pawn && x == -S * Pawn) {
+  if ((kind == Pawn) & (x == -S * Pawn)) {
     // The captured pawn attacked these squares: did it fork a piece?
     const int a = board[d - S * 9], b = board[d - S * 11];
     const int threatened = S > 0 ? std::max(a, b) : std::min(a, b);
@@ -375,35 +417,45 @@ inline int32_t ScoreMove(const OrderFrame& fr, int i, bool defer, RescueMemo& me
   }
 
   // Killers (a slot holds a promotion as its code, d is a square).
-  if (f == fr.kf1 && d == fr.kt1)
-    S_ += S * fr.killer1;
-  else if (f == fr.kf2 && d == fr.kt2)
-    S_ += S * fr.killer2;
+  const int key = MoveKey(f, d);
+  S_ += key == fr.killer_key1 ? S * fr.killer1 : key == fr.killer_key2 ? S * fr.killer2 : 0;
   return S_;
 }
 
-// Scores every move of the list of fr.p; `deferred` (when given) receives
-// the pending flag of each entry.
-template <int S>
+// Scores every move of the list of fr.p, piece by piece (the generator
+// writes the moves of one piece one after another); `deferred` (when given)
+// receives the pending flag of each entry.
+template <int S, bool Defer>
 void ScoreList(const OrderFrame& shared, bool keep_order, uint8_t* deferred) {
   MoveGenState& gen = eng.gen;
   // A copy of its own: the score and gain stores of the loop cannot touch it,
   // so its fields stay in registers instead of being read again per move.
   const OrderFrame fr = shared;
   const int p = fr.p;
-  RescueMemo memo;
+  const uint8_t* from = gen.MoveFrom[p];
   bool pending = false;
-  for (int i = 0; i < MAX_MOVES_PER_PLY && gen.MoveFrom[p][i] != MOVE_LIST_END; ++i) {
-    const int32_t score = ScoreMove<S>(fr, i, deferred != nullptr, memo, pending);
-    // bishop_pair 41 keeps the generation order.
-    gen.MoveScore[p][i] = keep_order ? 0 : score;
-    if (deferred) deferred[i] = pending ? 1 : 0;
+  int i = 0;
+  while (i < MAX_MOVES_PER_PLY && from[i] != MOVE_LIST_END) {
+    const int f = from[i];
+    const PieceTerms pc = TermsOfPiece<S>(fr, f, gen.MoveTo[p][i]);
+    do {
+      const int32_t score = ScoreMove<S, Defer>(fr, pc, i, pending);
+      // bishop_pair 41 keeps the generation order.
+      gen.MoveScore[p][i] = keep_order ? 0 : score;
+      if constexpr (Defer) deferred[i] = pending ? 1 : 0;
+      ++i;
+    } while (i < MAX_MOVES_PER_PLY && from[i] == f);
   }
 }
 
 void ScoreList(const OrderFrame& fr, bool keep_order, uint8_t* deferred) {
-  if (fr.s > 0) ScoreList<White>(fr, keep_order, deferred);
-  else ScoreList<Black>(fr, keep_order, deferred);
+  if (deferred) {
+    if (fr.s > 0) ScoreList<White, true>(fr, keep_order, deferred);
+    else ScoreList<Black, true>(fr, keep_order, deferred);
+  } else {
+    if (fr.s > 0) ScoreList<White, false>(fr, keep_order, deferred);
+    else ScoreList<Black, false>(fr, keep_order, deferred);
+  }
 }
 
 }  // namespace

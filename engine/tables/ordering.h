@@ -12,8 +12,19 @@
 constexpr int32_t ORDER_TABLE_MOVE = 30002;   // score of the table move (negated for Black)
 constexpr int32_t ORDER_CHECK_BONUS = 15000;  // checking move at a stand-pat node
 
+// Per side to move and board code + 8: the pawn-threat amount and the
+// capture amount a move earns for the piece of that code (0 where it earns
+// none), with the weights and piece values they were worked out for.
+struct OrderingTermTables {
+  int32_t l = -1, m = -1;  // -1: not worked out yet
+  int32_t values[8] = {};
+  int32_t threat[2][16] = {};
+  int32_t capture[2][16] = {};
+};
+
 struct OrderingState {
   int32_t phase = 0;  // game phase used by the last OrderMoves call (0..10 and above)
+  OrderingTermTables terms;
 
   // Lazy ordering (OrderMovesLazily): per list entry, 1 while the score is
   // only an upper bound for the side to move; swapped with its move.

@@ -18,10 +18,8 @@
 #include "board/square_sets.h"
 #include "engine_state.h"
 #include "output.h"
+#include "tables/piece_squares.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -41,6 +39,9 @@ constexpr int RAY_STEPS[RAYS] = {-1, 10, 1, -10, 9, 11, -9, -11};
 // positive) from the target outwards, and per colour the number of knights
 // one knight step away (a knight queue holds equal values, so a count is all
 // it needs).
+// Per colour ([0] White, [1] Black, told apart by the sign of a value as
+// the choice of a stage tells them) the counts of all pieces and of those
+// in front, and the sum of their costs, decide most exchanges without stages.
 struct Attackers {
   int32_t value[RAYS][QUEUE_SLOTS];
   uint8_t length[RAYS];
@@ -49,64 +50,67 @@ struct Attackers {
   int used_count = 0;
   int knights[2] = {0, 0};  // [0] White's, [1] Black's, not yet used
   int32_t knight_cost = 0;
+  int pieces[2] = {0, 0};     // in all queues
+  int in_front[2] = {0, 0};   // able to capture in the first stage
+  int32_t cost[2] = {0, 0};   // sum of the pieces' costs
 };
 
 inline int32_t signed_value(int code, const int32_t* piece_value) {
-  return code > 0 ? piece_value[code] : -piece_value[-code];
+  const int32_t v = piece_value[code < 0 ? -code : code];
+  return code > 0 ? v : -v;
 }
 
-// Bit 1 << dir of the queue whose ray runs from square a (bit index) through
-// square b; 0 when they share no line.
-constexpr std::array<std::array<uint8_t, 64>, 64> RAY_THROUGH = [] {
+// Puts value v in place n of queue dir.
+inline void Enqueue(Attackers& a, int dir, int n, int32_t v) {
+  a.value[dir][n] = v;
+  const int colour = v > 0 ? 0 : 1;
+  a.pieces[colour] += 1;
+  a.in_front[colour] += n == 0;
+  a.cost[colour] += v < 0 ? -v : v;
+}
+
+// The square_sets line (an index into LINE_STEPS) of each queue's step.
+constexpr int LINE_OF_QUEUE[RAYS] = {4, 2, 0, 6, 1, 3, 5, 7};
+
+// Bit 1 << queue of the queues whose ray runs from square a (bit index) through
+// square b, separately for the rook and for the bishop steps; 0 when they
+// share no such line.
+constexpr std::array<std::array<uint8_t, 64>, 64> QUEUE_THROUGH = [] {
   using namespace square_sets;
   std::array<std::array<uint8_t, 64>, 64> t{};
   for (int a = 0; a < 64; ++a)
-    for (int dir = 0; dir < RAYS; ++dir)
-      for (int sq = SQUARE_OF[a] + RAY_STEPS[dir]; sq > 0 && sq < BOARD_SIZE && BIT_OF[sq] >= 0; sq += RAY_STEPS[dir])
-        t[a][BIT_OF[sq]] = (uint8_t)(1u << dir);
+    for (int q = 0; q < RAYS; ++q)
+      for (int b = 0; b < 64; ++b)
+        if ((RAY[LINE_OF_QUEUE[q]][a] >> b) & 1) t[a][b] = (uint8_t)(1u << q);
   return t;
 }();
 
-// The squares of all eight rays from a square (bit index).
-constexpr std::array<SquareSet, 64> LINES_THROUGH = [] {
-  std::array<SquareSet, 64> t{};
-  for (int a = 0; a < 64; ++a)
-    for (int line = 0; line < 8; ++line) t[a] |= square_sets::RAY[line][a];
-  return t;
-}();
-
-// The sliders (bishops, rooks and queens) and knights of either colour.
-struct PieceSquares {
-  SquareSet sliders = 0, knights = 0;
+// The squares of the four rook rays and of the four bishop rays from a square.
+struct Lines {
+  SquareSet straight = 0, diagonal = 0;
 };
+constexpr std::array<Lines, 64> LINES_THROUGH = [] {
+  std::array<Lines, 64> t{};
+  for (int a = 0; a < 64; ++a)
+    for (int q = 0; q < RAYS; ++q)
+      (q < 4 ? t[a].straight : t[a].diagonal) |= square_sets::RAY[LINE_OF_QUEUE[q]][a];
+  return t;
+}();
 
-PieceSquares ReadPieceSquares(const int8_t* board) {
+// The pieces of `ray` (a subset of one ray, `line` its direction) before the
+// first one that is not in `sliders`.
+inline SquareSet SliderPrefix(SquareSet ray, SquareSet sliders, int line) {
   using namespace square_sets;
-  PieceSquares ps;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (int k = 0; k < 4; ++k) {
-    const __m128i cells = two_ranks(board, k);
-    const __m128i negative = _mm_cmpgt_epi8(zero, cells);
-    const __m128i kind = _mm_sub_epi8(_mm_xor_si128(cells, negative), negative);  // |code|
-    const __m128i slider =
-        _mm_and_si128(_mm_cmpgt_epi8(kind, _mm_set1_epi8(Knight)), _mm_cmplt_epi8(kind, _mm_set1_epi8(King)));
-    ps.sliders |= lane_bits(slider, k);
-    ps.knights |= lane_bits(_mm_cmpeq_epi8(kind, _mm_set1_epi8(Knight)), k);
-  }
-#else
-  for (int b = 0; b < 64; ++b) {
-    const int code = board[SQUARE_OF[b]];
-    const int kind = code < 0 ? -code : code;
-    if (kind >= Bishop && kind <= Queen) ps.sliders |= SquareSet{1} << b;
-    if (kind == Knight) ps.knights |= SquareSet{1} << b;
-  }
-#endif
-  return ps;
+  const SquareSet blockers = ray & ~sliders;
+  if (!blockers) return ray;
+  if (line < 4) return ray & ((SquareSet{1} << lowest_bit(blockers)) - 1);  // below the first blocker
+  return ray & ~((SquareSet{2} << highest_bit(blockers)) - 1);             // above it
 }
 
-// Fills the queues. A ray is walked only when it holds a slider or starts
-// with a king or a pawn: no other piece can be in a queue.
+// Fills the queues. A ray is looked at only when it holds a slider of its
+// kind or starts with a king or an attacking pawn: no other piece can be in a
+// queue. Along a ray the occupied squares are found from the square sets, so
+// no empty square is visited.
 void GatherAttackers(int s, Attackers& a) {
   using namespace square_sets;
   const int8_t* board = eng.pos.Board;
@@ -117,48 +121,49 @@ void GatherAttackers(int s, Attackers& a) {
   for (SquareSet k = KNIGHT_TARGETS[from] & ps.knights; k; k &= k - 1)
     a.knights[board[SQUARE_OF[lowest_bit(k)]] > 0 ? 0 : 1] += 1;
   a.knight_cost = piece_value[Knight] < 0 ? -piece_value[Knight] : piece_value[Knight];
-
-  // The rays worth walking: those with a slider, or a king or (on a
-  // diagonal) a pawn next to the target.
-  unsigned rays = 0;
-  for (SquareSet n = LINES_THROUGH[from] & ps.sliders; n; n &= n - 1) rays |= RAY_THROUGH[from][lowest_bit(n)];
-  unsigned near = 0;
-  for (int dir = 0; dir < RAYS; ++dir) {
-    const int next = board[s + RAY_STEPS[dir]];
-    const bool king = (next == King) | (next == -King);
-    const bool pawn = (dir >= 4) & ((next == Pawn) | (next == -Pawn));
-    near |= (unsigned)(king | pawn) << dir;
+  for (int colour = 0; colour < 2; ++colour) {
+    a.pieces[colour] = a.knights[colour];
+    a.in_front[colour] = a.knights[colour] > 0;
+    a.cost[colour] = a.knights[colour] * a.knight_cost;
   }
-  rays |= near;
+
+  // The queues worth filling: those with a slider of their kind, or a king
+  // or (on a diagonal) an attacking pawn next to the target. A white pawn
+  // attacks from below (queues 6, 7), a black one from above (4, 5).
+  unsigned rays = 0;
+  const Lines& lines = LINES_THROUGH[from];
+  for (SquareSet n = (lines.straight & ps.straight) | (lines.diagonal & ps.diagonal); n; n &= n - 1)
+    rays |= QUEUE_THROUGH[from][lowest_bit(n)];
+  unsigned kings_near = 0;
+  for (SquareSet k = KING_TARGETS[from] & ps.kings; k; k &= k - 1) kings_near |= QUEUE_THROUGH[from][lowest_bit(k)];
+  const unsigned pawns_near = (unsigned)(board[s + 9] == -Pawn) << 4 | (unsigned)(board[s + 11] == -Pawn) << 5 |
+                              (unsigned)(board[s - 9] == Pawn) << 6 | (unsigned)(board[s - 11] == Pawn) << 7;
+  rays |= kings_near | pawns_near;
 
   for (; rays; rays &= rays - 1) {
     const int dir = __builtin_ctz(rays);
-    const int step = RAY_STEPS[dir];
-    int sq = s + step;
-    int code = board[sq];
+    const unsigned bit = 1u << dir;
+    if (kings_near & bit) {
+      Enqueue(a, dir, 0, signed_value(board[s + RAY_STEPS[dir]], piece_value));
+      a.length[dir] = 1;
+      a.front[dir] = 0;
+      a.used[a.used_count++] = (uint8_t)dir;
+      continue;
+    }
+    const int line = LINE_OF_QUEUE[dir];
+    SquareSet ray = ps.occupied & RAY[line][from];
     int n = 0;
-    if ((near >> dir) & 1) {
-      if (code == King || code == -King) {
-        a.value[dir][0] = signed_value(code, piece_value);
-        a.length[dir] = 1;
-        a.front[dir] = 0;
-        a.used[a.used_count++] = (uint8_t)dir;
-        continue;
-      }
-      // A pawn attacks the target only from below (White) or above (Black).
-      if ((code == Pawn) != (step < 0)) continue;
-      a.value[dir][n++] = signed_value(code, piece_value);
-      sq += step;
-      code = board[sq];
+    if (pawns_near & bit) {
+      Enqueue(a, dir, n++, signed_value(board[s + RAY_STEPS[dir]], piece_value));
+      ray &= ~(SquareSet{1} << nearest(ray, line));
     }
     // Past empty squares, every slider of the ray's kind joins; anything
     // else (or the border) ends the queue.
-    const int slider = dir < 4 ? Rook : Bishop;
-    for (;; sq += step, code = board[sq]) {
-      if (code == Empty) continue;
-      const int kind = code > 0 ? code : -code;
-      if (code == OffBoard || (kind != Queen && kind != slider)) break;
-      a.value[dir][n++] = signed_value(code, piece_value);
+    SquareSet queue = SliderPrefix(ray, dir < 4 ? ps.straight : ps.diagonal, line);
+    for (; queue; n++) {
+      const int b = nearest(queue, line);
+      Enqueue(a, dir, n, signed_value(board[SQUARE_OF[b]], piece_value));
+      queue &= ~(SquareSet{1} << b);
     }
     if (!n) continue;
     a.length[dir] = (uint8_t)n;
@@ -220,9 +225,21 @@ int32_t ExchangeValue(int square) {
 
   const int first = target > 0 ? Black : White;
   const int second = -first;
+  int32_t standing = eng.pos.PieceValue[std::abs(target)];
+
+  // Most exchanges end within the first stage: the first side cannot
+  // capture, or the second cannot answer, or the first has no piece left
+  // for a second stage.
+  const int first_colour = first > 0 ? 0 : 1, second_colour = 1 - first_colour;
+  if (!a.in_front[first_colour]) return 0;
+  if (!a.in_front[second_colour]) return standing > 0 ? standing : 0;
+  if (a.pieces[first_colour] == 1) {
+    const int32_t gain = standing - a.cost[first_colour];
+    return gain > 0 ? gain : 0;
+  }
+
   int32_t captured[MAX_CAPTURES];
   int n = 0;
-  int32_t standing = eng.pos.PieceValue[std::abs(target)];
   for (;;) {
     const Choices choices = Choose(a);
     const int first_choice = first > 0 ? choices.white : choices.black;

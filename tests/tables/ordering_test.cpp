@@ -238,6 +238,27 @@ TEST_F(OrderingTest, EnPassantCaptureEarnsNoCaptureTerm) {
   EXPECT_EQ(Score("e5d6"), -4);  // the centre term alone
 }
 
+TEST_F(OrderingTest, CaptureAndThreatAmountsFollowTheWeightsAndValuesInForce) {
+  // One state throughout: amounts worked out for one ordering must not
+  // outlive a change of weight or piece value.
+  const char* capture = "4k3/8/8/3n4/4P3/8/8/4K3/w";  // e4xd5: value 300 + 7 * 3 / 7
+  const char* threat = "4k3/8/2n5/8/3P4/8/8/4K3/w";   // d4-d5 eyes c6: 4 * 3 * 7 / 49
+  Prepare(threat);
+  const int32_t threatens = Score("d4d5");
+  Prepare(capture);
+  const int32_t captures = Score("e4d5");
+  eng.pos.PieceValue[Knight] = 400;
+  Prepare(capture);
+  EXPECT_EQ(Score("e4d5"), captures + 100);
+  eng.pos.PieceValue[Knight] = 300;
+  eng.settings.magic_number = 440;  // capture weight m = 0
+  Prepare(capture);
+  EXPECT_EQ(Score("e4d5"), captures - 3);
+  eng.settings.magic_number = 439;  // threat weight l = 19
+  Prepare(threat);
+  EXPECT_EQ(Score("d4d5"), threatens + 3);
+}
+
 TEST_F(OrderingTest, GainsAreWrittenOnlyBeforeTheHorizon) {
   ASSERT_TRUE(SetUpText("4k3/8/8/3p4/8/4P3/8/4K3/w"));
   eng.stack.horizon = 3;
