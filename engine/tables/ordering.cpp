@@ -13,6 +13,7 @@
 #include "board/board.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/square_sets.h"
 #include "core.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
@@ -503,11 +504,46 @@ void ResolveMoveScore(int p, int i) {
   if (ord.gain_ply[p]) eng.stack.exchange_gain[p][i] = gain;
 }
 
+namespace {
+
+// The squares where a queen, rook, bishop or knight of side s stands and the
+// other side's attack map shows an attacker.
+template <int S>
+square_sets::SquareSet AttackedPieces(const int8_t* board, const int8_t* opp) {
+  using namespace square_sets;
+  SquareSet set = 0;
+#if defined(__SSE2__)
+  for (int k = 0; k < 4; ++k) {
+    const __m128i cells = two_ranks(board, k);
+    const __m128i map = two_ranks(opp, k);
+    const __m128i piece = S > 0 ? _mm_and_si128(_mm_cmpgt_epi8(cells, _mm_set1_epi8(Pawn)),
+                                                _mm_cmplt_epi8(cells, _mm_set1_epi8(King)))
+                                : _mm_and_si128(_mm_cmplt_epi8(cells, _mm_set1_epi8(-Pawn)),
+                                                _mm_cmpgt_epi8(cells, _mm_set1_epi8(-King)));
+    const __m128i attacked = S > 0 ? _mm_cmpgt_epi8(map, _mm_set1_epi8(-King - 1))
+                                   : _mm_cmplt_epi8(map, _mm_set1_epi8(King + 1));
+    set |= lane_bits(_mm_and_si128(piece, attacked), k);
+  }
+#else
+  for (int b = 0; b < 64; ++b) {
+    const int sq = SQUARE_OF[b];
+    const int code = board[sq] * S;
+    if (code > Pawn && code < King && Shows(-S, opp[sq])) set |= SquareSet{1} << b;
+  }
+#endif
+  return set;
+}
+
+}  // namespace
+
 int QuietTest() {
   const PositionState& pos = eng.pos;
   const int s = pos.SideToMove > 0 ? White : Black;
   const int8_t* own = eng.gen.AttackMap[ColourIndex(s)];
   const int8_t* opp = eng.gen.AttackMap[ColourIndex(-s)];
+  // A piece can be en prise only where the other side attacks: with no
+  // queen, rook, bishop or knight on such a square, the lists need no look.
+  if (!(s > 0 ? AttackedPieces<White>(pos.Board, opp) : AttackedPieces<Black>(pos.Board, opp))) return 1;
   for (int kind : {Queen, Rook, Bishop, Knight}) {
     const PieceList& list = pos.PieceLists[ListIndexOf(s * kind)];
     for (int k = 0; k < PIECE_LIST_CAPACITY && list.square[k] != 0; ++k) {
