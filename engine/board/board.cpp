@@ -6,6 +6,7 @@
 #include "board/history.h"
 #include "board/keys.h"
 #include "board/movegen.h"
+#include "board/square_sets.h"
 #include "board/variants.h"
 #include "clock.h"
 #include "engine_state.h"
@@ -31,6 +32,7 @@ void clear_position() {
   }
   pos.KingSquare[0] = pos.KingSquare[1] = 0;
   pos.MaterialSum[0][0] = pos.MaterialSum[1][0] = 0;
+  IndexBoardSets();
 }
 
 // Piece code of a board-field letter, 0 for a character that is no piece.
@@ -140,6 +142,7 @@ void index_pieces() {
     }
     pos.MaterialSum[side_index][0] += pos.PieceValue[abs_code];
   }
+  IndexBoardSets();
 }
 
 // Reads the optional suffix (e.g. " Re4-e8+!") into SolutionMove, scanning from
@@ -185,6 +188,18 @@ void GrantCastlingRights() {
   PlyRecord& st = eng.pos.PlyState[0];
   st.castle_white_kingside = st.castle_black_kingside = right;
   st.castle_white_queenside = st.castle_black_queenside = right;
+}
+
+void IndexBoardSets() {
+  PositionState& pos = eng.pos;
+  for (int colour = 0; colour < 2; ++colour) pos.Sets.ColourSet[colour] = pos.Sets.PawnSet[colour] = 0;
+  for (int bit = 0; bit < 64; ++bit) {
+    const int code = pos.Board[square_sets::SQUARE_OF[bit]];
+    if (code >= -1 && code <= 1) continue;  // empty or border
+    const int colour = ColourIndex(code);
+    pos.Sets.ColourSet[colour] |= uint64_t{1} << bit;
+    if (code == Pawn || code == -Pawn) pos.Sets.PawnSet[colour] |= uint64_t{1} << bit;
+  }
 }
 
 int SetUpPosition() {

@@ -62,10 +62,17 @@ struct SolutionMoveRecord {
   uint8_t to = 0;     // to-square, 0 none
 };
 
+// The board as square sets (a1 = bit 0), by colour: [0] White, [1] Black.
+struct PieceSets {
+  uint64_t ColourSet[2] = {};  // squares of the colour's pieces, kings included
+  uint64_t PawnSet[2] = {};    // squares of the colour's pawns
+};
+
 struct PositionState {
   int8_t Board[BOARD_SIZE] = {};                 // piece codes, +1 border, -1 empty
   PieceList PieceLists[PIECE_LIST_COUNT] = {};   // white Q R B N P, black Q R B N P
   uint8_t KingSquare[2] = {};                    // [0] White, [1] Black; 0 = no king
+  PieceSets Sets;                                // the board as square sets, kept by MakeMove/TakeBackMove
   int8_t SideToMove = White;                     // +1 White, -1 Black
   int8_t EngineSide = White;                     // side the engine plays, +1/-1
   int32_t PieceValue[8] = {0, 0, 100, 300, 320, 500, 1200, 6666};  // by absolute code, centipawns
@@ -82,6 +89,7 @@ struct PositionState {
   uint8_t move_to[MAX_PLY] = {};                 // undo: its to-square (or promotion code)
   int8_t moved_piece[MAX_PLY] = {};              // undo: code of the piece moved from the parent ply
   int8_t captured_piece[MAX_PLY] = {};           // undo: previous content of the to-square, -1 none
+  PieceSets saved_sets[MAX_PLY] = {};            // undo: Sets before the move made at the parent ply
   uint32_t work_key_a = 0;                       // working KeyA while a move is made
   uint32_t work_key_b = 0;                       // working KeyB while a move is made
   int32_t setup_rejected = 0;                    // 1 when the last SetUpPosition text was malformed
@@ -91,6 +99,9 @@ struct PositionState {
 // Builds the whole position from the text in PositionBuffer. Returns 1 when the
 // text was well formed; a malformed text leaves an empty board (see board.cpp).
 int SetUpPosition();
+// Rebuilds Sets from the board (the set-up calls it; making
+// and taking back moves keep them up to date).
+void IndexBoardSets();
 // Sets the four rights of ply 0 to 1, or 0 in the variants without castling.
 void GrantCastlingRights();
 // Prints the board picture of the current ply (nothing in xboard mode).

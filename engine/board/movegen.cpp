@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "board/movegen_internal.h"
+#include "board/square_sets.h"
 #include "board/variants.h"
 #include "engine_state.h"
 #include "search/search_stack.h"
@@ -147,18 +148,22 @@ Gen begin_generation() {
 template <int S>
 void dispatch(Gen& g) {
   const MoveGenState& gen = eng.gen;
+  const int me = S > 0 ? 0 : 1;
   if (gen.GenMode == GEN_ATTACKS) {
-    if (!attack_pass_from_sets(g, S)) generate_all<S, ATTACKS>(g);
+    if (attack_pass_from_sets(g, S)) return;
+    generate_all<S, ATTACKS>(g);
   } else if (gen.QuiescenceMode) {
-    if (!filtered_pass_from_sets(g, S)) generate_all<S, FILTERED>(g);
-  } else if (!move_pass_from_sets(g, S)) {
+    if (filtered_pass_from_sets(g, S)) return;
+    generate_all<S, FILTERED>(g);
+  } else {
+    if (move_pass_from_sets(g, S)) return;
     // Start again from the template and an empty list.
-    const int me = S > 0 ? 0 : 1;
     std::memcpy(eng.gen.AttackMap[me], eng.gen.AttackMapTemplate[me], BOARD_SIZE);
     g.count = 0;
     g.king_capture = gen.KingCapture != 0;
     generate_all<S, MOVES>(g);
   }
+  AttackSetsFromMap(me);
 }
 
 // Walks from the first checker to the king (exclusive) and sets the squares.
@@ -208,6 +213,7 @@ void GenerateFromSquare(const int8_t* directions, int from) {
     else if (kind == FILTERED) generate_from_square<-1, FILTERED>(g, directions, from);
     else generate_from_square<-1, MOVES>(g, directions, from);
   }
+  AttackSetsFromMap(pos.SideToMove > 0 ? 0 : 1);
   gen.MoveCount[pos.Ply] = g.count;
   if (g.king_capture) gen.KingCapture = 1;
 }
@@ -335,6 +341,16 @@ int MarkPinnedPieces(uint8_t pinned[BOARD_SIZE]) {
     }
   }
   return marked;
+}
+
+void AttackSetsFromMap(int colour) {
+  const int8_t* map = eng.gen.AttackMap[colour];
+  uint64_t* sets = eng.gen.AttackSets[colour];
+  for (int kind = 0; kind < ATTACKER_KINDS; ++kind) sets[kind] = 0;
+  for (int bit = 0; bit < 64; ++bit) {
+    const int code = colour == 0 ? map[square_sets::SQUARE_OF[bit]] : -map[square_sets::SQUARE_OF[bit]];
+    if (code >= Pawn && code <= King) sets[code - Pawn] |= uint64_t{1} << bit;
+  }
 }
 
 void FinishNode() {

@@ -23,6 +23,9 @@ constexpr int DIRECTION_LIST_SIZE = 20;
 constexpr int8_t GEN_ATTACKS = 1;  // attack pass: attack map and checks only
 constexpr int8_t GEN_MOVES = 2;    // move pass: writes moves
 
+// Kinds of least attacker an AttackSets entry keeps: pawn (code 2) to king (code 7).
+constexpr int ATTACKER_KINDS = 6;
+
 // Attack map "no attacker" values.
 constexpr int8_t NO_WHITE_ATTACKER = 8;
 constexpr int8_t NO_BLACK_ATTACKER = -8;
@@ -63,6 +66,7 @@ struct MoveGenState {
       {7, 9, 11, -9, -11, 111},
       {1, 8, 19, 21, 12, -8, -19, -21, -12, 111}};
   int8_t AttackMap[2][BOARD_SIZE] = {};             // [0] White: smallest attacker code, 8 none; [1] Black: largest, -8 none
+  uint64_t AttackSets[2][ATTACKER_KINDS] = {};      // AttackMap as square sets (a1 = bit 0): [colour][kind], kind = least attacker's code - 2
   int8_t AttackMapTemplate[2][BOARD_SIZE] = {};     // 8 / -8 on squares 21..99, filled by the set-up
   CheckRecord CheckInfo;                            // checks found by the attack pass
   uint8_t BlockSquares[BOARD_SIZE] = {};            // 1 on squares that answer a single check
@@ -114,5 +118,9 @@ int KingCaptureProbe();
 // alone stands between its king and an enemy piece that slides onto the king
 // along that line once the square is left. Returns how many were marked.
 int MarkPinnedPieces(uint8_t pinned[BOARD_SIZE]);
+// Rebuilds AttackSets[colour] from AttackMap[colour]: the passes that write
+// the map square by square call it; the square-set passes keep the sets
+// themselves.
+void AttackSetsFromMap(int colour);
 // Clears BlockSquares set by AttackPass and writes the end mark after the moves.
 void FinishNode();

@@ -29,32 +29,57 @@ constexpr int8_t QUEEN_LINE_ORDER[9] = {4, 1, 2, 3, 0, 5, 6, 7, -1};
 constexpr int8_t ROOK_LINE_ORDER[5] = {4, 2, 0, 6, -1};
 constexpr int8_t BISHOP_LINE_ORDER[5] = {1, 3, 5, 7, -1};
 
-// The squares a slider on bit b reaches along `lines` (the first piece of
-// each line included); with MOVES, also writes its moves, in list order and
-// outward along each line, to the squares outside `closed` (own pieces, and
-// in check every square that does not answer the check).
-template <int K>
-SquareSet slider_reach(Gen& g, int from, const int8_t* lines, SquareSet occupied, SquareSet closed) {
+// The squares a slider on `from` reaches along line L (the first piece on
+// it included); with MOVES, also writes its moves outward along the line to
+// the squares outside `closed` (own pieces, and in check every square that
+// does not answer the check).
+template <int K, int L>
+inline SquareSet line_reach(Gen& g, int from, int b, SquareSet occupied, SquareSet closed) {
   using namespace square_sets;
-  const int b = BIT_OF[from];
-  SquareSet reach = 0;
-  for (; *lines >= 0; ++lines) {
-    const int line = *lines;
-    const SquareSet ray = RAY[line][b];
-    const SquareSet pieces = ray & occupied;
-    // Without a piece the nearest is the far corner, whose ray is empty.
-    const int first = line < 4 ? lowest_bit(pieces | SquareSet{1} << 63) : highest_bit(pieces | 1);
-    const SquareSet span = ray ^ RAY[line][first];
-    reach |= span;
-    if (K != MOVES) continue;
+  const SquareSet ray = RAY[L][b];
+  const SquareSet pieces = ray & occupied;
+  // Without a piece the nearest is the far corner, whose ray is empty.
+  const int first = L < 4 ? lowest_bit(pieces | SquareSet{1} << 63) : highest_bit(pieces | 1);
+  const SquareSet span = ray ^ RAY[L][first];
+  if (K == MOVES) {
+    // The list and its count in locals while the line's moves are written.
+    uint8_t* list_from = g.list_from;
+    uint8_t* list_to = g.list_to;
+    int count = g.count;
+    const auto add = [&](int to) {
+      if (count >= MAX_MOVES_PER_PLY) return;  // beyond any chess position; never overrun
+      list_from[count] = (uint8_t)from;
+      list_to[count] = (uint8_t)to;
+      ++count;
+    };
     SquareSet to = span & ~closed;
-    if (line < 4) {
-      for (; to; to &= to - 1) add_move<MOVES>(g, from, SQUARE_OF[lowest_bit(to)]);
+    if (L < 4) {
+      for (; to; to &= to - 1) add(SQUARE_OF[lowest_bit(to)]);
     } else {
-      for (; to; to ^= SquareSet{1} << highest_bit(to)) add_move<MOVES>(g, from, SQUARE_OF[highest_bit(to)]);
+      for (; to; to ^= SquareSet{1} << highest_bit(to)) add(SQUARE_OF[highest_bit(to)]);
     }
+    g.count = count;
   }
+  return span;
+}
+
+// The lines L... in that order, unrolled: the lines do not depend on each
+// other, so their lookups overlap.
+template <int K, int... L>
+inline SquareSet lines_reach(Gen& g, int from, SquareSet occupied, SquareSet closed) {
+  const int b = square_sets::BIT_OF[from];
+  SquareSet reach = 0;
+  ((reach |= line_reach<K, L>(g, from, b, occupied, closed)), ...);
   return reach;
+}
+
+// The squares a slider on `from` reaches along `lines` (one of the three
+// line orders above), with its moves written as line_reach writes them.
+template <int K>
+inline SquareSet slider_reach(Gen& g, int from, const int8_t* lines, SquareSet occupied, SquareSet closed) {
+  if (lines == ROOK_LINE_ORDER) return lines_reach<K, 4, 2, 0, 6>(g, from, occupied, closed);
+  if (lines == BISHOP_LINE_ORDER) return lines_reach<K, 1, 3, 5, 7>(g, from, occupied, closed);
+  return lines_reach<K, 4, 1, 2, 3, 0, 5, 6, 7>(g, from, occupied, closed);
 }
 
 // Side S's targets by kind; with MOVES the sliders' moves are written on
@@ -92,9 +117,9 @@ bool attacks_enemy_king(const PieceTargets& pt) {
   const PositionState& pos = eng.pos;
   const int enemy_king = pos.KingSquare[S > 0 ? 1 : 0];
   if (!enemy_king) return false;
-  const uint8_t* pawns = pos.PieceLists[S > 0 ? 4 : 9].square;
-  for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i)
-    if (pawns[i] + 9 * S == enemy_king || pawns[i] + 11 * S == enemy_king) return true;
+  // A pawn attacks the king from one of the two squares diagonally behind it.
+  const int8_t* board = pos.Board;
+  if ((board[enemy_king - 9 * S] == S * Pawn) | (board[enemy_king - 11 * S] == S * Pawn)) return true;
   return BIT_OF[enemy_king] >= 0 && (pt.all() & (SquareSet{1} << BIT_OF[enemy_king]));
 }
 
@@ -108,35 +133,52 @@ constexpr std::array<uint64_t, 256> RANK_BYTES = [] {
   return t;
 }();
 
-// Writes side S's attack map from the targets: each kind from the dearest to
-// the cheapest, so that every square keeps its least valuable attacker, one
-// rank of eight entries at a time; pawns last, square by square, because they
-// also mark squares off the board.
+// Writes side S's attack map from the targets, and the same map as sets
+// (AttackSets): each kind keeps the squares no cheaper kind attacks. The map
+// is written one rank of eight entries at a time from three bit planes of
+// the entries; pawns on an edge also mark squares off the board, which are
+// written one by one.
 template <int S>
 void write_attack_map(const PieceTargets& pt) {
   using namespace square_sets;
-  int8_t* map = eng.gen.AttackMap[S > 0 ? 0 : 1];
+  const int me = S > 0 ? 0 : 1;
+  int8_t* map = eng.gen.AttackMap[me];
+  const SquareSet pawns = eng.pos.Sets.PawnSet[me];
+  constexpr SquareSet FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
+  SquareSet covered = S > 0 ? (pawns & ~FILE_A) << 7 | (pawns & ~FILE_H) << 9
+                            : (pawns & ~FILE_H) >> 7 | (pawns & ~FILE_A) >> 9;
+  SquareSet* sets = eng.gen.AttackSets[me];
+  sets[0] = covered;
+  for (int kind = Knight; kind <= King; ++kind) {
+    const SquareSet reach = pt.by_kind[King - kind];
+    sets[kind - Pawn] = reach & ~covered;
+    covered |= reach;
+  }
   if constexpr (std::endian::native == std::endian::little) {
-    const auto bytes = [](int code) { return uint64_t{0x0101010101010101} * (uint8_t)code; };
-    const uint64_t none = bytes(S > 0 ? NO_WHITE_ATTACKER : NO_BLACK_ATTACKER);
-    uint64_t codes[5];
-    for (int k = 0; k < 5; ++k) codes[k] = bytes(S * (King - k));
+    // Every entry is 8 - x for White and -8 + x for Black, with x = 8 - |code|
+    // for an attacker (king 1 .. pawn 6) and 0 for none; plane i holds the
+    // squares whose x has bit i.
+    const SquareSet planes[3] = {sets[1] | sets[3] | sets[5],   // knight 5, rook 3, king 1
+                                 sets[0] | sets[3] | sets[4],   // pawn 6, rook 3, queen 2
+                                 sets[0] | sets[1] | sets[2]};  // pawn 6, knight 5, bishop 4
+    constexpr uint64_t ONES = 0x0101010101010101ull;
     for (int rank = 0; rank < 8; ++rank) {
-      uint64_t row = none;
-      for (int k = 0; k < 5; ++k) {
-        const uint64_t mask = RANK_BYTES[(pt.by_kind[k] >> (8 * rank)) & 0xFF];
-        row = (row & ~mask) | (codes[k] & mask);
-      }
+      uint64_t x = 0;
+      for (int i = 0; i < 3; ++i) x |= RANK_BYTES[(planes[i] >> (8 * rank)) & 0xFF] & (ONES << i);
+      // Bytewise without carries: every byte of x is at most 7.
+      const uint64_t row = S > 0 ? 8 * ONES - x : 0xF8 * ONES + x;
       std::memcpy(map + 21 + 10 * rank, &row, sizeof row);
     }
   } else {
-    for (int k = 0; k < 5; ++k)
-      for (SquareSet set = pt.by_kind[k]; set; set &= set - 1) map[SQUARE_OF[lowest_bit(set)]] = (int8_t)(S * (King - k));
+    for (int kind = Pawn; kind <= King; ++kind)
+      for (SquareSet set = sets[kind - Pawn]; set; set &= set - 1) map[SQUARE_OF[lowest_bit(set)]] = (int8_t)(S * kind);
   }
-  const uint8_t* pawns = eng.pos.PieceLists[S > 0 ? 4 : 9].square;
-  for (int i = 0; i < PIECE_LIST_CAPACITY && pawns[i]; ++i) {
-    map[pawns[i] + 9 * S] = (int8_t)(S * Pawn);
-    map[pawns[i] + 11 * S] = (int8_t)(S * Pawn);
+  // Pawns whose attacks leave the board: on the a- or h-file, or on the last rank.
+  constexpr SquareSet LAST_RANK = S > 0 ? 0xFF00000000000000ull : 0xFFull;
+  for (SquareSet edge = pawns & (FILE_A | FILE_H | LAST_RANK); edge; edge &= edge - 1) {
+    const int sq = SQUARE_OF[lowest_bit(edge)];
+    map[sq + 9 * S] = (int8_t)(S * Pawn);
+    map[sq + 11 * S] = (int8_t)(S * Pawn);
   }
 }
 
@@ -189,7 +231,7 @@ template <int S>
 bool sets_attack_pass(Gen& g) {
   if (!sets_serve_generation()) return false;
   PieceTargets pt;
-  const SquareSet occupied = square_sets::occupied_squares(eng.pos.Board);
+  const SquareSet occupied = eng.pos.Sets.ColourSet[0] | eng.pos.Sets.ColourSet[1];
   slider_targets<S, ATTACKS>(g, pt, occupied, 0);
   leaper_targets<S>(pt);
   if (attacks_enemy_king<S>(pt)) record_checks<S>(g, occupied);
@@ -204,25 +246,42 @@ bool sets_attack_pass(Gen& g) {
 // written from the sets afterwards.
 template <int S>
 void add_leaper_moves(Gen& g, int from, const int8_t* steps, bool king) {
+  // Everything the loop reads is held in locals: the list's byte stores
+  // could otherwise stand for changes to any of it.
   const int8_t none = S > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER;
-  const CheckRecord& ci = eng.gen.CheckInfo;
+  const int8_t* board = g.board;
+  const int8_t* enemy_map = g.enemy_map;
   const uint8_t* block = eng.gen.BlockSquares;
+  const int first_direction = eng.gen.CheckInfo.first_direction;
+  const bool in_check = g.in_check, first_checker_leaps = g.first_checker_leaps;
+  uint8_t* list_from = g.list_from;
+  uint8_t* list_to = g.list_to;
+  int count = g.count;
+  // Room for a whole piece's moves is made sure of once, not per move.
+  const bool room = count + DIRECTION_LIST_SIZE < MAX_MOVES_PER_PLY;
   for (const int8_t* step = steps + 1; *step != (int8_t)DIRECTION_END; ++step) {
     // A knight's leap from squares 21..98 stays inside the table.
-    const int t = from + *step;
-    const int c = g.board[t];
+    const int d = *step;
+    const int t = from + d;
+    const int c = board[t];
     bool keep = (c != OffBoard) & (S > 0 ? c < Pawn : c > -Pawn);
     if (king)
-      keep &= (g.enemy_map[t] == none) & !((*step == ci.first_direction) & !g.first_checker_leaps);
+      keep &= (enemy_map[t] == none) & !((d == first_direction) & !first_checker_leaps);
     else
-      keep &= !g.in_check | (block[t] != 0);
+      keep &= !in_check | (block[t] != 0);
     // Written in any case, counted only when kept: the slot after the last
     // move is free (the list has room for the end mark).
-    const int at = g.count < MAX_MOVES_PER_PLY ? g.count : MAX_MOVES_PER_PLY;
-    g.list_from[at] = (uint8_t)from;
-    g.list_to[at] = (uint8_t)t;
-    g.count += keep & (g.count < MAX_MOVES_PER_PLY);
+    if (room) {
+      list_from[count] = (uint8_t)from;
+      list_to[count] = (uint8_t)t;
+      count += keep;
+    } else if (keep && count < MAX_MOVES_PER_PLY) {
+      list_from[count] = (uint8_t)from;
+      list_to[count] = (uint8_t)t;
+      ++count;
+    }
   }
+  g.count = count;
 }
 
 // The squares that answer a single check (BlockSquares) as a set.
@@ -247,9 +306,8 @@ SquareSet block_set() {
 template <int S>
 bool sets_move_pass(Gen& g) {
   if (g.grid || eng.gen.CheckInfo.second_direction != 0 || !sets_serve_generation()) return false;
-  const int8_t* board = eng.pos.Board;
-  const SquareSet occupied = square_sets::occupied_squares(board);
-  const SquareSet own = square_sets::own_squares<S>(board);
+  const SquareSet occupied = eng.pos.Sets.ColourSet[0] | eng.pos.Sets.ColourSet[1];
+  const SquareSet own = eng.pos.Sets.ColourSet[S > 0 ? 0 : 1];
   const SquareSet closed = g.in_check ? own | ~block_set() : own;
   const int8_t(*dl)[DIRECTION_LIST_SIZE] = eng.gen.DirectionList;
   PieceTargets pt;
@@ -359,9 +417,8 @@ bool sets_filtered_pass(Gen& g) {
   using namespace square_sets;
   if (g.in_check || g.grid || eng.gen.CheckInfo.second_direction != 0 || !sets_serve_generation()) return false;
   const PositionState& pos = eng.pos;
-  const int8_t* board = pos.Board;
-  const SquareSet occupied = occupied_squares(board);
-  const SquareSet own = own_squares<S>(board);
+  const SquareSet occupied = pos.Sets.ColourSet[0] | pos.Sets.ColourSet[1];
+  const SquareSet own = pos.Sets.ColourSet[S > 0 ? 0 : 1];
   const int base = S > 0 ? 0 : 5;
 
   // Each piece's reach first: a king capture must be known before anything is written.

@@ -132,34 +132,4 @@ inline SquareSet lane_bits(__m128i lanes, int k) {
 }
 #endif
 
-// The occupied squares of a mailbox board.
-inline SquareSet occupied_squares(const int8_t* board) {
-  SquareSet set = 0;
-#if defined(__SSE2__)
-  const __m128i empty = _mm_set1_epi8(Empty);
-  for (int k = 0; k < 4; ++k) set |= lane_bits(_mm_cmpeq_epi8(two_ranks(board, k), empty), k);
-  return ~set;
-#else
-  for (int b = 0; b < 64; ++b)
-    if (board[SQUARE_OF[b]] != Empty) set |= SquareSet{1} << b;
-  return set;
-#endif
-}
-
-// The squares of side S's pieces on a mailbox board.
-template <int S>
-inline SquareSet own_squares(const int8_t* board) {
-  SquareSet set = 0;
-#if defined(__SSE2__)
-  for (int k = 0; k < 4; ++k) {
-    const __m128i cells = two_ranks(board, k);
-    set |= lane_bits(S > 0 ? _mm_cmpgt_epi8(cells, _mm_set1_epi8(1)) : _mm_cmplt_epi8(cells, _mm_set1_epi8(-1)), k);
-  }
-#else
-  for (int b = 0; b < 64; ++b)
-    if (S > 0 ? board[SQUARE_OF[b]] >= Pawn : board[SQUARE_OF[b]] <= -Pawn) set |= SquareSet{1} << b;
-#endif
-  return set;
-}
-
 }  // namespace square_sets

@@ -31,8 +31,9 @@ struct SideView {
 
   bool defended(int sq) const { return own[sq] != own_none; }
   bool attacked(int sq) const { return enemy[sq] != enemy_none; }
-  // Absolute code of the least valuable enemy attacker.
-  int least_attacker(int sq) const { return abs_i(enemy[sq]); }
+  // Absolute code of the least valuable enemy attacker (the enemy map holds
+  // the enemy's signed codes, so the sign is known).
+  int least_attacker(int sq) const { return -side * enemy[sq]; }
   bool own_piece(int code) const { return code * side >= Pawn; }
   bool enemy_piece(int code) const { return code * side <= -Pawn; }
 };
@@ -72,6 +73,14 @@ SideSets sets_for(int side, const BoardSets& b, bool lines, bool knight_steps) {
   return t;
 }
 
+// A bishop's centre value, (2 x its square value - 20) / 3.
+constexpr SideSquareTable BISHOP_CENTRE = [] {
+  SideSquareTable t{};
+  for (int us = 0; us < 2; ++us)
+    for (int sq = 0; sq < BOARD_SIZE; ++sq) t[us][sq] = (int8_t)((2 * BISHOP_SQUARES[us][sq] - 20) / 3);
+  return t;
+}();
+
 // Value classes: minor pieces count as equal. While a knight is evaluated a
 // bishop counts as 3; while a slider is evaluated a knight counts as 4.
 int knight_class(int abs_code) { return abs_code == Bishop ? Knight : abs_code; }
@@ -80,7 +89,7 @@ int slider_class(int abs_code) { return abs_code == Knight ? Bishop : abs_code; 
 // Exposed piece on sq with absolute code p; attackers are ranked by the
 // knight's classes for a knight and by the sliders' classes otherwise.
 template <int p>
-void coverage(const SideView& v, int sq) {
+[[gnu::always_inline]] inline void coverage(const SideView& v, int sq) {
   EvalState& ev = eng.eval;
   const int32_t* value = eng.pos.PieceValue;
   int c = 0;
@@ -249,33 +258,27 @@ constexpr std::array<std::array<int8_t, 64>, 64> LINE_TOWARDS = [] {
   return t;
 }();
 
-// One line through a slider on bit `from` (ray `Up` towards higher bits and
-// ray Up + 4 towards lower bits): adds the squares up to and including the
-// first piece each way to `reach` and the whole line to `lines`. Subtracting
-// the nearest piece below (bit 0 when none) from the pieces above borrows
-// through exactly the squares between the nearest piece below and the
-// nearest piece above, both included.
-template <int Up>
-inline void read_line(int from, SquareSet occupied, SquareSet& reach, SquareSet& lines) {
-  const SquareSet up = RAY[Up][from], down = RAY[Up + 4][from];
-  const SquareSet above = up & occupied;
-  const SquareSet nearest_below = SquareSet{1} << highest_bit((down & occupied) | 1);
-  reach |= (up | down) & (above ^ (above - nearest_below));
-  lines |= up | down;
-}
+// The whole lines of normal chess's queen, rook and bishop ([Row -
+// DIR_QUEEN]) through every bit, the bit itself left out.
+constexpr std::array<std::array<SquareSet, 64>, 3> ROW_LINES = [] {
+  std::array<std::array<SquareSet, 64>, 3> t{};
+  for (int from = 0; from < 64; ++from) {
+    const auto& mask = line_tables::LINE_MASK;
+    t[DIR_ROOK - DIR_QUEEN][from] = mask[0][from] | mask[2][from];
+    t[DIR_BISHOP - DIR_QUEEN][from] = mask[1][from] | mask[3][from];
+    t[0][from] = t[DIR_ROOK - DIR_QUEEN][from] | t[DIR_BISHOP - DIR_QUEEN][from];
+  }
+  return t;
+}();
 
 // The lines of normal chess's rook (Row DIR_ROOK), bishop or queen from bit
-// `from`, all at once and without branches.
+// `from`, all at once and without branches: the squares up to and including
+// the first piece each way into `reach`, the whole lines into `lines`.
 template <int Row>
 inline void read_row(int from, SquareSet occupied, SquareSet& reach, SquareSet& lines) {
-  if constexpr (Row != DIR_BISHOP) {
-    read_line<0>(from, occupied, reach, lines);
-    read_line<2>(from, occupied, reach, lines);
-  }
-  if constexpr (Row != DIR_ROOK) {
-    read_line<1>(from, occupied, reach, lines);
-    read_line<3>(from, occupied, reach, lines);
-  }
+  if constexpr (Row != DIR_BISHOP) reach |= line_reach<0>(from, occupied) | line_reach<2>(from, occupied);
+  if constexpr (Row != DIR_ROOK) reach |= line_reach<1>(from, occupied) | line_reach<3>(from, occupied);
+  lines = ROW_LINES[Row - DIR_QUEEN][from];
 }
 
 // The same for normal chess's lists, read from the ray tables: the empty
@@ -318,7 +321,7 @@ template <int Row>
   const int side = v.side;
   const int p = abs_i(eng.pos.Board[s]);
   const int vc = slider_class(p);
-  if (p == Bishop) ev.centre_sum += side * ((2 * table_value(BISHOP_SQUARES, s, side) - 20) / 3);
+  if (p == Bishop) ev.centre_sum += side * table_value(BISHOP_CENTRE, s, side);
 
   auto safe = [&](int t) {
     return !v.attacked(t) || (slider_class(v.least_attacker(t)) >= vc && v.defended(t));
@@ -339,22 +342,23 @@ template <int Row>
   const SideView v = view_for(side);
   const SideSets sets = sets_for(side, b, lines, knight_steps);
   EvalState& ev = eng.eval;
-  for (int i = 0; i < 2; ++i)
-    if (int sq = nth_square(side * Knight, i)) {
+  const ListPieces& l = b.lists[side > 0 ? 0 : 1];
+  for (int sq : l.knights)
+    if (sq) {
       coverage<Knight>(v, sq);
       knight(v, sets, sq);
     }
-  for (int i = 0; i < 2; ++i)
-    if (int sq = nth_square(side * Bishop, i)) {
+  for (int sq : l.bishops)
+    if (sq) {
       coverage<Bishop>(v, sq);
       slider<DIR_BISHOP>(v, sets, sq);
     }
-  for (int i = 0; i < 2; ++i)
-    if (int sq = nth_square(side * Rook, i)) {
+  for (int sq : l.rooks)
+    if (sq) {
       coverage<Rook>(v, sq);
       slider<DIR_ROOK>(v, sets, sq);
     }
-  if (int sq = nth_square(side * Queen, 0)) {
+  if (int sq = l.queen) {
     coverage<Queen>(v, sq);
     slider<DIR_QUEEN>(v, sets, sq);
     // A queen with many squares is discounted early in the game.
@@ -363,9 +367,26 @@ template <int Row>
 }
 
 // True when the rows first..last of the direction lists are normal chess's.
-bool normal_lists(int first, int last) {
-  return std::memcmp(eng.gen.DirectionList[first], DefaultDirectionList[first],
-                     (last - first + 1) * DIRECTION_LIST_SIZE) == 0;
+// Every evaluation asks, so the rows are compared sixteen bytes at a time
+// (the last block overlapping the one before) without a library call.
+template <int first, int last>
+bool normal_lists() {
+  constexpr int size = (last - first + 1) * DIRECTION_LIST_SIZE;
+  const int8_t* a = eng.gen.DirectionList[first];
+  const int8_t* b = DefaultDirectionList[first];
+#if defined(__SSE2__)
+  static_assert(size >= 16, "at least one whole block");
+  __m128i same = _mm_set1_epi8(-1);
+  for (int i = 0; i < size; i += 16) {
+    const int at = i + 16 <= size ? i : size - 16;
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+    same = _mm_and_si128(same, _mm_cmpeq_epi8(x, y));
+  }
+  return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+  return std::memcmp(a, b, size) == 0;
+#endif
 }
 
 }  // namespace
@@ -375,14 +396,16 @@ namespace eval_detail {
 // The terms above count many small square sets and are inlined here, so that
 // this one function is also built for processors with a population-count
 // instruction and picked at load time.
-__attribute__((target_clones("popcnt", "default"))) int32_t piece_activity(const BoardSets& b) {
+__attribute__((target_clones("arch=x86-64-v3", "popcnt", "default"))) int32_t piece_activity(const BoardSets& b) {
   EvalState& ev = eng.eval;
   ev.threat_sum = ev.mobility_sum = ev.safe_squares = ev.cover_sum = 0;
   static_assert(DIR_ROOK == DIR_QUEEN + 1 && DIR_BISHOP == DIR_ROOK + 1, "the line rows follow each other");
-  const bool lines = normal_lists(DIR_QUEEN, DIR_BISHOP);
-  const bool knight_steps = normal_lists(DIR_KNIGHT, DIR_KNIGHT);
-  // One copy of the code for both sides.
-  for (int side = White; side >= Black; side -= 2) side_activity(side, b, lines, knight_steps);
+  const bool lines = normal_lists<DIR_QUEEN, DIR_BISHOP>();
+  const bool knight_steps = normal_lists<DIR_KNIGHT, DIR_KNIGHT>();
+  // Each side inlined with its sign known, so that the signs and the
+  // choice of maps are constants.
+  side_activity(White, b, lines, knight_steps);
+  side_activity(Black, b, lines, knight_steps);
   const int w = weight(eng.settings.pieces_near_enemy_king);
   return ev.threat_sum * w / 32 + ev.cover_sum * w / 16;
 }

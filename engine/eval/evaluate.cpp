@@ -22,9 +22,10 @@ struct Counts {
   int bq, br, bb, bn, bp;
 };
 
-Counts read_counts() {
-  return {count_of(Queen),  count_of(Rook),  count_of(Bishop),  count_of(Knight),  count_of(Pawn),
-          count_of(-Queen), count_of(-Rook), count_of(-Bishop), count_of(-Knight), count_of(-Pawn)};
+// The counts of the lists' pieces an evaluation has read.
+Counts counts_of(const ListPieces& w, const ListPieces& b) {
+  return {w.queens_n, w.rooks_n, w.bishops_n, w.knights_n, w.pawns_n,
+          b.queens_n, b.rooks_n, b.bishops_n, b.knights_n, b.pawns_n};
 }
 
 // 1 when every bishop of the list stands on squares of one colour.
@@ -39,9 +40,12 @@ bool bishops_on_one_colour(int code) {
   return true;
 }
 
-// The material of one side cannot force a win (kings apart).
-bool cannot_win(int q, int r, int b, int n, int p, int bishop_code) {
-  if (q || r || p) return false;
+// The material of one side (+1 White, -1 Black) cannot force a win (kings
+// apart). Queens, rooks and pawns are looked at first: they settle nearly
+// every call.
+bool cannot_win(int side) {
+  if (count_of(side * Queen) | count_of(side * Rook) | count_of(side * Pawn)) return false;
+  const int b = count_of(side * Bishop), n = count_of(side * Knight), bishop_code = side * Bishop;
   if (b == 0 && n <= 1) return true;
   if (b == 0 && n == 2 && eng.pos.Ply > 3) return true;
   if (n == 0 && b <= 1) return true;
@@ -49,34 +53,33 @@ bool cannot_win(int q, int r, int b, int n, int p, int bishop_code) {
   return false;
 }
 
-// File and rank distance between two squares.
-int distance(int a, int b) {
-  return abs_i(file_on_board(a) - file_on_board(b)) + abs_i(rank_on_board(a) - rank_on_board(b));
-}
-
-// Sum of base - step x distance to the king over the first `first` pieces of a list.
-int near_king(int code, int first, int base, int step, int king) {
-  const PieceList& list = list_of(code);
-  const int n = count_of(code) < first ? count_of(code) : first;
-  int t = 0;
-  for (int i = 0; i < n; ++i) t += base - step * distance(list.square[i], king);
+// File plus rank distance between two squares ([king][square]); 8 for the
+// empty slot (square 0), where every tropism term base - step x 8 is 0.
+constexpr std::array<std::array<int8_t, BOARD_SIZE>, BOARD_SIZE> TROPISM_DISTANCE = [] {
+  std::array<std::array<int8_t, BOARD_SIZE>, BOARD_SIZE> t{};
+  for (int k = 0; k < BOARD_SIZE; ++k) {
+    for (int sq = 1; sq < BOARD_SIZE; ++sq) {
+      const int df = file_on_board(k) - file_on_board(sq), dr = rank_on_board(k) - rank_on_board(sq);
+      t[k][sq] = (int8_t)((df < 0 ? -df : df) + (dr < 0 ? -dr : dr));
+    }
+    t[k][0] = 8;
+  }
   return t;
-}
+}();
 
 // King tropism of one side's first queen, rooks, bishops and knights to the
-// enemy king (side +1 White, -1 Black).
-template <int side>
-int tropism(int enemy_king) {
-  int t = near_king(side * Queen, 1, 24, 3, enemy_king) + near_king(side * Rook, 2, 16, 2, enemy_king) +
-          near_king(side * Bishop, 2, 8, 1, enemy_king);
-  if (eng.variant.VariantId != VARIANT_NIGHTRIDER) t += near_king(side * Knight, 2, 32, 4, enemy_king);
+// enemy king: 24 - 3d, 16 - 2d, 8 - d and 32 - 4d for a distance d.
+int tropism(const ListPieces& l, int enemy_king) {
+  const int8_t* d = TROPISM_DISTANCE[enemy_king].data();
+  int t = 24 - 3 * d[l.queen] + 32 - 2 * (d[l.rooks[0]] + d[l.rooks[1]]) + 16 - (d[l.bishops[0]] + d[l.bishops[1]]);
+  if (eng.variant.VariantId != VARIANT_NIGHTRIDER) t += 64 - 4 * (d[l.knights[0]] + d[l.knights[1]]);
   return t;
 }
 
 // Connected rooks of one side (side +1 White, -1 Black); White's view.
 template <int side>
-int connected_rooks() {
-  int r1 = nth_square(side * Rook, 0), r2 = nth_square(side * Rook, 1);
+int connected_rooks(const ListPieces& l) {
+  const int r1 = l.rooks[0], r2 = l.rooks[1];
   if (r2 == 0) return 0;
   int guard = eng.gen.AttackMap[side > 0 ? 0 : 1][r1] == side * Rook ||
               eng.gen.AttackMap[side > 0 ? 0 : 1][r2] == side * Rook;
@@ -92,8 +95,17 @@ int connected_rooks() {
   return side * 10;
 }
 
-// c(x) = |(9 - 2x) / 2|: 3, 2, 1, 0, 0, 1, 2, 3 for x = 1..8.
-int centre_distance(int x) { return abs_i((9 - 2 * x) / 2); }
+// c(x) = |(9 - 2x) / 2|: 3, 2, 1, 0, 0, 1, 2, 3 for x = 1..8, for the file
+// ([0]) and the rank ([1]) of every square.
+constexpr std::array<std::array<int8_t, BOARD_SIZE>, 2> CENTRE_DISTANCE = [] {
+  std::array<std::array<int8_t, BOARD_SIZE>, 2> t{};
+  for (int sq = 0; sq < BOARD_SIZE; ++sq) {
+    const int f = (9 - 2 * file_on_board(sq)) / 2, r = (9 - 2 * rank_on_board(sq)) / 2;
+    t[0][sq] = (int8_t)(f < 0 ? -f : f);
+    t[1][sq] = (int8_t)(r < 0 ? -r : r);
+  }
+  return t;
+}();
 
 // Endgame rules of normal chess (complete material apart from kings).
 int endgame_rules(const Counts& c) {
@@ -133,12 +145,12 @@ int king_terms(int32_t W, int32_t B, const Counts& c) {
   if (set.king_in_centre != 0) {
     int g = weight(set.king_in_centre) * (7 - (phase > 4 ? phase : 4));
     if (wk) {
-      u -= centre_distance(file_of(wk)) * g / 100;
-      u -= centre_distance(rank_of(wk)) * g / 100;
+      u -= CENTRE_DISTANCE[0][wk] * g / 100;
+      u -= CENTRE_DISTANCE[1][wk] * g / 100;
     }
     if (bk) {
-      u += centre_distance(file_of(bk)) * g / 100;
-      u += centre_distance(rank_of(bk)) * g / 100;
+      u += CENTRE_DISTANCE[0][bk] * g / 100;
+      u += CENTRE_DISTANCE[1][bk] * g / 100;
     }
   }
   if (set.king_in_corner != 0 && wk && bk) {
@@ -164,7 +176,10 @@ void run_terms(int32_t W, int32_t B) {
   EvalCheckpoints& cp = ev.checkpoints;
   const Settings& set = eng.settings;
   const auto& ss = eng.stack;
-  const Counts c = read_counts();
+  const BoardSets sets = read_board_sets();
+  const ListPieces& white = sets.lists[0];
+  const ListPieces& black = sets.lists[1];
+  const Counts c = counts_of(white, black);
   const int phase = ev.phase;
   int32_t u = ev.running_value;
 
@@ -174,7 +189,6 @@ void run_terms(int32_t W, int32_t B) {
   if (ss.opening_factor >= 3 && set.open_random_moves_weight > 0) u += ss.root_noise;
   cp.cp_rnd = u;
 
-  const BoardSets sets = read_board_sets();
   if (phase > 3) u += phase * (c.wq + 2 * weight(set.king_safety_weight) + c.bq) * king_safety(sets) / 160;
   cp.cp_saf = u;
 
@@ -184,7 +198,7 @@ void run_terms(int32_t W, int32_t B) {
   cp.cp_bhp = u;
 
   if (set.pieces_near_enemy_king != 0) {
-    int t = tropism<White>(eng.pos.KingSquare[1]) - tropism<Black>(eng.pos.KingSquare[0]);
+    const int t = tropism(white, eng.pos.KingSquare[1]) - tropism(black, eng.pos.KingSquare[0]);
     u += weight(set.pieces_near_enemy_king) * t / 8;
   }
   cp.cp_nearK = u;
@@ -198,7 +212,7 @@ void run_terms(int32_t W, int32_t B) {
   u += ev.centre_sum * weight(set.centre_weight) * phase / 80;
   cp.cp_cen = u;
 
-  if (set.rooks_placement != 0) u += connected_rooks<White>() + connected_rooks<Black>();
+  if (set.rooks_placement != 0) u += connected_rooks<White>(white) + connected_rooks<Black>(black);
   cp.cp_rook = u;
 
   int f = (W - B) + (c.bp - c.wp) * eng.pos.PieceValue[Pawn];
@@ -208,8 +222,8 @@ void run_terms(int32_t W, int32_t B) {
   cp.cp_3paw = u;
 
   if (phase > 4) {
-    if (int sq = nth_square(-Queen, 0)) u += (9 - rank_of(sq)) * phase;
-    if (int sq = nth_square(Queen, 0)) u -= rank_of(sq) * phase;
+    if (int sq = black.queen) u += (9 - rank_of(sq)) * phase;
+    if (int sq = white.queen) u -= rank_of(sq) * phase;
   }
   cp.cp_exch = u;
 
@@ -271,9 +285,8 @@ void set_drawish_flags() {
   EvalState& ev = eng.eval;
   ev.white_cannot_win = ev.black_cannot_win = 0;
   if (eng.variant.VariantActive != 0) return;
-  const Counts c = read_counts();
-  ev.white_cannot_win = cannot_win(c.wq, c.wr, c.wb, c.wn, c.wp, Bishop);
-  ev.black_cannot_win = cannot_win(c.bq, c.br, c.bb, c.bn, c.bp, -Bishop);
+  ev.white_cannot_win = cannot_win(White);
+  ev.black_cannot_win = cannot_win(Black);
 }
 
 int32_t evaluate_full() {

@@ -34,18 +34,18 @@ constexpr int8_t BITS_OF_THREE[8] = {0, 1, 1, 2, 1, 2, 2, 3};
 // Shield of pawns on the a-c or f-h files for a king on its first two ranks:
 // +10 per file with one of the side's pawns on its second rank, else on its
 // third.
-int flank_pawns(SquareSet pawns, int first_file, int second_rank, int third_rank) {
+[[gnu::always_inline]] inline int flank_pawns(SquareSet pawns, int first_file, int second_rank, int third_rank) {
   const unsigned files = (unsigned)((pawns >> (8 * (second_rank - 1))) | (pawns >> (8 * (third_rank - 1))));
   return 10 * BITS_OF_THREE[(files >> (first_file - 1)) & 7];
 }
 
 // -3 for every empty square beside or in front of the king that the enemy
 // attacks.
-int exposed_squares(const BoardSets& sets, int us, int k) {
+[[gnu::always_inline]] inline int exposed_squares(const BoardSets& sets, int us, int k) {
   return 3 * count_of_set(KING_FRONT[us][k] & ~sets.occupied & sets.attacked[1 - us]);
 }
 
-int white_king_shield(int k, const BoardSets& sets) {
+[[gnu::always_inline]] inline int white_king_shield(int k, const BoardSets& sets) {
   const int8_t* b = eng.pos.Board;
   const PlyRecord& rights = eng.pos.PlyState[eng.pos.Ply];
   const int file = file_on_board(k), rank = rank_on_board(k);
@@ -66,7 +66,7 @@ int white_king_shield(int k, const BoardSets& sets) {
   return s - exposed_squares(sets, 0, k);
 }
 
-int black_king_shield(int k, const BoardSets& sets) {
+[[gnu::always_inline]] inline int black_king_shield(int k, const BoardSets& sets) {
   const int8_t* b = eng.pos.Board;
   const PlyRecord& rights = eng.pos.PlyState[eng.pos.Ply];
   const int file = file_on_board(k), rank = rank_on_board(k);
@@ -88,13 +88,13 @@ int black_king_shield(int k, const BoardSets& sets) {
 }
 
 // A king square the shield tables can read around (on the board).
-bool on_board(int k) { return k >= 21 && k <= 98 && eng.pos.Board[k] != OffBoard; }
+[[gnu::always_inline]] inline bool on_board(int k) { return k >= 21 && k <= 98 && eng.pos.Board[k] != OffBoard; }
 
 }  // namespace
 
 namespace eval_detail {
 
-int32_t king_safety(const BoardSets& sets) {
+__attribute__((target_clones("arch=x86-64-v3", "popcnt", "default"))) int32_t king_safety(const BoardSets& sets) {
   if (eng.variant.VariantId == VARIANT_SHATRANJ) return 0;
   int s = 0;
   const int wk = eng.pos.KingSquare[0], bk = eng.pos.KingSquare[1];

@@ -57,6 +57,30 @@ constexpr PhaseSquareTable PAWN_SQUARE_TERM = [] {
       for (int sq = 0; sq < BOARD_SIZE; ++sq) t[phase][us][sq] = (int16_t)(phase * PAWN_SQUARES[us][sq] / 6);
   return t;
 }();
+// PAWN_SQUARE_TERM + SQUARE_TERM_OFFSET (0..55) in bit planes: bit k of a
+// square's value is the square's bit in plane k, so that the terms of all
+// pawns of a side add up from six counts.
+constexpr int SQUARE_TERM_OFFSET = 10, SQUARE_TERM_PLANES = 6;
+using SquareTermPlanes = std::array<std::array<std::array<SquareSet, SQUARE_TERM_PLANES>, 2>, PHASES>;
+constexpr SquareTermPlanes PAWN_SQUARE_PLANES = [] {
+  SquareTermPlanes t{};
+  for (int phase = 0; phase < PHASES; ++phase)
+    for (int us = 0; us < 2; ++us)
+      for (int b = 0; b < 64; ++b) {
+        const int value = PAWN_SQUARE_TERM[phase][us][SQUARE_OF[b]] + SQUARE_TERM_OFFSET;
+        for (int k = 0; k < SQUARE_TERM_PLANES; ++k)
+          if (value >> k & 1) t[phase][us][k] |= SquareSet{1} << b;
+      }
+  return t;
+}();
+static_assert([] {
+  for (const auto& phase : PAWN_SQUARE_TERM)
+    for (const auto& side : phase)
+      for (int16_t term : side)
+        if (term + SQUARE_TERM_OFFSET < 0 || term + SQUARE_TERM_OFFSET >= 1 << SQUARE_TERM_PLANES) return false;
+  return true;
+}(), "every square term fits the planes");
+
 constexpr std::array<std::array<int8_t, 10>, PHASES> STORM_TERM = [] {
   std::array<std::array<int8_t, 10>, PHASES> t{};
   for (int phase = 0; phase < PHASES; ++phase)
@@ -78,8 +102,8 @@ constexpr std::array<int8_t, PIECE_LIST_CAPACITY + 1> DOUBLED_PENALTY = [] {
   return t;
 }();
 
-// The board seen from one side: forward step, maps, pieces, kings, file
-// counts, and what every pawn of the side reads alike (phase, king files and
+// The board seen from one side: forward step, maps, pieces, kings, the
+// files with pawns, and what every pawn of the side reads alike (phase, king files and
 // ranks, the first two rooks of each colour).
 struct PawnView {
   int side;              // +1 White, -1 Black
@@ -87,13 +111,15 @@ struct PawnView {
   const int8_t* own;     // own attack map
   const int8_t* enemy;   // enemy attack map
   int own_none, enemy_none;
-  const int8_t* own_files;    // own pawns per file
-  const int8_t* enemy_files;  // enemy pawns per file
+  unsigned own_files;         // bit f: an own pawn on file f (1..8)
+  unsigned enemy_files;       // bit f: an enemy pawn on file f
   const int8_t* rank_from_home;  // the side's row of RANK_FROM_HOME
   const int16_t* square_term;    // the phase's and side's row of PAWN_SQUARE_TERM
+  const SquareSet* square_planes;  // the same row in bit planes (PAWN_SQUARE_PLANES)
   const int8_t* storm_term;      // the phase's row of STORM_TERM
   int P, M;                      // phase and 10 - phase
   unsigned storm_files;          // bit f: pawn storm on file f (a-c or f-h against the other wing's king)
+  SquareSet storm_squares;       // the squares of those files
   int own_king_file, own_king_rank, enemy_king_file, enemy_king_rank;
   int enemy_rooks[2], own_rooks[2];  // first two rooks' squares, 0 none
   int enemy_rook_files[2], own_rook_files[2];
@@ -109,8 +135,16 @@ struct PawnView {
   int enemy_rooks_on_file(int f) const { return (enemy_rook_files[0] == f) + (enemy_rook_files[1] == f); }
 };
 
+// The file of a rook's square; -1, which no pawn stands on, for square 0 (a
+// missing rook).
+constexpr std::array<int8_t, BOARD_SIZE> ROOK_FILE = [] {
+  std::array<int8_t, BOARD_SIZE> t{};
+  for (int sq = 0; sq < BOARD_SIZE; ++sq) t[sq] = (int8_t)(sq ? file_on_board(sq) : -1);
+  return t;
+}();
+
 template <int side>
-[[gnu::always_inline]] inline PawnView view_for(const BoardSets& sets) {
+[[gnu::always_inline]] inline PawnView view_for(const BoardSets& sets, unsigned white_files, unsigned black_files) {
   EvalState& ev = eng.eval;
   constexpr int us = side > 0 ? 0 : 1, them = 1 - us;
   PawnView v{};
@@ -120,8 +154,8 @@ template <int side>
   v.enemy = eng.gen.AttackMap[them];
   v.own_none = side > 0 ? NO_WHITE_ATTACKER : NO_BLACK_ATTACKER;
   v.enemy_none = side > 0 ? NO_BLACK_ATTACKER : NO_WHITE_ATTACKER;
-  v.own_files = side > 0 ? ev.pawns_on_file_white : ev.pawns_on_file_black;
-  v.enemy_files = side > 0 ? ev.pawns_on_file_black : ev.pawns_on_file_white;
+  v.own_files = side > 0 ? white_files : black_files;
+  v.enemy_files = side > 0 ? black_files : white_files;
   v.rank_from_home = RANK_FROM_HOME[us].data();
   v.enemy_pawn_attack_set = sets.pawn_least[them];
   v.P = ev.phase;
@@ -129,6 +163,7 @@ template <int side>
   // only keeps the table rows in bounds.
   const int row = v.P < 0 ? 0 : (v.P >= PHASES ? PHASES - 1 : v.P);
   v.square_term = PAWN_SQUARE_TERM[row][us].data();
+  v.square_planes = PAWN_SQUARE_PLANES[row][us].data();
   v.storm_term = STORM_TERM[row].data();
   v.M = 10 - ev.phase;
   const int own_king = eng.pos.KingSquare[us], enemy_king = eng.pos.KingSquare[them];
@@ -137,16 +172,17 @@ template <int side>
   const bool storm_low = kings && ek <= 3 && ok >= 6;
   const bool storm_high = kings && ek >= 6 && ok <= 3;
   v.storm_files = (storm_low ? 0x00Fu : 0u) | (storm_high ? 0x3C0u : 0u);  // files 0-3, 6-9
+  constexpr SquareSet FILES_A_TO_C = 0x0707070707070707ull, FILES_F_TO_H = 0xE0E0E0E0E0E0E0E0ull;
+  v.storm_squares = (storm_low ? FILES_A_TO_C : 0) | (storm_high ? FILES_F_TO_H : 0);
   v.own_king_file = ok;
   v.own_king_rank = rank_on_board(own_king);
   v.enemy_king_file = ek;
   v.enemy_king_rank = rank_on_board(enemy_king);
   for (int i = 0; i < 2; ++i) {
-    v.enemy_rooks[i] = nth_square(-side * Rook, i);
-    v.own_rooks[i] = nth_square(side * Rook, i);
-    // A missing rook gets file -1, which no pawn stands on.
-    v.enemy_rook_files[i] = v.enemy_rooks[i] ? file_on_board(v.enemy_rooks[i]) : -1;
-    v.own_rook_files[i] = v.own_rooks[i] ? file_on_board(v.own_rooks[i]) : -1;
+    v.enemy_rooks[i] = sets.lists[them].rooks[i];
+    v.own_rooks[i] = sets.lists[us].rooks[i];
+    v.enemy_rook_files[i] = ROOK_FILE[v.enemy_rooks[i]];
+    v.own_rook_files[i] = ROOK_FILE[v.own_rooks[i]];
   }
   return v;
 }
@@ -248,27 +284,26 @@ template <int side>
   const bool supported = v.own_pawn_covers(s) || v.own_pawn_covers(front) || v.own_pawn_covers(back);
   const bool severe = v.enemy_pawn_attacks(front) || (v.enemy_pawn_attacks(front2) && !v.own_pawn_covers(front2));
   if (!supported) val -= severe ? 25 : 10;
-  if (v.enemy_files[F] > 0) return val;
+  if (v.enemy_files >> F & 1) return val;
   return val + open_file_value(v, s, supported, severe);
 }
 
 // Rooks on files without own pawns: half-open 10, open 20 + 4 per empty
 // square above and below the rook. In the side's own view.
-[[gnu::always_inline]] inline int rook_files(const PawnView& v) {
-  const int8_t* board = eng.pos.Board;
+[[gnu::always_inline]] inline int rook_files(const PawnView& v, SquareSet occupied) {
   int total = 0;
   for (int i = 0; i < 2; ++i) {
     const int sq = v.own_rooks[i];
     if (!sq) continue;
     const int f = v.own_rook_files[i];
-    if (v.own_files[f] > 0) continue;
-    if (v.enemy_files[f] > 0) {
+    if (v.own_files >> f & 1) continue;
+    if (v.enemy_files >> f & 1) {
       total += 10;
       continue;
     }
-    int n = 0;
-    for (int t = sq + 10; board[t] == Empty; t += 10) ++n;
-    for (int t = sq - 10; board[t] == Empty; t -= 10) ++n;
+    // The empty squares of the file up to the first piece each way (ray 2
+    // runs up the board).
+    const int n = count_of_set(line_reach<2>(BIT_OF[sq], occupied) & ~occupied);
     total += 20 + 4 * n;
   }
   return total;
@@ -305,12 +340,12 @@ template <int side>
   const SquareSet covered = b.pawn_least[us], enemy_pawn_attack = b.pawn_least[them];
   const SquareSet defended = b.attacked[us], attacked = b.attacked[them];
   int val = 0;
-  for (SquareSet x = pawns; x; x &= x - 1) val += v.square_term[SQUARE_OF[lowest_bit(x)]];
-  if (v.storm_files)
-    for (SquareSet x = pawns; x; x &= x - 1) {
-      const int s = SQUARE_OF[lowest_bit(x)];
-      val += v.storm_term[v.rank_from_home[s]] * (int)((v.storm_files >> file_on_board(s)) & 1);
-    }
+  for (int k = 0; k < SQUARE_TERM_PLANES; ++k) val += count_of_set(pawns & v.square_planes[k]) << k;
+  val -= SQUARE_TERM_OFFSET * count_of_set(pawns);
+  for (SquareSet x = pawns & v.storm_squares; x; x &= x - 1) {
+    const int rank = (lowest_bit(x) >> 3) + 1;
+    val += v.storm_term[side > 0 ? rank : 9 - rank];
+  }
   // Overextended on the fifth rank without both rear diagonals.
   if (v.P > 3) {
     const SquareSet behind = K::up(pawns);
@@ -342,15 +377,27 @@ template <int side>
   return val;
 }
 
-// file_terms() of one side's pawns when no file holds two of them: 20 for
-// every pawn without an own pawn on a neighbouring file. -1 when some file
-// holds more than one pawn.
-[[gnu::always_inline]] inline int single_file_terms(SquareSet pawns) {
+// Bit f set for every file f (1..8) that holds a pawn of the set.
+[[gnu::always_inline]] inline unsigned files_of(SquareSet pawns) {
+  pawns |= pawns >> 32;
+  pawns |= pawns >> 16;
+  pawns |= pawns >> 8;
+  return (unsigned)(pawns & 0xFF) << 1;
+}
+
+// file_terms() of one side's pawns: when no file holds two of them, 20 for
+// every pawn without an own pawn on a neighbouring file; otherwise from the
+// pawns counted file by file.
+[[gnu::always_inline]] inline int set_file_terms(SquareSet pawns) {
   SquareSet above = pawns << 8;
   above |= above << 8;
   above |= above << 16;
   above |= above << 32;
-  if (pawns & above) return -1;
+  if (pawns & above) {
+    int8_t files[10] = {};
+    for (int f = 1; f <= 8; ++f) files[f] = (int8_t)count_of_set(pawns & FILE_A << (f - 1));
+    return file_terms(files);
+  }
   const SquareSet files = file_fill(pawns);
   return 20 * count_of_set(pawns & ~(west(files) | east(files)));
 }
@@ -358,8 +405,8 @@ template <int side>
 // True when the lists hold exactly the pawns of the board and none stands on
 // the first or last rank.
 inline bool applies(const BoardSets& b) {
-  return !((b.pawns[0] | b.pawns[1]) & (RANK_1 | RANK_8)) && count_of_set(b.pawns[0]) == count_of(Pawn) &&
-         count_of_set(b.pawns[1]) == count_of(-Pawn);
+  return !((b.pawns[0] | b.pawns[1]) & (RANK_1 | RANK_8)) && count_of_set(b.pawns[0]) == b.lists[0].pawns_n &&
+         count_of_set(b.pawns[1]) == b.lists[1].pawns_n;
 }
 
 }  // namespace pawn_sets
@@ -371,16 +418,52 @@ void for_each_pawn(int code, F&& fn) {
   for (int i = 0; i < PIECE_LIST_CAPACITY && list.square[i] != 0; ++i) fn(list.square[i]);
 }
 
-// Every pawn of both lists scored square by square (White's view): the
-// path for placements the square sets do not cover. Kept out of line, so
-// that pawn_structure() stays small.
-[[gnu::noinline]] int list_values(const PawnView& white, const PawnView& black) {
+// Bit f set for every file f that holds a pawn of the counts.
+unsigned files_of(const int8_t* counts) {
+  unsigned files = 0;
+  for (int f = 1; f <= 8; ++f) files |= (unsigned)(counts[f] > 0) << f;
+  return files;
+}
+
+// The pawn terms and rooks on files of both sides (White's view) from the
+// sets, while the sets hold the lists' pawns.
+[[gnu::always_inline]] inline int set_values(const BoardSets& sets) {
   EvalState& ev = eng.eval;
+  const unsigned white_files = pawn_sets::files_of(sets.pawns[0]), black_files = pawn_sets::files_of(sets.pawns[1]);
+  const PawnView white = view_for<White>(sets, white_files, black_files);
+  const PawnView black = view_for<Black>(sets, white_files, black_files);
+  int d = 0;
+  ev.passed_bonus = FIRST_PASSED_BONUS;
+  d += pawn_sets::side_value<White>(white, sets);
+  ev.passed_bonus = FIRST_PASSED_BONUS;
+  d -= pawn_sets::side_value<Black>(black, sets);
+  d -= rook_files(black, sets.occupied);
+  d += rook_files(white, sets.occupied);
+  d -= pawn_sets::set_file_terms(sets.pawns[0]);
+  d += pawn_sets::set_file_terms(sets.pawns[1]);
+  return d;
+}
+
+// The same, every pawn of both lists scored square by square: the path for
+// placements the square sets do not cover. Kept out of line, so that
+// pawn_structure() stays small.
+[[gnu::noinline]] int list_values(const BoardSets& sets) {
+  EvalState& ev = eng.eval;
+  for (int f = 0; f < 10; ++f) ev.pawns_on_file_white[f] = ev.pawns_on_file_black[f] = 0;
+  for_each_pawn(Pawn, [&](int sq) { ++ev.pawns_on_file_white[file_on_board(sq)]; });
+  for_each_pawn(-Pawn, [&](int sq) { ++ev.pawns_on_file_black[file_on_board(sq)]; });
+  const unsigned white_files = files_of(ev.pawns_on_file_white), black_files = files_of(ev.pawns_on_file_black);
+  const PawnView white = view_for<White>(sets, white_files, black_files);
+  const PawnView black = view_for<Black>(sets, white_files, black_files);
   int d = 0;
   ev.passed_bonus = FIRST_PASSED_BONUS;
   for_each_pawn(Pawn, [&](int sq) { d += pawn_value(white, sq); });
   ev.passed_bonus = FIRST_PASSED_BONUS;
   for_each_pawn(-Pawn, [&](int sq) { d -= pawn_value(black, sq); });
+  d -= rook_files(black, sets.occupied);
+  d += rook_files(white, sets.occupied);
+  d -= file_terms(ev.pawns_on_file_white);
+  d += file_terms(ev.pawns_on_file_black);
   return d;
 }
 
@@ -388,29 +471,9 @@ void for_each_pawn(int code, F&& fn) {
 
 namespace eval_detail {
 
-__attribute__((target_clones("popcnt", "default"))) int32_t pawn_structure(const BoardSets& sets) {
+__attribute__((target_clones("arch=x86-64-v3", "popcnt", "default"))) int32_t pawn_structure(const BoardSets& sets) {
   EvalState& ev = eng.eval;
-  for (int f = 0; f < 10; ++f) ev.pawns_on_file_white[f] = ev.pawns_on_file_black[f] = 0;
-  for_each_pawn(Pawn, [&](int sq) { ++ev.pawns_on_file_white[file_on_board(sq)]; });
-  for_each_pawn(-Pawn, [&](int sq) { ++ev.pawns_on_file_black[file_on_board(sq)]; });
-
-  const PawnView white = view_for<White>(sets), black = view_for<Black>(sets);
-  int d = 0;
-  const bool board_pawns = pawn_sets::applies(sets);
-  if (board_pawns) {
-    ev.passed_bonus = FIRST_PASSED_BONUS;
-    d += pawn_sets::side_value<White>(white, sets);
-    ev.passed_bonus = FIRST_PASSED_BONUS;
-    d -= pawn_sets::side_value<Black>(black, sets);
-  } else {
-    d += list_values(white, black);
-  }
-  d -= rook_files(black);
-  d += rook_files(white);
-  const int white_files = pawn_sets::single_file_terms(sets.pawns[0]);
-  const int black_files = pawn_sets::single_file_terms(sets.pawns[1]);
-  d -= board_pawns && white_files >= 0 ? white_files : file_terms(ev.pawns_on_file_white);
-  d += board_pawns && black_files >= 0 ? black_files : file_terms(ev.pawns_on_file_black);
+  const int d = pawn_sets::applies(sets) ? set_values(sets) : list_values(sets);
 
   const int32_t score = d * weight(eng.settings.pawn_structure_weight) / 8;
   const int32_t a = abs_i(score);

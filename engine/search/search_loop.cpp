@@ -61,7 +61,12 @@ void select_move(int p) {
   const int n = ss.move_count[p];
   int best = best_scored(p, i, n);
   while (best < n && pending[best]) {
+    const int32_t pending_score = g.MoveScore[p][best];
     ResolveMoveScore(p, best);
+    // A score that did not get worse for the side to move is still the
+    // first best one: the others did not change.
+    const int32_t score = g.MoveScore[p][best];
+    if (eng.pos.SideToMove > 0 ? score >= pending_score : score <= pending_score) break;
     best = best_scored(p, i, n);
   }
   if (best == i) return;

@@ -70,6 +70,20 @@ void expect_lists_match_board() {
   }
 }
 
+// ColourSet and PawnSet hold exactly the board's pieces and pawns.
+bool sets_match_board() {
+  for (int colour = 0; colour < 2; ++colour) {
+    uint64_t pieces = 0, pawns = 0;
+    for (int bit = 0; bit < 64; ++bit) {
+      const int code = eng.pos.Board[10 * (bit / 8 + 2) + bit % 8 + 1] * (colour == 0 ? 1 : -1);
+      if (code >= Pawn) pieces |= uint64_t{1} << bit;
+      if (code == Pawn) pawns |= uint64_t{1} << bit;
+    }
+    if (eng.pos.Sets.ColourSet[colour] != pieces || eng.pos.Sets.PawnSet[colour] != pawns) return false;
+  }
+  return true;
+}
+
 // Makes a move as the search does (side flipped after the move).
 void play(int from, int to) {
   MakeMove(from, to);
@@ -109,6 +123,7 @@ const SequenceCase SEQUENCE_CASES[] = {
     {VARIANT_SHATRANJ, "rnbkqbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKQBNR/w"},
     {VARIANT_CHANCELLOR, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w"},
     {VARIANT_FISCHERANDOM, "r2k3r/pppppppp/8/8/8/8/PPPPPPPP/R2K3R w"},
+    {VARIANT_WILDCASTLE, "r2k3r/pppppppp/8/8/8/8/PPPPPPPP/R2K3R w"},
 };
 
 TEST(MakeTakeBack, RandomSequencesRestoreEverythingAndKeepKeysExact) {
@@ -130,11 +145,13 @@ TEST(MakeTakeBack, RandomSequencesRestoreEverythingAndKeepKeysExact) {
         ASSERT_EQ(eng.keys.ScratchKeyB, eng.pos.PlyState[ply].KeyB) << c.text << " ply " << ply;
         ASSERT_EQ(eng.pos.MaterialSum[0][ply], material_of(White));
         ASSERT_EQ(eng.pos.MaterialSum[1][ply], material_of(Black));
+        ASSERT_TRUE(sets_match_board()) << c.text << " ply " << ply;
       }
       expect_lists_match_board();
       while (eng.pos.Ply > 0) {
         TakeBackMove();
         ASSERT_TRUE(Snapshot::take() == before[eng.pos.Ply]) << c.text << " back at ply " << (int)eng.pos.Ply;
+        ASSERT_TRUE(sets_match_board()) << c.text << " back at ply " << (int)eng.pos.Ply;
       }
     }
   }

@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "board/movegen.h"
+#include "board/movegen_internal.h"
 #include "board_fixture.h"
 #include "engine_state.h"
 #include "search/search_stack.h"
@@ -267,6 +268,144 @@ TEST(Quiescence, KeepsWhatTheFilterKeepsOfTheFullList) {
         EXPECT_EQ(std::memcmp(full_maps, maps, sizeof full_maps), 0);
       }
     }
+  }
+}
+
+// Every generation leaves AttackSets equal to its attack map read square by
+// square, whichever pass wrote the map (square sets, the square-by-square
+// pass of a variant, or a pass cut short by a king capture).
+bool sets_match_map(int colour) {
+  uint64_t kept[ATTACKER_KINDS];
+  std::memcpy(kept, eng.gen.AttackSets[colour], sizeof kept);
+  AttackSetsFromMap(colour);
+  return std::memcmp(kept, eng.gen.AttackSets[colour], sizeof kept) == 0;
+}
+
+// Visits every node of the tree `depth` plies below the current position.
+// visit(node number) generates the node, leaving its moves in the list of
+// its ply, and returns false when they are not to be followed (the
+// position was illegal). Stops at the first failure.
+template <class Visit>
+void walk_tree(int depth, int& nodes, Visit visit) {
+  const bool follow = visit(nodes++);
+  if (::testing::Test::HasFailure() || depth == 0 || !follow) return;
+  const int ply = eng.pos.Ply;
+  for (int i = 0; i < eng.gen.MoveCount[ply] && !::testing::Test::HasFailure(); ++i) {
+    MakeMove(eng.gen.MoveFrom[ply][i], eng.gen.MoveTo[ply][i]);
+    eng.pos.SideToMove = (int8_t)-eng.pos.SideToMove;
+    walk_tree(depth - 1, nodes, visit);
+    TakeBackMove();
+  }
+}
+
+// Both passes of a node, every third node in QuiescenceMode, with the sets
+// of each map checked right after the pass that wrote it.
+bool generate_checking_sets(int node) {
+  const int me = eng.pos.SideToMove > 0 ? 0 : 1;
+  AttackPass();
+  EXPECT_TRUE(sets_match_map(1 - me)) << "attack pass, node " << node;
+  eng.gen.QuiescenceMode = node % 3 == 2;
+  MovePass();
+  eng.gen.QuiescenceMode = 0;
+  EXPECT_TRUE(sets_match_map(me)) << "move pass, node " << node;
+  FinishNode();
+  return !eng.gen.KingCapture;
+}
+
+TEST(AttackMaps, SetsFollowTheMapInEveryPass) {
+  struct WalkCase {
+    int variant;
+    const char* text;
+  };
+  const WalkCase cases[] = {
+      {VARIANT_NORMAL, "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R w"},
+      {VARIANT_NORMAL, "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w"},
+      {VARIANT_NORMAL, "8/2P3k1/8/3p4/1P1N4/8/5K2/8/w"},
+      {VARIANT_NORMAL, "4k3/8/8/8/1b6/8/3P4/4K2R w"},  // pinned pawn: illegal replies
+      {VARIANT_NIGHTRIDER, "rhbqkbhr/pppppppp/8/8/8/8/PPPPPPPP/RHBQKBHR/w"},
+      {VARIANT_CHANCELLOR, "r3k2r/ppp1bppp/2n1bn2/3pq3/3P4/2N1PN2/PPPBBPPP/R2QK2R w"},
+      {VARIANT_GRIDCHESS, "r3k2r/ppp1bppp/2n1bn2/3pq3/3P4/2N1PN2/PPPBBPPP/R2QK2R w"},
+  };
+  for (const WalkCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    fresh_engine(c.variant);
+    ASSERT_EQ(set_position(c.text), 1);
+    int nodes = 0;
+    walk_tree(2, nodes, generate_checking_sets);
+    if (HasFailure()) return;
+    EXPECT_GT(nodes, 20);
+  }
+}
+
+// What one node's generation leaves: the moves, both maps, the checks.
+struct NodeOutput {
+  std::vector<int> moves;  // from * 256 + to, then the filter value when kept by one
+  int8_t maps[2][BOARD_SIZE];
+  CheckRecord checks;
+  int king_capture;
+  double rejects;
+
+  static NodeOutput generate(bool quiescence) {
+    NodeOutput out;
+    const double rejects_before = eng.gen.filter_rejects;
+    AttackPass();
+    eng.gen.QuiescenceMode = quiescence;
+    MovePass();
+    eng.gen.QuiescenceMode = 0;
+    const int ply = eng.pos.Ply;
+    for (int i = 0; i < eng.gen.MoveCount[ply]; ++i) {
+      out.moves.push_back(eng.gen.MoveFrom[ply][i] * 256 + eng.gen.MoveTo[ply][i]);
+      if (quiescence) out.moves.push_back(eng.gen.MoveValue[i]);
+    }
+    std::memcpy(out.maps, eng.gen.AttackMap, sizeof out.maps);
+    out.checks = eng.gen.CheckInfo;
+    out.king_capture = eng.gen.KingCapture;
+    out.rejects = eng.gen.filter_rejects - rejects_before;
+    FinishNode();
+    return out;
+  }
+  bool operator==(const NodeOutput& o) const {
+    return moves == o.moves && std::memcmp(maps, o.maps, sizeof maps) == 0 &&
+           checks.first_direction == o.checks.first_direction && checks.checker == o.checks.checker &&
+           checks.king == o.checks.king && checks.second_direction == o.checks.second_direction &&
+           king_capture == o.king_capture && rejects == o.rejects;
+  }
+};
+
+// The square-set passes write exactly what the square-by-square passes
+// write: the same moves in the same order, every byte of both attack maps
+// (off the board too), the same checks and king captures.
+bool generate_comparing_passes(int node) {
+  const bool quiescence = node % 3 == 2;
+  const NodeOutput by_sets = NodeOutput::generate(quiescence);
+  eng.gen.KingCapture = 0;
+  eng.gen.normal_lists = 0;  // as for a variant's lists: square by square
+  const NodeOutput by_squares = NodeOutput::generate(quiescence);
+  eng.gen.normal_lists = 1;
+  EXPECT_TRUE(by_sets == by_squares) << "node " << node;
+  return !by_sets.king_capture;
+}
+
+TEST(AttackMaps, SquareSetPassesWriteWhatTheSquareBySquarePassesWrite) {
+  const char* texts[] = {
+      "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R w",
+      "3B1rk1/1B2bNpp/1pP2p2/pp5n/5n1r/RQP3Pq/R4P1P/6K1/w",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w",
+      "8/2P3k1/8/3p4/1P1N4/8/5K2/8/w",
+      "4k3/8/8/8/1b6/8/3P4/4K2R w",
+      "rnbqkbnr/pPpppppp/8/8/8/8/PpPPPPPP/RNBQKBNR w",  // pawns on the edges and next to promotion
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    fresh_engine();
+    ASSERT_EQ(set_position(text), 1);
+    eng.stack.full_width_limit = 0;  // the filter's capture test applies
+    eng.gen.all_promotions = 1;
+    ASSERT_TRUE(movegen_detail::sets_serve_generation());  // the lists are ready and normal
+    int nodes = 0;
+    walk_tree(2, nodes, generate_comparing_passes);
+    if (HasFailure()) return;
+    EXPECT_GT(nodes, 20);
   }
 }
 

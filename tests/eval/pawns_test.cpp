@@ -139,5 +139,28 @@ TEST_F(PawnTest, PassedPawnsLateInTheGame) {
   for (const auto& c : cases) EXPECT_EQ(PawnD(c.text, c.phase), c.d) << c.what;
 }
 
+// A pawn storm: pawns on the a-c files with the enemy king on the a-c files
+// and the own king on the f-h files (or the other way round) earn
+// (8R - 24) x P / 10 for their rank R from home. Each case differs from its
+// quiet twin only in a king standing on the e-file instead.
+TEST_F(PawnTest, PawnStormAgainstTheOtherWing) {
+  struct Case {
+    const char* what;
+    const char* storm;
+    const char* quiet;
+    int32_t difference;
+  };
+  const Case cases[] = {
+      {"white b3", "1k6/8/8/8/8/1P6/8/6K1/w", "4k3/8/8/8/8/1P6/8/6K1/w", 0},
+      {"white b4", "1k6/8/8/8/1P6/8/8/6K1/w", "4k3/8/8/8/1P6/8/8/6K1/w", 8},
+      {"white b5", "1k6/8/8/1P6/8/8/8/6K1/w", "4k3/8/8/1P6/8/8/8/6K1/w", 16},
+      {"white g5 against the h-side", "6k1/8/8/6P1/8/8/8/1K6/w", "6k1/8/8/6P1/8/8/8/4K3/w", 16},
+      {"white b2 and c4", "1k6/8/8/8/2P5/8/1P6/6K1/w", "4k3/8/8/8/2P5/8/1P6/6K1/w", -8 + 8},
+      {"black b5", "6k1/8/8/1p6/8/8/8/1K6/w", "6k1/8/8/1p6/8/8/8/4K3/w", -8},
+      {"black g4 against the h-side", "1k6/8/8/8/6p1/8/8/6K1/w", "4k3/8/8/8/6p1/8/8/6K1/w", -16},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PawnD(c.storm, 10) - PawnD(c.quiet, 10), c.difference) << c.what;
+}
+
 }  // namespace
 }  // namespace evaltest
