@@ -110,16 +110,44 @@ void trapped(int side, int e) {
   else if (e == 0) eng.eval.threat_sum -= side * TRAPPED_NO_ESCAPE;
 }
 
-[[gnu::always_inline]] inline void knight(const SideView& v, const SideSets& sets, int s) {
+// A square is safe for a knight (and an escape) when no enemy attacks it, or
+// when it is defended and the least attacker is no pawn.
+inline bool knight_safe(const SideView& v, int t) {
+  return !v.attacked(t) || (v.least_attacker(t) != Pawn && v.defended(t));
+}
+
+// The knight's steps walked one by one, for knight lists other than normal
+// chess's (the variants): adds to the sums and returns the number of
+// squares reached; e counts the escapes. Kept out of line, away from the
+// code every evaluation runs.
+[[gnu::noinline]] int walk_knight(const SideView& v, int s, int& e) {
   EvalState& ev = eng.eval;
   const int side = v.side;
   const int8_t* board = eng.pos.Board;
-  ev.centre_sum += side * table_value(KNIGHT_SQUARES, s, side);
+  int m = 0;
+  const int8_t* dirs = eng.gen.DirectionList[DIR_KNIGHT];
+  for (int i = 1; i < DIRECTION_LIST_SIZE && dirs[i] != (int8_t)DIRECTION_END; ++i) {
+    const int t = s + dirs[i];
+    if (t < 0 || t >= BOARD_SIZE) continue;
+    const int code = board[t];
+    if (code == OffBoard || v.own_piece(code)) continue;
+    ++m;
+    ev.mobility_sum += side;
+    if (knight_safe(v, t)) ev.safe_squares += side;
+    if (code == Empty) {
+      if (e < 2 && knight_safe(v, t)) ++e;
+    } else if (knight_class(abs_i(code)) >= Knight) {
+      e = ESCAPES_ENOUGH;  // a target worth at least a knight
+    }
+  }
+  return m;
+}
 
-  // A square is safe (and an escape) when no enemy attacks it, or when it is
-  // defended and the least attacker is no pawn.
-  auto safe = [&](int t) { return !v.attacked(t) || (v.least_attacker(t) != Pawn && v.defended(t)); };
-  int e = safe(s) ? ESCAPES_ENOUGH : 0;
+[[gnu::always_inline]] inline void knight(const SideView& v, const SideSets& sets, int s) {
+  EvalState& ev = eng.eval;
+  const int side = v.side;
+  ev.centre_sum += side * table_value(KNIGHT_SQUARES, s, side);
+  int e = knight_safe(v, s) ? ESCAPES_ENOUGH : 0;
   int m = 0;
   if (sets.knight_steps) {
     const SquareSet reach = KNIGHT_TARGETS[BIT_OF[s]] & ~sets.own;
@@ -134,21 +162,7 @@ void trapped(int side, int e) {
       if (e > 2) e = 2;
     }
   } else {
-    const int8_t* dirs = eng.gen.DirectionList[DIR_KNIGHT];
-    for (int i = 1; i < DIRECTION_LIST_SIZE && dirs[i] != (int8_t)DIRECTION_END; ++i) {
-      const int t = s + dirs[i];
-      if (t < 0 || t >= BOARD_SIZE) continue;
-      const int code = board[t];
-      if (code == OffBoard || v.own_piece(code)) continue;
-      ++m;
-      ev.mobility_sum += side;
-      if (safe(t)) ev.safe_squares += side;
-      if (code == Empty) {
-        if (e < 2 && safe(t)) ++e;
-      } else if (knight_class(abs_i(code)) >= Knight) {
-        e = ESCAPES_ENOUGH;  // a target worth at least a knight
-      }
-    }
+    m = walk_knight(v, s, e);
   }
   if (e < 2) trapped(side, e);
   if (m < 2) ev.mobility_sum += side * ((4 * m - 6) - m);
@@ -319,7 +333,7 @@ template <int Row>
 [[gnu::always_inline]] inline void slider(const SideView& v, const SideSets& sets, int s) {
   EvalState& ev = eng.eval;
   const int side = v.side;
-  const int p = abs_i(eng.pos.Board[s]);
+  const int p = side * eng.pos.Board[s];  // a list's square holds the side's own piece
   const int vc = slider_class(p);
   if (p == Bishop) ev.centre_sum += side * table_value(BISHOP_CENTRE, s, side);
 
@@ -402,10 +416,9 @@ __attribute__((target_clones("arch=x86-64-v3", "popcnt", "default"))) int32_t pi
   static_assert(DIR_ROOK == DIR_QUEEN + 1 && DIR_BISHOP == DIR_ROOK + 1, "the line rows follow each other");
   const bool lines = normal_lists<DIR_QUEEN, DIR_BISHOP>();
   const bool knight_steps = normal_lists<DIR_KNIGHT, DIR_KNIGHT>();
-  // Each side inlined with its sign known, so that the signs and the
-  // choice of maps are constants.
-  side_activity(White, b, lines, knight_steps);
-  side_activity(Black, b, lines, knight_steps);
+  // One copy of the code for both sides (it is large; the instruction cache
+  // is the tighter limit).
+  for (int side = White; side >= Black; side -= 2) side_activity(side, b, lines, knight_steps);
   const int w = weight(eng.settings.pieces_near_enemy_king);
   return ev.threat_sum * w / 32 + ev.cover_sum * w / 16;
 }

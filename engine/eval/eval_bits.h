@@ -114,12 +114,9 @@ inline SquareSet line_reach(int from, SquareSet occupied) {
   }
 }
 
-// Builds the sets from the board and both attack maps, 32 squares at a time
-// where the processor has 32-byte vectors (AVX2).
+// The sets of the board and both attack maps, from the square sets the
+// board and move generation keep alongside them.
 BoardSets read_board_sets();
-// The same without 32-byte vectors, as on processors that lack them; kept
-// callable so that the two can be compared.
-BoardSets read_board_sets_narrow();
 
 // piece_activity(), pawn_structure() and king_safety() on sets already
 // read, so that one evaluation reads them once.

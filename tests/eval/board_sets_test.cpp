@@ -1,7 +1,7 @@
-// The square sets an evaluation reads from the board and both attack maps:
-// the reading with 32-byte vectors (taken where the processor has them), the
-// reading without them, and a square-by-square reading must agree; so must
-// the lines read by table lookup and the lines walked square by square.
+// The square sets an evaluation reads from the sets the board and move
+// generation keep must be those of the board and both attack maps read
+// square by square; so must the lines read by table lookup and the lines
+// walked square by square.
 #include <random>
 
 #include "eval/eval_bits.h"
@@ -49,11 +49,7 @@ void ExpectSameSets(const BoardSets& got, const BoardSets& want, const char* rea
   }
 }
 
-void ExpectAllReadingsAgree() {
-  const BoardSets want = SquareBySquare();
-  ExpectSameSets(read_board_sets(), want, "default reading");
-  ExpectSameSets(read_board_sets_narrow(), want, "narrow reading");
-}
+void ExpectReadingAgrees() { ExpectSameSets(read_board_sets(), SquareBySquare(), "kept sets"); }
 
 using BoardSetsReading = EvalTest;
 
@@ -67,7 +63,7 @@ TEST_F(BoardSetsReading, PositionsWithTheirAttackMaps) {
   for (const char* t : texts) {
     SCOPED_TRACE(t);
     ASSERT_TRUE(SetUpText(t));
-    ExpectAllReadingsAgree();
+    ExpectReadingAgrees();
   }
 }
 
@@ -82,7 +78,11 @@ TEST_F(BoardSetsReading, ArbitraryBoardsAndMaps) {
       eng.gen.AttackMap[0][sq] = (int8_t)(Pawn + random() % 7);     // 2..7, or 8 none
       eng.gen.AttackMap[1][sq] = (int8_t)-(Pawn + random() % 7);  // -2..-7, or -8 none
     }
-    ExpectAllReadingsAgree();
+    // As the set-up and the square-by-square generation passes keep them.
+    IndexBoardSets();
+    AttackSetsFromMap(0);
+    AttackSetsFromMap(1);
+    ExpectReadingAgrees();
     if (HasFailure()) return;
   }
 }

@@ -55,13 +55,17 @@ inline void fill_attack_map(int side) {
   }
 }
 
-// Sets up the position text and fills both attack maps; false when rejected.
+// Sets up the position text and fills both attack maps (and their square
+// sets); false when rejected.
 inline bool SetUpText(const char* text) {
   std::memset(eng.pos.PositionBuffer, 0, sizeof eng.pos.PositionBuffer);
   std::strncpy(eng.pos.PositionBuffer, text, sizeof eng.pos.PositionBuffer - 1);
   if (SetUpPosition() != 1) return false;
   fill_attack_map(White);
   fill_attack_map(Black);
+  // Move generation keeps each map as square sets as well.
+  AttackSetsFromMap(0);
+  AttackSetsFromMap(1);
   return true;
 }
 
