@@ -13,6 +13,7 @@
 #include "board/board.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/square_sets.h"
 #include "core.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
@@ -503,18 +504,71 @@ void ResolveMoveScore(int p, int i) {
   if (ord.gain_ply[p]) eng.stack.exchange_gain[p][i] = gain;
 }
 
+namespace {
+
+// The squares where a queen, rook, bishop or knight of side s stands and the
+// other side's attack map shows an attacker.
+template <int S>
+square_sets::SquareSet AttackedPieces(const int8_t* board, const int8_t* opp) {
+  using namespace square_sets;
+  SquareSet set = 0;
+#if defined(__SSE2__)
+  for (int k = 0; k < 4; ++k) {
+    const __m128i cells = two_ranks(board, k);
+    const __m128i map = two_ranks(opp, k);
+    const __m128i piece = S > 0 ? _mm_and_si128(_mm_cmpgt_epi8(cells, _mm_set1_epi8(Pawn)),
+                                                _mm_cmplt_epi8(cells, _mm_set1_epi8(King)))
+                                : _mm_and_si128(_mm_cmplt_epi8(cells, _mm_set1_epi8(-Pawn)),
+                                                _mm_cmpgt_epi8(cells, _mm_set1_epi8(-King)));
+    const __m128i attacked = S > 0 ? _mm_cmpgt_epi8(map, _mm_set1_epi8(-King - 1))
+                                   : _mm_cmplt_epi8(map, _mm_set1_epi8(King + 1));
+    set |= lane_bits(_mm_and_si128(piece, attacked), k);
+  }
+#else
+  for (int b = 0; b < 64; ++b) {
+    const int sq = SQUARE_OF[b];
+    const int code = board[sq] * S;
+    if (code > Pawn && code < King && Shows(-S, opp[sq])) set |= SquareSet{1} << b;
+  }
+#endif
+  return set;
+}
+
+// A piece of kind k on square q, attacked (A is the other side's map entry
+// there), is en prise when nothing of its side covers q, when the attacker is
+// cheaper by more than 80, or when the exchange on q wins more than 80.
+bool EnPrise(int s, int q, int kind, int A, const int8_t* own) {
+  return !Shows(s, own[q]) || ValueOf(A) - ValueOf(kind) < -80 || ExchangeValue(q) > 80;
+}
+
+}  // namespace
+
 int QuietTest() {
+  using namespace square_sets;
   const PositionState& pos = eng.pos;
   const int s = pos.SideToMove > 0 ? White : Black;
   const int8_t* own = eng.gen.AttackMap[ColourIndex(s)];
   const int8_t* opp = eng.gen.AttackMap[ColourIndex(-s)];
+  // A piece can be en prise only where the other side attacks.
+  const SquareSet attacked = s > 0 ? AttackedPieces<White>(pos.Board, opp) : AttackedPieces<Black>(pos.Board, opp);
+  if (!attacked) return 1;
+  // Every queen, rook, bishop and knight stands in its piece list unless the
+  // list is full: then these attacked pieces are all there is to examine.
+  bool full = false;
+  for (int kind : {Queen, Rook, Bishop, Knight}) full |= pos.PieceLists[ListIndexOf(s * kind)].count >= PIECE_LIST_CAPACITY;
+  if (!full) {
+    for (SquareSet left = attacked; left; left &= left - 1) {
+      const int q = SQUARE_OF[lowest_bit(left)];
+      if (EnPrise(s, q, std::abs(pos.Board[q]), opp[q], own)) return 0;
+    }
+    return 1;
+  }
   for (int kind : {Queen, Rook, Bishop, Knight}) {
     const PieceList& list = pos.PieceLists[ListIndexOf(s * kind)];
     for (int k = 0; k < PIECE_LIST_CAPACITY && list.square[k] != 0; ++k) {
       const int q = list.square[k];
       const int A = opp[q];
-      if (!Shows(-s, A)) continue;
-      if (!Shows(s, own[q]) || ValueOf(A) - ValueOf(kind) < -80 || ExchangeValue(q) > 80) return 0;
+      if (Shows(-s, A) && EnPrise(s, q, kind, A, own)) return 0;
     }
   }
   return 1;

@@ -443,6 +443,11 @@ const QuietCase QUIET_CASES[] = {
     {"bishop attacked by a knight, defended", "4k3/8/8/2n5/4B3/5P2/8/4K3/w", 1},
     {"bishop attacked by a knight, undefended", "4k3/8/8/2n5/4B3/8/8/K7/w", 0},
     {"pawn en prise does not count", "4k3/8/8/3p4/4P3/8/8/4K3/w", 1},
+    {"attacked king does not count", "4k3/8/8/8/8/8/8/r3K3/w", 1},
+    {"black king and pawn attacked do not count", "4k2R/8/8/3p4/4P3/8/8/4K3/b", 1},
+    // Ten knights fill their list: the lists are asked.
+    {"full knight list, a knight attacked by a pawn", "4k3/8/8/8/8/1p6/NNN5/NNNNKNNN/w", 0},
+    {"full knight list, a rook attacked and defended", "3rk3/8/8/8/3R4/8/NNNR4/NNNNKNNN/w", 1},
     {"queen attacked by a rook, defended", "3rk3/8/8/8/3Q4/8/3R4/4K3/w", 0},
     {"rook attacked by a rook, defended", "3rk3/8/8/8/3R4/8/3R4/4K3/w", 1},
     {"black knight attacked by a white pawn", "4k3/8/5p2/4n3/3P4/8/8/4K3/b", 0},
