@@ -9,8 +9,8 @@ extern const int32_t CentreTable[120];
 void RemoveFromList(int square, int code);
 // Appends a square to the list of a non-king code (ignored when the list is full).
 void AppendToList(int square, int code);
-// Moves a piece inside its list (kings: KingSquare); a corner from-square also
-// updates the working keys (the rook's part of castling).
+// Moves a piece inside its list (kings: KingSquare); a code without a list is
+// ignored. The keys are the caller's: castling updates the rook's part itself.
 void MoveInList(int from, int to, int code);
 // Makes the move (from == to: null move) at Ply; Ply rises by one.
 void MakeMove(int from, int to);
