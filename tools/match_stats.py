@@ -16,6 +16,13 @@ The test is the generalised SPRT on the mean score (a game scores 1, 1/2 or
 variance v over N games, LLR = N (s1 - s0) (2m - s0 - s1) / (2v). It accepts
 H1 (the engine is at least elo1 better) at LLR >= log((1 - beta) / alpha)
 and H0 (at most elo0) at LLR <= log(beta / (1 - alpha)).
+
+While every game has had the same result (all losses, all draws, all
+wins) the games show no spread, and the formulas above would give an
+interval of zero width and an LLR of 0 however long the run. The spread
+is then taken from the counts with one win and one loss added, so that
+thirty straight losses accept H0 and ten straight draws do not decide
+anything; the score and the Elo estimate stay those of the games.
 """
 import argparse
 import math
@@ -43,12 +50,24 @@ def mean_and_variance(wins, draws, losses):
     return mean, max(variance, 0.0)
 
 
+def spread_counts(wins, draws, losses):
+    """The counts the interval and the test measure their spread on: the
+    games themselves, or with one win and one loss added while every game
+    has had the same result."""
+    _, variance = mean_and_variance(wins, draws, losses)
+    if variance <= 0.0:
+        return wins + 1, draws, losses + 1
+    return wins, draws, losses
+
+
 def elo_interval(wins, draws, losses):
     """(estimate, low, high) of the Elo difference at 95 %."""
+    estimate = elo_of(mean_and_variance(wins, draws, losses)[0])
+    wins, draws, losses = spread_counts(wins, draws, losses)
     n = wins + draws + losses
     mean, variance = mean_and_variance(wins, draws, losses)
     half_width = Z95 * math.sqrt(variance / n)
-    return elo_of(mean), elo_of(mean - half_width), elo_of(mean + half_width)
+    return estimate, elo_of(mean - half_width), elo_of(mean + half_width)
 
 
 def sprt_bounds(alpha, beta):
@@ -56,14 +75,12 @@ def sprt_bounds(alpha, beta):
 
 
 def llr(wins, draws, losses, elo0, elo1):
-    """Log-likelihood ratio of H1 against H0; 0 while every game had the
-    same result (no spread to measure yet)."""
+    """Log-likelihood ratio of H1 against H0; 0 before the first game."""
+    if wins + draws + losses == 0:
+        return 0.0
+    wins, draws, losses = spread_counts(wins, draws, losses)
     n = wins + draws + losses
-    if n == 0:
-        return 0.0
     mean, variance = mean_and_variance(wins, draws, losses)
-    if variance <= 0.0:
-        return 0.0
     s0, s1 = expected_score(elo0), expected_score(elo1)
     return n * (s1 - s0) * (2.0 * mean - s0 - s1) / (2.0 * variance)
 

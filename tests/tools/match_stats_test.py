@@ -43,10 +43,26 @@ class SprtTest(unittest.TestCase):
 
     def test_verdicts(self):
         cases = [((60, 20, 20), "continue"), ((120, 40, 40), "H1 accepted"),
-                 ((40, 40, 120), "H0 accepted"), ((0, 10, 0), "continue"), ((0, 0, 0), "continue")]
+                 ((40, 40, 120), "H0 accepted"), ((0, 10, 0), "continue"), ((0, 0, 0), "continue"),
+                 # no spread yet: a run of one result still moves the test
+                 ((0, 0, 30), "H0 accepted"), ((30, 0, 0), "H1 accepted"), ((0, 0, 3), "continue")]
         for counts, expected in cases:
             with self.subTest(counts=counts):
                 self.assertEqual(ms.verdict(ms.llr(*counts, 0, 10), 0.05, 0.05), expected)
+
+    def test_one_result_only(self):
+        # 30 losses are measured on 1-0-31: mean 1/32, variance 1/32 - 1/1024;
+        # LLR = 32 * 0.014387 * (1/16 - 1.014387) / (2 * 0.030273) = -7.24
+        self.assertAlmostEqual(ms.llr(0, 0, 30, 0, 10), -7.24, places=2)
+        estimate, low, high = ms.elo_interval(0, 0, 30)
+        self.assertEqual((estimate, low), (-math.inf, -math.inf))
+        self.assertAlmostEqual(high, ms.elo_of(1 / 32 + ms.Z95 * math.sqrt((1 / 32 - 1 / 1024) / 32)), places=6)
+        self.assertLess(high, -390)
+        # ten draws: an interval around 0 instead of 0 to 0
+        estimate, low, high = ms.elo_interval(0, 10, 0)
+        self.assertEqual(estimate, 0.0)
+        self.assertAlmostEqual(low, -high, places=6)
+        self.assertGreater(high, 50)
 
     def test_report_lines(self):
         lines = ms.report(1, 1, 0)
