@@ -4,14 +4,18 @@
 #   make asan  - the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
 #   make match - the long xboard match against fairymax (40 moves in 2 minutes)
 #   make install [PREFIX=/usr/local] [DESTDIR=...] - build, then install the programs and data
-#   make package - build, then the Debian package (build/zembrit_*.deb)
+#   make pgo   - the profile-guided, link-time optimised build of every program
+#                (same search, faster; tools/pgo-build.sh)
+#   make package - the profile-guided build, then the Debian package (build/zembrit_*.deb)
 # Missing Debian packages are installed first when run as root; otherwise the
 # apt-get line is printed and make stops.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release && cmake --build $(BUILD) -j$(JOBS)
+# A plain build; it also switches back a folder that last held the profile-guided one.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZB_PGO=OFF -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=OFF \
+            && cmake --build $(BUILD) -j$(JOBS)
 
-.PHONY: all build run plaxtrum test asan match clean install package
+.PHONY: all build run plaxtrum test asan match clean install package pgo
 
 all: build
 
@@ -44,9 +48,13 @@ asan:
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
+pgo:
+	@tools/ensure-packages.sh build
+	tools/pgo-build.sh $(BUILD)
+
 package:
 	@tools/ensure-packages.sh package
-	$(CONFIGURE)
+	tools/pgo-build.sh $(BUILD)
 	cd $(BUILD) && cpack -G DEB
 
 clean:

@@ -95,6 +95,12 @@ int main(int argc, char** argv) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double nps = seconds > 0 ? total_nodes / seconds : 0;
+  // A profile-guided build searches the same nodes faster; the total line
+  // says so, since its speed is not comparable to a plain build's.
+#ifdef ZB_PROFILE_GUIDED
+  printf("%.0f nodes %.2f s %.0f nps (profile-guided build)\n", total_nodes, seconds, nps);
+#else
   printf("%.0f nodes %.2f s %.0f nps\n", total_nodes, seconds, nps);
+#endif
   return 0;
 }
