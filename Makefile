@@ -50,11 +50,11 @@ install: build
 
 pgo:
 	@tools/ensure-packages.sh build
-	tools/pgo-build.sh $(BUILD)
+	JOBS=$(JOBS) tools/pgo-build.sh $(BUILD)
 
 package:
 	@tools/ensure-packages.sh package
-	tools/pgo-build.sh $(BUILD)
+	JOBS=$(JOBS) tools/pgo-build.sh $(BUILD)
 	cd $(BUILD) && cpack -G DEB
 
 clean:

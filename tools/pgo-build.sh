@@ -2,7 +2,7 @@
 # Profile-guided, link-time optimised build of every program into one build
 # folder (default build):
 #
-#   tools/pgo-build.sh [BUILD_DIR]
+#   [JOBS=N] tools/pgo-build.sh [BUILD_DIR]     (N compile jobs, default all processors)
 #
 # 1. builds the programs instrumented (ZB_PGO=generate);
 # 2. runs them on a training set: the search bench, perft of normal chess and
@@ -20,7 +20,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-build}
 case "$BUILD" in /*) ;; *) BUILD="$ROOT/$BUILD" ;; esac
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}  # compile jobs
 PROFILES="$BUILD/pgo-data"
 # The bench's depth-4 total: the search's signature.
 SIGNATURE="1528218 nodes "
