@@ -48,10 +48,6 @@ man -l /usr/share/man/man6/zembrit.6 >/dev/null 2>&1 || echo "note: man could no
 # finds zembrit by name; the working folder is the one xboard starts in.
 . tests/xboard/xboard_common.sh
 STARTED_PIDS=()
-stop_started() {
-  local pid
-  for pid in "${STARTED_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-}
 trap stop_started EXIT
 game_result="not played"
 if find_xboard_programs; then

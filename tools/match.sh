@@ -137,12 +137,6 @@ rm -f "$WORK/stop"
 mkdir -p "$WORK/games" "$WORK/results"
 
 STARTED_PIDS=()
-stop_started() {
-  local pid
-  for pid in "${STARTED_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-  sleep 1
-  for pid in "${STARTED_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null; done
-}
 trap stop_started EXIT
 
 # settings_file SOURCE TARGET: SOURCE (or nothing) with the variant's flag

@@ -44,12 +44,6 @@ mkdir -p "$WORK"
 WORK=$(cd "$WORK" && pwd)
 
 STARTED_PIDS=()
-stop_started() {
-  local pid
-  for pid in "${STARTED_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-  sleep 1
-  for pid in "${STARTED_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null; done
-}
 trap stop_started EXIT
 
 # Resident size of a process in KiB (empty when it has ended).

@@ -28,7 +28,7 @@ mkdir -p "$WORK/engine" "$WORK/opponent" "$WORK/home"
 WORK=$(cd "$WORK" && pwd)
 
 STARTED_PIDS=()
-trap 'for pid in "${STARTED_PIDS[@]}"; do kill "$pid" 2>/dev/null; done' EXIT
+trap stop_started EXIT
 
 cat >"$WORK/late-zembrit" <<EOF
 #!/bin/bash

@@ -1,11 +1,38 @@
-# Shared by tests/xboard/run_match.sh, tools/soak.sh and tools/match.sh
+# Shared by tests/xboard/run_match.sh, tools/soak.sh, tools/match.sh and
+# packaging/check_deb.sh
 # (sourced, not run): a headless display, a wrapper that records what the
 # engine process did, xboard in match mode against fairymax or another
 # engine, and a watcher that stops a match whose engine crashed or that does
 # not end.
 #
-# The sourcing script keeps STARTED_PIDS (every process it starts, stopped
-# by id on exit) and calls find_xboard_programs first.
+# The sourcing script keeps STARTED_PIDS (every process it starts as a
+# background job), sets "trap stop_started EXIT" and calls
+# find_xboard_programs first.
+
+# signal_running SIGNAL: sends SIGNAL to every process of STARTED_PIDS that
+# is still a running job of this shell. The list alone is never trusted: once
+# a process has ended and been reaped, its id is free and may by now belong
+# to any other program of the user. Returns 0 when it signalled none.
+signal_running() {
+  local running pid sent=1
+  running=" $(jobs -rp | tr '\n' ' ') "
+  for pid in "${STARTED_PIDS[@]}"; do
+    if [[ "$running" == *" $pid "* ]]; then
+      kill -s "$1" "$pid" 2>/dev/null
+      sent=0
+    fi
+  done
+  [ "$sent" = 1 ]
+}
+
+# stop_started: SIGTERM to the started processes still running, a second
+# later SIGKILL to any that ignored it.
+stop_started() {
+  signal_running TERM && return 0
+  sleep 1
+  signal_running KILL
+  return 0
+}
 
 # The path of a program, also where Debian puts games (/usr/games).
 find_program() {
