@@ -51,6 +51,9 @@ find_xboard_programs() {
 # FOLDER/display); exports DISPLAY. Returns 1 when Xvfb did not start.
 start_display() {
   local folder=$1 i
+  # A display file left by an earlier run in the same folder (a resumed
+  # match) would be read before Xvfb truncates it: an old or empty number.
+  rm -f "$folder/display"
   "$XVFB" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.log" &
   STARTED_PIDS+=($!)
   for i in $(seq 50); do
