@@ -367,14 +367,33 @@ int square_of(char file, char rank) {
   return 10 * (r + 1) + f;
 }
 
-// The coded to-square of a queen promotion from `from` to `to`, 0 if none.
-int queen_promotion_code(int from, int to) {
+// The coded to-square of a promotion to `piece` from `from` to `to`, 0 if none
+// (in shatranj every code decodes to the queen, so only the queen has one).
+int promotion_code(int from, int to, int piece) {
   for (int code = PROMO_FIRST; code <= PROMO_LAST; ++code) {
-    int step = 0, piece = 0;
-    if (!DecodePromotion(code, step, piece) || piece != Queen) continue;
+    int step = 0, decoded = 0;
+    if (!DecodePromotion(code, step, decoded) || decoded != piece) continue;
     if (from + step * eng.pos.SideToMove == to) return code;
   }
   return 0;
+}
+
+// The piece a promotion letter of a move word asks for: q, r, b or n in
+// either case, or the engine's own letter of the piece (a variant renames
+// some); anything else, no letter included, asks for the queen.
+int requested_promotion(char letter) {
+  const char l = (char)std::tolower((unsigned char)letter);
+  for (int piece : {Queen, Rook, Bishop, Knight}) {
+    if (l == "  nbrq"[piece - 1] || (l != ' ' && l == std::tolower((unsigned char)eng.pos.PieceLetters[piece])))
+      return piece;
+  }
+  return Queen;
+}
+
+bool in_root_list(int from, int to) {
+  for (int i = 0; i < MOVE_LIST_SLOTS && eng.gen.MoveFrom[0][i] != MOVE_LIST_END; ++i)
+    if (eng.gen.MoveFrom[0][i] == from && eng.gen.MoveTo[0][i] == to) return true;
+  return false;
 }
 
 // The opponent's move in coordinates (algorithm of the last table row).
@@ -390,27 +409,29 @@ Then opponent_move() {
     return Then::NewCycle;
   }
   int piece = eng.pos.Board[from];
+  int promotion = 0;  // the coded to-square of the piece the word asks for
   if ((piece == Pawn || piece == -Pawn) && (to >= 91 || to <= 28)) {
-    w[4] = 'Q';
+    // The interface names the piece (e7e8n); played as a queen, an
+    // under-promotion would leave the engine on another board than the
+    // interface's, and its next move could be illegal there.
+    const int wanted = requested_promotion(w[4]);
+    const int queen = promotion_code(from, to, Queen);
+    promotion = wanted == Queen ? 0 : promotion_code(from, to, wanted);
+    w[4] = promotion != 0 ? (char)std::toupper((unsigned char)eng.pos.PieceLetters[wanted]) : 'Q';
     w[5] = '\0';
-    int code = queen_promotion_code(from, to);
-    if (code != 0) to = code;
+    if (queen != 0) to = queen;
   }
   eng.stack.iteration_depth = 0;
-  bool found = false;
-  for (int i = 0; i < MOVE_LIST_SLOTS && eng.gen.MoveFrom[0][i] != MOVE_LIST_END; ++i) {
-    if (eng.gen.MoveFrom[0][i] == from && eng.gen.MoveTo[0][i] == to) {
-      found = true;
-      break;
-    }
-  }
-  if (!found) {
+  // The list always holds the queen promotion, but rook and bishop ones only
+  // in some positions; all promotions on the same squares are legal together.
+  if (!in_root_list(from, to)) {
     out("\n\n");
     return Then::NewCycle;
   }
   gameinfo_write("\n Opponent move: %s\n", w);
   record_write(" %s ", w);
   if ((eng.history.game_half_moves + 1) % 10 == 0) record_write("\n");
+  if (promotion != 0) to = promotion;
   eng.stack.horizon = 77;
   descend(from, to, 1);
   CommitMove();

@@ -94,18 +94,40 @@ TEST_F(Transcript, ForceRecordsMovesSilentlyAndGoMakesTheEngineMove) {
       << file("games.txt");
 }
 
-TEST_F(Transcript, PawnReachingTheLastRankAlwaysBecomesAQueen) {
-  for (const char* word : {"e7e8", "e7e8n"}) {
+TEST_F(Transcript, PawnReachingTheLastRankBecomesThePieceTheWordNames) {
+  // No letter, or one that names no piece, promotes to a queen. A bishop or
+  // a knight alone cannot mate: that game is over at once.
+  const struct {
+    const char* word;
+    const char* recorded;
+    bool mating_material;
+  } cases[] = {{"e7e8", " e7e8Q ", true},  {"e7e8q", " e7e8Q ", true}, {"e7e8x", " e7e8Q ", true},
+               {"e7e8R", " e7e8R ", true}, {"e7e8b", " e7e8B ", false}, {"e7e8n", " e7e8N ", false}};
+  for (const auto& c : cases) {
     SetUp();
-    ProcessResult r = run(std::string("xboard\nsetboard 7k/4P3/8/8/8/8/8/K7 w - - 0 1\nforce\n") + word +
+    ProcessResult r = run(std::string("xboard\nsetboard 7k/4P3/8/8/8/8/8/K7 w - - 0 1\nforce\n") + c.word +
                           "\nsd 2\ngo\nquit\n");
-    EXPECT_NE(file("games.txt").find(" e7e8Q "), std::string::npos) << word << "\n" << file("games.txt");
-    // Black to move with a queen against him: the engine's view is hopeless.
+    EXPECT_NE(file("games.txt").find(c.recorded), std::string::npos) << c.word << "\n" << file("games.txt");
+    if (!c.mating_material) {
+      EXPECT_NE(r.output.find("the game is over"), std::string::npos) << c.word << "\n" << r.output;
+      continue;
+    }
+    // Black to move against a queen or a rook: the engine's view is hopeless.
     std::regex black_score("\n[0-9]+ (-[0-9]+) [0-9]+ [0-9]+ ");
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.output, m, black_score)) << r.output;
-    EXPECT_LT(std::stoi(m[1]), -500) << r.output;
+    ASSERT_TRUE(std::regex_search(r.output, m, black_score)) << c.word << "\n" << r.output;
+    EXPECT_LT(std::stoi(m[1]), -400) << c.word << "\n" << r.output;
   }
+}
+
+TEST_F(Transcript, CheckGivenByAnUnderPromotionIsAnswered) {
+  // f1=N+ checks the king on d2. Taken for a queen there is no check and
+  // Ra8 mates, a move xboard refuses as illegal.
+  ProcessResult r = run("xboard\nsetboard 7k/R5pp/8/8/8/5P2/3K1p2/8 b - - 0 1\nforce\nf2f1n\nsd 3\ngo\nquit\n");
+  std::vector<std::string> moves = announced_moves(r.output);
+  ASSERT_EQ(moves.size(), 1u) << r.output;
+  EXPECT_EQ(moves[0].substr(0, 2), "d2") << r.output;
+  EXPECT_NE(moves[0].substr(2, 2), "e3") << r.output;  // the knight covers e3
 }
 
 TEST_F(Transcript, MoveWordsAreCaseBlindAndIllegalOrForeignWordsAreRefused) {
