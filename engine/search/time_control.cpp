@@ -34,7 +34,7 @@ constexpr int64_t MAX_MOVE_SECONDS = 86400;
 // second of the level).
 constexpr int64_t SPM_LIMIT_PERCENT = 90;
 // Centiseconds kept back from that share for seeing the stop and sending the move.
-constexpr int64_t SPM_STOP_MARGIN_CS = 10;
+constexpr int64_t SPM_STOP_MARGIN_CS = 20;
 
 // Least time a move held to the clock's share gets, centiseconds.
 constexpr int64_t LEAST_SHARE_CS = 5;

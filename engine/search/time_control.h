@@ -24,7 +24,7 @@ struct LevelState : SearchLimits {
   double time_since_last = 0;     // centiseconds between the starts of the last two computations
   int32_t share_limit_cs = 0;     // centiseconds the move must not exceed, 0 = none: the clock's share
                                   // per move when it is under a second, or 90 % of the
-                                  // seconds-per-move level less 10 centiseconds
+                                  // seconds-per-move level less 20 centiseconds
 
   // Display values of the last allocation (only printed by the statistics),
   // in the order the diagnostic line prints them.

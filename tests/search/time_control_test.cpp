@@ -48,21 +48,21 @@ const AllocationCase CASES[] = {
     // Game in minutes at phase 10: D = 27.
     {"game in minutes", Level(0, 5, 0, 0, 0, 0, 27000), 10, 0, 100, 27, 10},
     // X = 8 halves the budget. A seconds-per-move move is also held to 90 %
-    // of the level's seconds, less 10 centiseconds (the percentage rules
+    // of the level's seconds, less 20 centiseconds (the percentage rules
     // count T + 1 seconds).
-    {"opening halves", Level(10, 0, 0, 0, 0, 0, 0), 0, 8, 100, 0, 5, 890},
+    {"opening halves", Level(10, 0, 0, 0, 0, 0, 0), 0, 8, 100, 0, 5, 880},
     // X = 7 gives 7/12.
-    {"opening 7/12", Level(12, 0, 0, 0, 0, 0, 0), 0, 7, 100, 0, 7, 1070},
+    {"opening 7/12", Level(12, 0, 0, 0, 0, 0, 0), 0, 7, 100, 0, 7, 1060},
     // A 1-second budget is never shortened.
-    {"one second kept", Level(1, 0, 0, 0, 0, 0, 0), 0, 8, 100, 0, 1, 80},
+    {"one second kept", Level(1, 0, 0, 0, 0, 0, 0), 0, 8, 100, 0, 1, 70},
     // "st 1" with the one second the interface's clock shows for the move.
-    {"one second a move", Level(1, 0, 0, 0, 0, 0, 100), 30, 0, 100, 0, 1, 80},
+    {"one second a move", Level(1, 0, 0, 0, 0, 0, 100), 30, 0, 100, 0, 1, 70},
     // A shortened budget is at least 2 seconds.
-    {"shortened at least 2", Level(3, 0, 0, 0, 0, 0, 0), 0, 8, 100, 0, 2, 260},
-    {"three seconds a move", Level(3, 0, 0, 0, 0, 0, 300), 30, 0, 100, 0, 3, 260},
+    {"shortened at least 2", Level(3, 0, 0, 0, 0, 0, 0), 0, 8, 100, 0, 2, 250},
+    {"three seconds a move", Level(3, 0, 0, 0, 0, 0, 300), 30, 0, 100, 0, 3, 250},
     // adjust_time scales the seconds-per-move level; the move stays within
     // the level's own seconds.
-    {"adjust time", Level(10, 0, 0, 0, 0, 0, 0), 0, 0, 150, 0, 15, 890},
+    {"adjust time", Level(10, 0, 0, 0, 0, 0, 0), 0, 0, 150, 0, 15, 880},
     // Nearly no time left on a clock level still gives a one-second budget
     // (0 would mean no budget at all).
     // The move is then also held to the clock's share: 300 cs / 27.
@@ -71,7 +71,7 @@ const AllocationCase CASES[] = {
     {"moves in seconds", Level(0, 0, 40, 1, 0, 0, 3000), 0, 0, 100, 42, 1, 71},
     // Hostile levels stay inside the arithmetic: a day at most.
     {"huge increment", Level(0, 0, 0, 0, 1, 2000000000, 1000000), 0, 0, 100, 4, 2500},
-    {"huge seconds per move", Level(2000000000, 0, 0, 0, 0, 0, 0), 0, 0, 300, 0, 86400, 86400 * 90 - 10},
+    {"huge seconds per move", Level(2000000000, 0, 0, 0, 0, 0, 0), 0, 0, 300, 0, 86400, 86400 * 90 - 20},
     {"negative clock", Level(0, 5, 0, 0, 0, 0, -5000), 0, 0, 100, 27, 1, 5},
 };
 
@@ -107,9 +107,9 @@ TEST_F(SearchTest, RootStopRulesFollowTheLevelsClock) {
   } cases[] = {
       {"st 1, at the start", Level(1, 0, 0, 0, 0, 0, 100), 0, true},
       {"st 1, without a clock", Level(1, 0, 0, 0, 0, 0, 0), 0, true},
-      {"st 1, within its limit", Level(1, 0, 0, 0, 0, 0, 100), 70, true},
-      {"st 1, past its limit", Level(1, 0, 0, 0, 0, 0, 100), 85, false},
-      {"st 3, past its limit", Level(3, 0, 0, 0, 0, 0, 300), 265, false},
+      {"st 1, within its limit", Level(1, 0, 0, 0, 0, 0, 100), 60, true},
+      {"st 1, past its limit", Level(1, 0, 0, 0, 0, 0, 100), 75, false},
+      {"st 3, past its limit", Level(3, 0, 0, 0, 0, 0, 300), 255, false},
       {"game in minutes, 5 s left", Level(0, 5, 0, 0, 0, 0, 500), 0, false},
       {"moves in minutes, 1.5 s left", Level(0, 0, 40, 1, 0, 0, 150), 0, false},
   };
