@@ -148,8 +148,8 @@ void allocate() {
 
   // The seconds-per-move level: every move within that many seconds. The
   // root search's percentage rules count T + 1 seconds, more than the level
-  // allows for a few seconds a move (at 1 or 3 seconds a move the search ran
-  // up to 1.8 or 3.6 seconds), so the move is also held to 90 % of the
+  // allows for a few seconds a move (their 90 % of 1 or 3 seconds a move is
+  // 1.8 or 3.6 seconds), so the move is also held to 90 % of the
   // level's own seconds, less the time a stop takes to be seen (the clock is
   // read every few tens of thousands of nodes) and the move to be passed on.
   // The clock the interface reports under this level holds one move's time,
