@@ -244,7 +244,7 @@ int solve_problem(const Problem& problem, const RunOptions& run, const std::stri
     return 2;
   }
   std::strcpy(S.pos.text, problem.text.c_str());
-  if (const char* reason = set_up_solver_position()) {
+  if (const char* reason = set_up_solver_position(PositionReading::kStrict)) {
     std::printf("plaxtrum: %s%s\n", where.c_str(), reason);
     return 2;
   }

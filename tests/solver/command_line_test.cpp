@@ -2,6 +2,7 @@
 // exit statuses, refused input, and that help and refusals touch no file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "command_support.h"
@@ -40,16 +41,69 @@ TEST(PlaxtrumCommandLine, SolvesAndPrintsSolutionsThenStatistics) {
             std::string::npos);
 }
 
-// A set-up where the side not to move stands in check is left to the
-// exhaustive search, and the statistics say so.
-TEST(PlaxtrumCommandLine, IllegalSetUpRunsTheExhaustiveSearch) {
-  const std::vector<std::string> args = {"--solve", "4k3/8/8/8/8/8/8/4R1K1/w", "--plies", "3", "--jobs", "2"};
-  const CommandResult asked_fast = plaxtrum(args);
-  std::vector<std::string> exact_args = args;
-  exact_args.push_back("--exact");
-  const CommandResult exact = plaxtrum(exact_args);
-  EXPECT_EQ(steady_lines(asked_fast.output), steady_lines(exact.output));
-  EXPECT_NE(asked_fast.output.find("\n search: exact, 2 jobs, "), std::string::npos);
+// Positions the lenient reading of the menus would set up in some form of
+// its own, or whose lines would begin with a king capture: each is refused
+// with exit 2 and one line naming the fault, before anything is searched.
+struct BadPosition {
+  std::string text;
+  std::string reason;
+};
+const BadPosition kBadPositions[] = {
+    {"K6K/8/8/8/8/8/8/k7/b", "more than one white king"},
+    {"4k3/8/8/8/8/8/8/4RK2/w", "the side not to move is in check"},
+    {"4k3/8/8/8/8/8/8/4K1r1/b", "the side not to move is in check"},
+    {"7k/p5pp/8/8/8/8/8/3R2K1", "the side to move is missing: w or b after rank 1"},
+    {"7k/p5pp/8/8/8/8/8/3R2K1/", "the side to move is missing: w or b after rank 1"},
+    {"7k/p5pp/8/8/8/8/8/3R2K1/x", "the side to move must be w or b"},
+    {"7k/p5pp/8/8/8/8/8/3R2K1/B", "the side to move must be w or b"},
+    {"7k/p5pp/8/8/8/8/8/3R2K1/ b", "the side to move must be w or b"},
+    {"7k/p5pp/8/8/8/8/3R2K1/b", "rank 1 has fewer than eight squares"},
+    {"7k/p5pp/8/8/8/8/8/3R1K/b", "rank 1 has fewer than eight squares"},
+    {"7k/p5p/8/8/8/8/8/3R2K1/b", "rank 7 has fewer than eight squares"},
+    {"7k/p5pp/8/8/8/8/8/3R2K1/bxyz", "text after the side to move"},
+    {"7k/p5pp/8/8/8/8/8/3R2K1/b/8", "text after the side to move"},
+    {"7k/p5pp/8/8/8/8/8/3R2K1 b Rd1-d8", "text after the side to move"},
+    {"7k/p5pp/8/8/8/8/8/8/3R2K1/b", "more than eight ranks"},
+    {"7k/p5pp/8/8/8/8/8/3R2KP/b", "a pawn on the first or last rank"},
+    {"6pk/p5pp/8/8/8/8/8/3R2K1/b", "a pawn on the first or last rank"},
+};
+
+TEST(PlaxtrumCommandLine, RefusesPositionsItCannotSolveSoundly) {
+  for (const BadPosition& bad : kBadPositions) {
+    SCOPED_TRACE(bad.text);
+    const CommandResult r = plaxtrum({"--solve", bad.text, "--plies", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "plaxtrum: " + bad.reason + "\n");
+  }
+  // The two forms of the side letter, after a '/' or a blank.
+  for (const char* good : {"7k/p5pp/8/8/8/8/8/3R2K1/w", "7k/p5pp/8/8/8/8/8/3R2K1 w"}) {
+    SCOPED_TRACE(good);
+    const CommandResult r = plaxtrum({"--solve", good, "--plies", "1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(solution_lines(r.output), std::vector<std::string>{"Rd1-d8  #"});
+  }
+}
+
+// In a file each bad problem line gets its reason, and the lines after it
+// are solved as if it were not there.
+TEST(PlaxtrumCommandLine, BadProblemLinesLeaveTheOthersSolved) {
+  const std::string dir = make_scratch_dir("plaxtrum_bad_lines");
+  std::string file;
+  for (const BadPosition& bad : kBadPositions)
+    if (bad.text.find(' ') == std::string::npos) file += bad.text + " 1\n" + kProblemFour + " 4\n";
+  write_file(dir, "problems.txt", file);
+  const CommandResult r = plaxtrum({"--file", "problems.txt", "--jobs", "2"}, dir);
+  EXPECT_EQ(r.status, 2);
+  const std::vector<std::string> lines = lines_of(r.output);
+  int line_number = 1, solved = 0;
+  for (const BadPosition& bad : kBadPositions) {
+    if (bad.text.find(' ') != std::string::npos) continue;
+    const std::string refusal = "plaxtrum: problems.txt:" + std::to_string(line_number) + ": " + bad.reason;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), refusal), lines.end()) << refusal;
+    line_number += 2;
+  }
+  for (const std::string& line : lines) solved += line == "  solutions found : 2 ";
+  EXPECT_EQ(solved, (line_number - 1) / 2);
 }
 
 TEST(PlaxtrumCommandLine, MaxMovesOnlyWhenAsked) {
