@@ -123,7 +123,15 @@ TEST(PlaxtrumCommandLine, ExitStatusAndReasons) {
     bool usage;              // the usage follows the first line
   } cases[] = {
       {{"--solve", kProblemFour, "--plies", "2"}, 1, "iteration: 2", false},
-      {{"--solve", kProblemFour, "--plies", "4", "--min-plies", "5"}, 1, "  solutions found : 0 ", false},
+      {{"--solve", kProblemFour, "--plies", "4", "--min-plies", "5"}, 2, "plaxtrum: --min-plies 5 is above --plies 4",
+       false},
+      {{"--solve", kProblemFour, "--plies", "4", "--mating-track", "e4=0"}, 2,
+       "plaxtrum: --mating-track: no piece on e4", false},
+      {{"--solve", kProblemFour, "--plies", "4", "--mated-track", "h2=9"}, 2,
+       "plaxtrum: --mated-track: no piece on h2", false},
+      {{"--solve", kProblemFour, "--plies", "4", "--captured-piece", "K"}, 2, "plaxtrum: a mate never captures a king",
+       false},
+      {{"--version"}, 0, "plaxtrum 1.0 KW", false},
       {{"--bogus"}, 2, "plaxtrum: unknown option '--bogus'", true},
       {{"--solve", kProblemFour}, 2, "plaxtrum: --plies is needed with --solve", true},
       {{"--plies", "4"}, 2, "plaxtrum: give either --solve or --file", true},
@@ -169,9 +177,54 @@ TEST(PlaxtrumCommandLine, HelpAndRefusalsTouchNoFiles) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.rfind("usage: plaxtrum", 0), 0u);
   EXPECT_NE(help.output.find("--part K/N"), std::string::npos);
+  // The helper the help names is installed beside plaxtrum, not in tools/.
+  EXPECT_EQ(help.output.find("tools/"), std::string::npos);
+  const CommandResult version = plaxtrum({"--version"}, dir);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "plaxtrum 1.0 KW\n");
   EXPECT_EQ(plaxtrum({"--solve", kProblemFour, "--plies", "4", "--frobnicate"}, dir).status, 2);
   EXPECT_EQ(plaxtrum({"--file", "missing.txt"}, dir).status, 2);
   EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+// A --file argument that holds no problem is bad input, not "a solution
+// found".
+TEST(PlaxtrumCommandLine, FileWithoutProblemsIsRefused) {
+  const std::string dir = make_scratch_dir("plaxtrum_no_problems");
+  write_file(dir, "empty.txt", "");
+  write_file(dir, "comments.txt", "# a note\n\n   \n");
+  std::filesystem::create_directory(dir + "/folder");
+  const struct { const char* file; std::string line; } cases[] = {
+      {"folder", "plaxtrum: folder is a folder, not a file of problems"},
+      {"empty.txt", "plaxtrum: empty.txt holds no problem line (POSITION PLIES [options])"},
+      {"comments.txt", "plaxtrum: comments.txt holds no problem line (POSITION PLIES [options])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const CommandResult r = plaxtrum({"--file", c.file}, dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, c.line + "\n");
+  }
+  // A file's plies below the command line's --min-plies: that line only.
+  write_file(dir, "short.txt", kProblemFour + " 2\n" + kProblemFour + " 4\n");
+  const CommandResult r = plaxtrum({"--file", "short.txt", "--min-plies", "3"}, dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("\nplaxtrum: short.txt:1: --min-plies 3 is above --plies 2\n"), std::string::npos);
+  EXPECT_NE(r.output.find("\n  solutions found : 2 \n"), std::string::npos);
+}
+
+// The output holds solutions and statistics only: the filter codes the
+// menus print before each length stay out of it.
+TEST(PlaxtrumCommandLine, FilteredOutputHasNoFilterCodeLines) {
+  const CommandResult r = plaxtrum({"--solve", "7K/8/3P3k/7b/6p1/8/3p4/8/b", "--plies", "6", "--mating-piece", "N",
+                                    "--captured-piece", "0"});
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> lines = steady_lines(r.output);
+  ASSERT_EQ(lines.size(), 4u) << r.output;
+  EXPECT_EQ(lines[0], "iteration: 6");
+  EXPECT_EQ(lines[1], " d2-d1R  d6-d7  Rd1-d6   d7-d8N Rd6-g6  Nd8-f7  #");
+  EXPECT_EQ(lines[2].rfind("moves searched (incl. illegal moves etc.) : ", 0), 0u);
+  EXPECT_EQ(lines[3], "  solutions found : 1 ");
 }
 
 TEST(PlaxtrumCommandLine, FileOfProblems) {
