@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "command_support.h"
 #include "process_harness.h"
@@ -225,6 +228,41 @@ TEST(PlaxtrumCommandLine, FilteredOutputHasNoFilterCodeLines) {
   EXPECT_EQ(lines[1], " d2-d1R  d6-d7  Rd1-d6   d7-d8N Rd6-g6  Nd8-f7  #");
   EXPECT_EQ(lines[2].rfind("moves searched (incl. illegal moves etc.) : ", 0), 0u);
   EXPECT_EQ(lines[3], "  solutions found : 1 ");
+}
+
+// The README's --solve examples solve what their notes say: an h#n has only
+// solutions of 2n plies (Black starts, White mates), and as many as noted.
+TEST(PlaxtrumCommandLine, ReadmeExamplesSolveWhatTheySay) {
+  std::ifstream readme(std::string(ZB_SOURCE_DIR) + "/README.md");
+  const std::regex example(R"(^    build/plaxtrum (--solve .*?)\s*(?:# (.*))?$)");
+  const std::regex helpmate(R"(h#(\d+))"), count(R"((\d+) solutions)");
+  int examples = 0;
+  std::smatch m, note;
+  for (std::string line; std::getline(readme, line);) {
+    if (!std::regex_match(line, m, example)) continue;
+    SCOPED_TRACE(line);
+    examples++;
+    const std::string comment = m[2].str();
+    const CommandResult r = run_command({"sh", "-c", std::string(PLAXTRUM_BIN) + " " + m[1].str()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> solutions = solution_lines(r.output);
+    ASSERT_FALSE(solutions.empty());
+    ASSERT_TRUE(std::regex_search(comment, note, helpmate)) << "the note names no h#n";
+    const size_t plies = 2 * std::stoul(note[1].str());
+    std::vector<std::string> other_lengths;
+    for (const std::string& solution : solutions) {
+      std::istringstream words(solution);
+      size_t moves = 0;
+      for (std::string word; words >> word;) moves += word != "#";
+      if (moves != plies) other_lengths.push_back(solution);
+    }
+    EXPECT_TRUE(other_lengths.empty()) << other_lengths.size() << " not of " << plies << " plies, e.g. "
+                                       << other_lengths[0];
+    if (std::regex_search(comment, note, count)) {
+      EXPECT_EQ(solutions.size(), std::stoul(note[1].str()));
+    }
+  }
+  EXPECT_GE(examples, 3);
 }
 
 TEST(PlaxtrumCommandLine, FileOfProblems) {
