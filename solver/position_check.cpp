@@ -17,8 +17,8 @@ const int kKnightSteps[8] = {8, 19, 21, 12, -8, -19, -21, -12};
 const int kRookSteps[4] = {-1, 10, 1, -10};
 const int kBishopSteps[4] = {9, 11, -9, -11};
 
-// The first square from `sq` along `step` that is not empty (a piece or
-// the border), or the next one only when `ride` is false.
+// What stands on the first square along `step` from `sq` that is not empty
+// (a piece or the border); without `ride`, on the next square only.
 int8_t first_met(const int8_t* board, int sq, int step, bool ride) {
   int at = sq + step;
   while (ride && board[at] == kEmpty) at += step;
