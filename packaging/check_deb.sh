@@ -26,7 +26,7 @@ cmake --build "$BUILD" -j4 >/dev/null || fail "build"
 (cd "$BUILD" && rm -f zembrit_*.deb && cpack -G DEB >"$WORK/cpack.log" 2>&1) || fail "cpack (see $WORK/cpack.log)"
 DEB=$(ls "$BUILD"/zembrit_*.deb)
 echo "== package $DEB"
-dpkg-deb -f "$DEB" Package Version Maintainer Depends Section
+dpkg-deb -f "$DEB" Package Version Maintainer Depends Recommends Section
 
 lintian_errors=0
 if command -v lintian >/dev/null 2>&1; then
@@ -44,8 +44,8 @@ dpkg -L zembrit | sort >"$WORK/installed.txt"
 cat "$WORK/installed.txt"
 
 missing=0
-for f in /usr/games/{zembrit,zembrit-perft,zembrit-bench,plaxtrum,plaxtrum-bench} \
-         /usr/share/man/man6/{zembrit,plaxtrum,zembrit-perft,zembrit-bench,plaxtrum-bench}.6.gz \
+for f in /usr/games/{zembrit,zembrit-perft,zembrit-bench,plaxtrum,plaxtrum-bench,plaxtrum-split} \
+         /usr/share/man/man6/{zembrit,plaxtrum,zembrit-perft,zembrit-bench,plaxtrum-bench,plaxtrum-split}.6.gz \
          /usr/share/doc/zembrit/{copyright,changelog.gz} \
          /usr/share/games/zembrit/{Colditz,Varkel1,badmoves,bt2630,endgmate,insufmat,matesrch,rookbish,timetest}.epd \
          /usr/share/games/zembrit/{zembrit.ini.example,PLAXTRUM.TXT} \
