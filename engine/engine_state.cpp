@@ -72,3 +72,11 @@ void clear_engine_state() {
   restore(engine_groups::records);
   restore(engine_groups::menus);
 }
+
+unsigned long engine_state_bytes() {
+  namespace g = engine_groups;
+  return sizeof g::settings + sizeof g::core + sizeof g::clock + sizeof g::trace + sizeof g::pos +
+         sizeof g::variant + sizeof g::gen + sizeof g::history + sizeof g::keys + sizeof g::tables +
+         sizeof g::ordering + sizeof g::stack + sizeof g::search + sizeof g::level + sizeof g::eval +
+         sizeof g::loop + sizeof g::records + sizeof g::menus;
+}

@@ -81,3 +81,6 @@ inline constexpr EngineState eng{
 
 // Puts every group back to its built-in values.
 void clear_engine_state();
+// Bytes of all the groups' tables together (the transposition table's block
+// is apart); `memory N` counts them against N.
+unsigned long engine_state_bytes();

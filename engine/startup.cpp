@@ -106,9 +106,12 @@ int run_zembrit() {
 void reset_engine_state() {
   // A static pristine copy avoids building a large temporary on the stack.
   // The table block is obtained once per run: keep it and empty its slots.
-  TableSlotBody* table_block = eng.tables.block;
+  const TableState kept = eng.tables;
   clear_engine_state();
-  eng.tables.block = table_block;
-  if (table_block != nullptr) ClearTable();
+  eng.tables.block = kept.block;
+  eng.tables.block_bytes = kept.block_bytes;
+  eng.tables.slot_count = kept.slot_count;
+  eng.tables.index_mask = kept.slot_count - 1;
+  if (kept.block != nullptr) ClearTable();
   connect_search_hooks();
 }

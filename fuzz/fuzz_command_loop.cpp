@@ -32,7 +32,7 @@ constexpr uint32_t TABLE_MASK = 4095;
 
 void start_up() {
   // reset_engine_state would clear the whole block: keep it aside meanwhile.
-  TableSlotBody* const block = eng.tables.block;
+  PackedSlot* const block = eng.tables.block;
   eng.tables.block = nullptr;
   fuzz::fresh_engine();
   eng.tables.block = block;
