@@ -25,6 +25,7 @@
 #include "search/search.h"
 #include "search/search_stack.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 #include "search/time_control.h"
 #include "settings.h"
 #include "tables/tt.h"
@@ -138,6 +139,7 @@ Then cmd_protover() {
   out("feature time=1 pause=0 name=1 reuse=1 draw=1 analyze=1 setboard=1\n");
   out("feature sigint=0 sigterm=0 ics=1\n");
   out("feature variants=\"normal,knightmate,fairy,shatranj,fischerandom,nocastle,wildcastle\"\n");
+  out("feature smp=1 memory=1\n");
   out("feature done=1\n");
   return Then::NextLine;
 }
@@ -164,6 +166,20 @@ Then ignored() { return Then::NextLine; }
 
 Then cmd_force() {
   eng.loop.PlayMode = PLAY_FORCE;
+  return Then::NextLine;
+}
+
+// "cores N": searches side by side from the next computation on.
+Then cmd_cores() {
+  int n = 0;
+  if (std::sscanf(eng.loop.line, "cores %d", &n) == 1) set_search_threads(n);
+  return Then::NextLine;
+}
+
+// "memory N": the table sized to N megabytes; a size it cannot use keeps the table.
+Then cmd_memory() {
+  long megabytes = 0;
+  if (std::sscanf(eng.loop.line, "memory %ld", &megabytes) == 1) set_table_megabytes(megabytes);
   return Then::NextLine;
 }
 
@@ -458,6 +474,8 @@ constexpr CommandRow COMMAND_TABLE[] = {
     {"force", cmd_force},
     {"white", ignored},
     {"black", ignored},
+    {"cores", cmd_cores},
+    {"memory", cmd_memory},
     {"sd", cmd_sd},
     {"st", cmd_st},
     {"otim", ignored},

@@ -19,6 +19,7 @@
 #include "search/search_internal.h"
 #include "search/search_stack.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 #include "search/time_control.h"
 #include "settings.h"
 #include "tables/tt.h"
@@ -206,7 +207,9 @@ void compute_move() {
 
   // Iterative deepening, then the final report of a position with moves.
   ss.move_count[0] = first == 0 ? ss.move_count[0] : 0;
+  start_helper_searches();  // with more than one search thread
   iterate();
+  finish_helper_searches();
   pos.Ply = 0;
   if (ss.move_count[0] > 0) report_computation();
 

@@ -14,6 +14,7 @@
 #include "output.h"
 #include "search/search_internal.h"
 #include "search/search_stack.h"
+#include "search/search_threads.h"
 #include "search/search_state.h"
 #include "settings.h"
 #include "tables/ordering.h"
@@ -268,6 +269,7 @@ bool known_value(int p) {
 }  // namespace
 
 void descend(int from, int to, int mode) {
+  poll_helper_stop();  // a helper ends here once the engine's search is over
   auto& s = eng.search;
   auto& ss = eng.stack;
   auto& pos = eng.pos;
