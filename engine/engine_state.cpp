@@ -12,7 +12,7 @@
 #include "frontend/loop_state.h"
 #include "frontend/menus.h"
 #include "frontend/records.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
 #include "settings.h"

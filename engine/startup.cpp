@@ -13,7 +13,7 @@
 #include "frontend/reports.h"
 #include "interrupt.h"
 #include "output.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 #include "tables/tt.h"
 #include "version.h"

@@ -12,7 +12,7 @@
 #include "engine_state.h"
 #include "frontend/loop_state.h"
 #include "output.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "trace.h"
 
 namespace {

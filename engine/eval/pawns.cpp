@@ -12,7 +12,7 @@
 #include "eval/eval_bits.h"
 #include "eval/eval_internal.h"
 #include "eval/pawn_shifts.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 
 using namespace eval_detail;

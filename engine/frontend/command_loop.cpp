@@ -23,7 +23,7 @@
 #include "interrupt.h"
 #include "output.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search/search_threads.h"
 #include "search/time_control.h"

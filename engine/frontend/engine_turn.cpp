@@ -17,7 +17,7 @@
 #include "interrupt.h"
 #include "output.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search/stored_line.h"
 #include "settings.h"

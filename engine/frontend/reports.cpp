@@ -19,7 +19,7 @@
 #include "output.h"
 #include "search/search.h"
 #include "search/search_hooks.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search/stored_line.h"
 #include "search/time_control.h"

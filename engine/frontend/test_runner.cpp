@@ -20,7 +20,7 @@
 #include "frontend/menus.h"
 #include "output.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 #include "tables/see.h"
 #include "tables/tt.h"

@@ -13,7 +13,7 @@
 #include "frontend/menus.h"
 #include "output.h"
 #include "search/search_internal.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_threads.h"
 #include "search/search_state.h"
 #include "settings.h"

@@ -1,10 +1,10 @@
 // Search state: the search's own working fields (counters, root search,
 // driver, line printing). The per-ply stack and the values read below the
-// search are in search_stack.h, the search's operations in search.h.
+// search are in board/search_stack.h, the search's operations in search.h.
 #pragma once
 #include <cstdint>
 
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 
 constexpr int FULL_WIDTH_SLACK = 2;    // full-width plies beyond twice the iteration depth
 constexpr double DEEP_CHECK_INTERVAL = 50000;  // nodes between overrun checks at any ply

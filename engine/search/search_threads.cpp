@@ -17,7 +17,7 @@
 #include "search/search.h"
 #include "search/search_hooks.h"
 #include "search/search_internal.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "trace.h"
 

@@ -14,7 +14,7 @@
 #include "frontend/loop_state.h"
 #include "output.h"
 #include "search/search_internal.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "settings.h"
 #include "tables/ordering.h"

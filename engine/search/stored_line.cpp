@@ -13,7 +13,7 @@
 #include "engine_state.h"
 #include "frontend/loop_state.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "tables/tt.h"
 
 namespace {

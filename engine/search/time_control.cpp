@@ -15,7 +15,7 @@
 #include "frontend/records.h"
 #include "output.h"
 #include "search/search_internal.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 #include "trace.h"
 

@@ -19,7 +19,7 @@
 #include "eval/evaluate.h"
 #include "frontend/menus.h"
 #include "output.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 #include "tables/see.h"
 #include "tables/tt.h"

@@ -13,7 +13,7 @@
 #include "board/movegen.h"
 #include "engine_state.h"
 #include "output.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 #include "trace.h"
 

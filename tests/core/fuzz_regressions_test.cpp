@@ -16,7 +16,7 @@
 #include "output.h"
 #include "process_harness.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
 #include "settings.h"

@@ -10,7 +10,7 @@
 #include "clock.h"
 #include "engine_state.h"
 #include "frontend/loop_state.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/time_control.h"
 #include "settings.h"
 

@@ -9,7 +9,7 @@
 #include "frontend/loop_state.h"
 #include "frontend/menus.h"
 #include "search/search_hooks.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
 #include "settings.h"

@@ -6,7 +6,7 @@
 #include "engine_state.h"
 #include "frontend/loop_state.h"
 #include "frontend/records.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/time_control.h"
 #include "search_fixture.h"
 #include "settings.h"

@@ -5,7 +5,7 @@
 #include "board/movegen.h"
 #include "engine_state.h"
 #include "frontend/menus.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search_fixture.h"
 

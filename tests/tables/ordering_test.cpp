@@ -12,7 +12,7 @@
 #include "engine_state.h"
 #include "frontend/menus.h"
 #include "output.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 #include "table_fixture.h"
 #include "tables/tt.h"

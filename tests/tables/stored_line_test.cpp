@@ -7,7 +7,7 @@
 #include "engine_state.h"
 #include "frontend/loop_state.h"
 #include "output.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/stored_line.h"
 #include "settings.h"
 #include "table_fixture.h"

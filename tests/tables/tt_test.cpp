@@ -10,7 +10,7 @@
 #include "engine_state.h"
 #include "output.h"
 #include "process_harness.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 #include "table_fixture.h"
 #include "trace.h"
