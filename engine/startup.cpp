@@ -59,8 +59,8 @@ void prepare_engine_in_memory() {
   SetUpNormalChess();
   eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
   apply_settings_piece_values();
-  eng.menus.screen_info = 0;
-  eng.menus.ztrace_depth = 0;
+  eng.modes.screen_info = 0;
+  eng.modes.ztrace_depth = 0;
 }
 
 int run_zembrit() {
@@ -88,11 +88,11 @@ int run_zembrit() {
   fill_line_step();
   eng.pos.EngineSide = White;
   SetUpNormalChess();
-  eng.loop.PlayMode = PLAY_NORMAL;
+  eng.modes.PlayMode = PLAY_NORMAL;
   eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
   open_game_record();
   new_game();
-  eng.loop.line_display_mode = 0;
+  eng.modes.line_display_mode = 0;
   print_banner();
   apply_settings_piece_values();
 

@@ -38,12 +38,12 @@ void start_up() {
   eng.tables.block = block;
   eng.tables.index_mask = TABLE_MASK;
   ClearTable();
-  eng.menus.screen_info = 1;  // start-up's own value; the loop saves it
-  eng.menus.ztrace_depth = -30000;
+  eng.modes.screen_info = 1;  // start-up's own value; the loop saves it
+  eng.modes.ztrace_depth = -30000;
   read_settings("zembrit.ini");  // none in the scratch folder: the built-in values
   open_game_record();
   new_game();
-  eng.loop.line_display_mode = 0;
+  eng.modes.line_display_mode = 0;
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ void set_up_start_position() {
 void new_game() {
   LoopState& loop = eng.loop;
   RecordState& r = eng.records;
-  if (!loop.analysis_mode) {
+  if (!eng.modes.analysis_mode) {
     int32_t score = compute_engine_view_score();
     if (score > MATE_SCORE_LIMIT || score < -MATE_SCORE_LIMIT) {
       if (eng.history.game_half_moves > 0) out("\ncomputer mates\n");
@@ -110,7 +110,7 @@ void new_game() {
     }
   }
   ClearTable();
-  if (!loop.analysis_mode && !loop.custom_position) set_up_start_position();
+  if (!eng.modes.analysis_mode && !loop.custom_position) set_up_start_position();
   out("\n");
   speed_test();
   int32_t seed = (int32_t)(eng.level.speed_test_seconds * 100);

@@ -47,7 +47,7 @@ constexpr int32_t INTERFACE_MATE_BASE = 100000;  // the protocol's mate in N: 10
 // shows "#N"; the console keeps the engine's own numbers.
 int32_t thinking_score(int32_t value) {
   const int32_t score = engine_view(value);
-  if (!eng.loop.XboardMode || (score >= -MATE_THRESHOLD && score <= MATE_THRESHOLD)) return score;
+  if (!eng.modes.XboardMode || (score >= -MATE_THRESHOLD && score <= MATE_THRESHOLD)) return score;
   const int32_t plies = MATE_VALUE - (score > 0 ? score : -score);  // to the mated position
   int32_t moves = (plies + 1) / 2;
   if (moves < 1) moves = 1;  // the variants' wins score a little beyond a mate
@@ -65,7 +65,7 @@ void write_best_move(void (*write)(const char*, ...)) {
 
 // Trace lines of the new-best report (not during the quiet one-ply search).
 void trace_new_best() {
-  if (eng.trace.gameinfo_open && !eng.stack.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY) {
+  if (eng.trace.gameinfo_open && !eng.stack.one_ply_running && eng.modes.PlayMode != PLAY_EVERPLAY) {
     trace_stamp(eng.trace.gameinfo);
     write_best_move(gameinfo_write);
   }
@@ -127,16 +127,16 @@ void verdict() {
   if (solution.mark != '!' || solution.to == 0) return;
   MenuState& menus = eng.menus;
   int index = menus.position_number - 1;
-  bool mark_ok = index >= 0 && index < (int)sizeof menus.marks - 1;
+  bool mark_ok = index >= 0 && index < (int)sizeof eng.modes.marks - 1;
   if (eng.stack.best_from[0] == solution.from && eng.stack.best_to[0] == solution.to) {
     out("\nRight move, ZEMBRIT!\n");
-    if (mark_ok) menus.marks[index] = '+';
+    if (mark_ok) eng.modes.marks[index] = '+';
     search_trace_write("\nCorrect solution!\n\n");
     return;
   }
   out("\nWrong, ZEMBRIT...  The right move is ");
   ++menus.wrong_count;
-  if (mark_ok) menus.marks[index] = '-';
+  if (mark_ok) eng.modes.marks[index] = '-';
   search_trace_write("\nIncorrect solution!\n\n");
   int piece = eng.pos.Board[solution.from];
   char letter = eng.pos.PieceLetters[std::abs(piece) & 7];
@@ -204,17 +204,17 @@ void announce_and_summarise() {
   SearchState& s = eng.search;
   auto& ss = eng.stack;
   LoopState& loop = eng.loop;
-  if (loop.PlayMode == PLAY_SELFPLAY) out("  ");
+  if (eng.modes.PlayMode == PLAY_SELFPLAY) out("  ");
   announce_move(1);
-  if (loop.PlayMode != PLAY_SELFPLAY) out("\n");
-  if (eng.settings.quiet_experiment && loop.PlayMode != PLAY_SELFPLAY)
+  if (eng.modes.PlayMode != PLAY_SELFPLAY) out("\n");
+  if (eng.settings.quiet_experiment && eng.modes.PlayMode != PLAY_SELFPLAY)
     out("\n  sel.depth=%d", s.sel_depth_shown + 2);
   IsDrawn();
   if (eng.trace.search_trace_depth > 0) {
     trace_stamp(eng.trace.search_trace);
     search_trace_write("calculation of move ended\n\n\n");
   }
-  if (eng.trace.gameinfo_open && !ss.one_ply_running && loop.PlayMode != PLAY_EVERPLAY) {
+  if (eng.trace.gameinfo_open && !ss.one_ply_running && eng.modes.PlayMode != PLAY_EVERPLAY) {
     trace_stamp(eng.trace.gameinfo);
     gameinfo_write("calculation of move ended\n\n");
   }
@@ -223,7 +223,7 @@ void announce_and_summarise() {
     if (loop.ics_mode) {
       out("tellics whisper kibitz %d %d %d %8.0f ", s.last_root_depth, engine_view(ss.bound[0]),
           eng.level.move_time, ss.node_count);
-    } else if (!eng.loop.XboardMode) {
+    } else if (!eng.modes.XboardMode) {
       // Not for an interface: it would take these figures, which name no
       // move, for a thinking line about its own turn.
       out("%d %d %d %8.0f ", s.last_root_depth, engine_view(ss.bound[0]), (int)eng.clock.elapsed, ss.node_count);
@@ -250,7 +250,7 @@ void final_report() {
     ss.bound[0] = r.mate_record_value;
   }
   if (ss.one_ply_running) return;
-  if (eng.loop.PlayMode == PLAY_SELFPLAY) {
+  if (eng.modes.PlayMode == PLAY_SELFPLAY) {
     announce_and_summarise();
     return;
   }

@@ -11,8 +11,7 @@
 #include "core.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
-#include "frontend/loop_state.h"
-#include "frontend/menus.h"
+#include "modes.h"
 #include "frontend/records.h"
 #include "interrupt.h"
 #include "output.h"
@@ -133,7 +132,7 @@ void compute_move() {
   interrupt_begin_computation();  // a Ctrl-C at the console from now on stops it
 
   // The running score of an everplay series.
-  if (eng.loop.PlayMode == PLAY_EVERPLAY) {
+  if (eng.modes.PlayMode == PLAY_EVERPLAY) {
     const double w = s.everplay_white_points, b = s.everplay_black_points;
     out("\nEverplay score - white: %5.2f  black: %5.2f  (white %3.2f%%)", w, b, w * 100 / (b + w + 0.0001));
   }
@@ -153,7 +152,7 @@ void compute_move() {
   // always_cut_search 2 cuts only in deep searches outside analysis.
   s.always_cut_in_force = st.always_cut_search;
   if (st.always_cut_search == 2)
-    s.always_cut_in_force = (!eng.loop.analysis_mode && last_iteration() > 3) ? 0 : 1;
+    s.always_cut_in_force = (!eng.modes.analysis_mode && last_iteration() > 3) ? 0 : 1;
 
   // Clock: this computation starts now.
   const int32_t now = now_cs();
@@ -226,14 +225,14 @@ void one_ply_search() {
   auto& s = eng.search;
   auto& ss = eng.stack;
   const int8_t selective = s.selective_plies;
-  const int32_t screen = eng.menus.screen_info;
+  const int32_t screen = eng.modes.screen_info;
   const SearchLimits limits = eng.level;
 
   // one_ply_running stands for depth 1, no mate search, no iterations before
   // the last and no table (see last_iteration, iterative_in_force and
   // hashtables_in_force); the settings stay as they are.
   s.selective_plies = 1;
-  eng.menus.screen_info = 0;
+  eng.modes.screen_info = 0;
   static_cast<SearchLimits&>(eng.level) = SearchLimits{};
   ss.one_ply_running = 1;
   eng.pos.EngineSide = (int8_t)-eng.pos.EngineSide;
@@ -243,6 +242,6 @@ void one_ply_search() {
   eng.pos.EngineSide = (int8_t)-eng.pos.EngineSide;
   ss.one_ply_running = 0;
   s.selective_plies = selective;
-  eng.menus.screen_info = screen;
+  eng.modes.screen_info = screen;
   static_cast<SearchLimits&>(eng.level) = limits;
 }

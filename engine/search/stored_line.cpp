@@ -11,7 +11,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "engine_state.h"
-#include "frontend/loop_state.h"
+#include "modes.h"
 #include "search/search.h"
 #include "board/search_stack.h"
 #include "tables/tt.h"
@@ -67,7 +67,7 @@ void FollowStoredLine(int print_flag) {
   std::swap(stack.exchange_gain[0][index], stack.exchange_gain[0][0]);
 
   const int root_from = gen.MoveFrom[0][0];
-  if (print_flag && !eng.loop.XboardMode) PrintPieceLetter(pos.Board[root_from]);
+  if (print_flag && !eng.modes.XboardMode) PrintPieceLetter(pos.Board[root_from]);
   descend(root_from, gen.MoveTo[0][0], 1);
 
   while (pos.Ply > 0 && pos.Ply < TABLE_LINE_LAST_PLY) {
@@ -78,7 +78,7 @@ void FollowStoredLine(int print_flag) {
     if (e.check_key != node.KeyB || e.full_key != node.KeyA) break;
     if (e.from == TABLE_NO_MOVE || e.to > 98 || !PlayableMove(e.from, e.to)) break;
     const int from = e.from, to = e.to;
-    if (p == 1 && print_flag && !eng.loop.XboardMode) PrintPieceLetter(pos.Board[from]);
+    if (p == 1 && print_flag && !eng.modes.XboardMode) PrintPieceLetter(pos.Board[from]);
     // The line becomes the first move of its ply; a list that was empty
     // keeps an end mark behind it.
     if (gen.MoveFrom[p][0] == MOVE_LIST_END) gen.MoveFrom[p][1] = MOVE_LIST_END;

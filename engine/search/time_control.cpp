@@ -11,7 +11,7 @@
 #include "clock.h"
 #include "core.h"
 #include "engine_state.h"
-#include "frontend/loop_state.h"
+#include "modes.h"
 #include "frontend/records.h"
 #include "output.h"
 #include "search/search_internal.h"
@@ -64,7 +64,7 @@ bool timed_clock_level() {
 // this game (plus the time of every completed moves-in-minutes control).
 int32_t seconds_left() {
   const auto& lv = eng.level;
-  if (lv.clock != 0 || eng.loop.XboardMode) return lv.clock / 100;
+  if (lv.clock != 0 || eng.modes.XboardMode) return lv.clock / 100;
   const double charged = eng.pos.EngineSide > 0 ? eng.records.white_clock : eng.records.black_clock;
   double budget = 0;
   if (lv.control_moves > 0) {
@@ -80,7 +80,7 @@ int32_t seconds_left() {
 
 }  // namespace
 
-int32_t search_detail::engine_clock_cs() { return eng.level.clock != 0 || eng.loop.XboardMode ? eng.level.clock : seconds_left() * 100; }
+int32_t search_detail::engine_clock_cs() { return eng.level.clock != 0 || eng.modes.XboardMode ? eng.level.clock : seconds_left() * 100; }
 
 void allocate() {
   auto& lv = eng.level;

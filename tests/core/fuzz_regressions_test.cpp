@@ -41,8 +41,8 @@ void start_with_settings(const std::string& settings) {
   SetUpNormalChess();
   eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
   apply_settings_piece_values();
-  eng.menus.screen_info = 0;
-  eng.menus.ztrace_depth = 0;
+  eng.modes.screen_info = 0;
+  eng.modes.ztrace_depth = 0;
   eng.level.speed_factor = 1;
 }
 

@@ -73,7 +73,7 @@ TEST_F(SearchTest, AllocationFollowsTheLevelTable) {
     SCOPED_TRACE(c.name);
     SetUp();
     ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
-    eng.loop.XboardMode = 1;  // the clock comes from the interface
+    eng.modes.XboardMode = 1;  // the clock comes from the interface
     static_cast<SearchLimits&>(eng.level) = c.level;
     eng.history.game_half_moves = c.half_moves;
     eng.stack.opening_factor = c.opening_factor;
@@ -91,7 +91,7 @@ TEST_F(SearchTest, ConsoleGameKeepsItsOwnClock) {
   // Without an interface the engine's clock is the level's time minus what
   // the records charged to the engine's side.
   ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
-  eng.loop.XboardMode = 0;
+  eng.modes.XboardMode = 0;
   eng.level.game_minutes = 5;
   eng.records.white_clock = 60;  // one minute used
   allocate();

@@ -102,7 +102,7 @@ TEST_F(OrderingTest, BishopPair41KeepsGenerationOrder) {
 TEST_F(OrderingTest, TableMove) {
   eng.tables.scratch.from = (uint8_t)Sq("e2");
   eng.tables.scratch.to = (uint8_t)Sq("e4");
-  eng.menus.screen_info = 1;
+  eng.modes.screen_info = 1;
   out_capture_begin();
   Prepare(START, 1);
   EXPECT_EQ(out_capture_end(), "hash-pre-hit=");

@@ -28,8 +28,8 @@ class SearchUseTest : public ::testing::TestWithParam<int> {
     fill_line_step();
     SetUpNormalChess();
     eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
-    eng.menus.screen_info = 0;
-    eng.menus.ztrace_depth = 0;
+    eng.modes.screen_info = 0;
+    eng.modes.ztrace_depth = 0;
     ASSERT_TRUE(AllocateTableBlock());
   }
 

@@ -75,7 +75,7 @@ TEST_F(StoredLineTest, ReplaysTheLineAndTakesItBack) {
 TEST_F(StoredLineTest, NoLettersInXboardMode) {
   StoreLine({"g1f3", "g8f6"});
   SetBest("g1f3");
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   out_capture_begin();
   FollowStoredLine(1);
   EXPECT_EQ(out_capture_end(), "");
