@@ -53,23 +53,22 @@ void close_game_record() {
 }
 
 void charge_clock(double x) {
-  RecordState& r = eng.records;
   if (x < -1 || x > CLOCK_CHARGE_MAX) {
     record_write(" {midnight-30!?} ");
     set_trace_mark(3, '3');
     x = CLOCK_CHARGE_FALLBACK;
   }
   if (eng.pos.EngineSide == 1) {
-    r.white_clock += x / 100;
+    eng.level.white_clock += x / 100;
   } else {
-    r.black_clock += x / 100;
+    eng.level.black_clock += x / 100;
   }
 }
 
 void format_time_line() {
   RecordState& r = eng.records;
-  snprintf(r.time_line, sizeof r.time_line, "\ntime: white:%6.2f black:%6.2f %s", r.white_clock,
-           r.black_clock, eng.trace.TraceMarks);
+  snprintf(r.time_line, sizeof r.time_line, "\ntime: white:%6.2f black:%6.2f %s", eng.level.white_clock,
+           eng.level.black_clock, eng.trace.TraceMarks);
 }
 
 void print_time_line() {
@@ -124,8 +123,8 @@ void new_game() {
     }
     record_write("\n\n[Event \"x\"]\n");
   }
-  r.white_clock = 0.0;
-  r.black_clock = 0.0;
+  eng.level.white_clock = 0.0;
+  eng.level.black_clock = 0.0;
 }
 
 void close_record_files() {

@@ -193,9 +193,9 @@ void report_new_best() {
     if (elapsed > 0) out(" N/S=%.0f", ss.node_count * 100 / elapsed);
   }
   if (eng.level.depth_level > 0 && engine_has_mate()) {
-    eng.records.mate_record_value = ss.bound[0];
-    eng.records.mate_record_from = ss.best_from[0];
-    eng.records.mate_record_to = ss.best_to[0];
+    eng.search.mate_record_value = ss.bound[0];
+    eng.search.mate_record_from = ss.best_from[0];
+    eng.search.mate_record_to = ss.best_to[0];
     ss.bound[0] += ss.bound[0] > 0 ? -1 : 1;
   }
 }
@@ -244,10 +244,10 @@ void final_report() {
   if (x <= 0) x = 1;
   r.time_total += x;
   if (x > r.time_max) r.time_max = x;
-  if (r.mate_record_value != NO_MATE_RECORD) {
-    ss.best_from[0] = (uint8_t)r.mate_record_from;
-    ss.best_to[0] = (uint8_t)r.mate_record_to;
-    ss.bound[0] = r.mate_record_value;
+  if (eng.search.mate_record_value != NO_MATE_RECORD) {
+    ss.best_from[0] = (uint8_t)eng.search.mate_record_from;
+    ss.best_to[0] = (uint8_t)eng.search.mate_record_to;
+    ss.bound[0] = eng.search.mate_record_value;
   }
   if (ss.one_ply_running) return;
   if (eng.modes.PlayMode == PLAY_SELFPLAY) {

@@ -12,7 +12,6 @@
 #include "engine_state.h"
 #include "eval/evaluate.h"
 #include "modes.h"
-#include "frontend/records.h"
 #include "interrupt.h"
 #include "output.h"
 #include "search/search_internal.h"
@@ -78,7 +77,7 @@ void compute_move() {
 
   // The statistics' selective depth and the mate record start afresh.
   s.sel_depth_shown = st.quiet_experiment == 0 ? 4 : 0;
-  eng.records.mate_record_value = NO_MATE_RECORD;
+  eng.search.mate_record_value = NO_MATE_RECORD;
 
   // Search state reset: attack templates, ply 0 and its keys, the root side.
   for (auto& b : eng.gen.BlockSquares) b = 0;

@@ -12,7 +12,6 @@
 #include "core.h"
 #include "engine_state.h"
 #include "modes.h"
-#include "frontend/records.h"
 #include "output.h"
 #include "search/search_internal.h"
 #include "board/search_stack.h"
@@ -65,7 +64,7 @@ bool timed_clock_level() {
 int32_t seconds_left() {
   const auto& lv = eng.level;
   if (lv.clock != 0 || eng.modes.XboardMode) return lv.clock / 100;
-  const double charged = eng.pos.EngineSide > 0 ? eng.records.white_clock : eng.records.black_clock;
+  const double charged = eng.pos.EngineSide > 0 ? eng.level.white_clock : eng.level.black_clock;
   double budget = 0;
   if (lv.control_moves > 0) {
     const int controls_done = (eng.history.game_half_moves / 2) / lv.control_moves;

@@ -24,6 +24,9 @@ struct LevelState : SearchLimits {
   double time_since_last = 0;     // centiseconds between the starts of the last two computations
   int32_t share_limit_cs = 0;     // when the clock's share per move is under a second: that share,
                                   // centiseconds, which the move must not exceed; 0 = none
+  // The players' clocks, charged by the game record's clock routines.
+  double white_clock = 0.0;       // seconds charged to White in this game
+  double black_clock = 0.0;       // seconds charged to Black in this game
 
   // Display values of the last allocation (only printed by the statistics),
   // in the order the diagnostic line prints them.

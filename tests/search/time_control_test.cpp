@@ -93,7 +93,7 @@ TEST_F(SearchTest, ConsoleGameKeepsItsOwnClock) {
   ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
   eng.modes.XboardMode = 0;
   eng.level.game_minutes = 5;
-  eng.records.white_clock = 60;  // one minute used
+  eng.level.white_clock = 60;  // one minute used
   allocate();
   EXPECT_EQ(eng.level.move_time, 240 / 27);
 }
