@@ -83,3 +83,5 @@ unsigned long engine_state_bytes() {
          sizeof g::ordering + sizeof g::stack + sizeof g::search + sizeof g::level + sizeof g::eval +
          sizeof g::loop + sizeof g::records + sizeof g::menus + sizeof g::modes;
 }
+
+VariantFlags& settings_variant_flags() { return engine_groups::variant; }
