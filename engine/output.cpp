@@ -5,10 +5,15 @@
 
 namespace {
 bool capturing = false;
+bool silenced = false;
 std::string captured;
 }  // namespace
 
+void out_silence() { silenced = true; }
+bool output_silenced() { return silenced; }
+
 void out(const char* fmt, ...) {
+  if (silenced) return;
   va_list args;
   va_start(args, fmt);
   if (capturing) {
