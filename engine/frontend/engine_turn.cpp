@@ -99,9 +99,10 @@ AfterEnd end_of_game(int game_over) {
 
 bool root_list_empty() { return eng.gen.MoveFrom[0][0] == MOVE_LIST_END; }
 
-// The move to play must be one of the root list; should a computation leave
-// none of them as its best move, the first legal move is played instead of
-// making something that is no move at all.
+// The move to announce and play must be one of the root list; should a
+// computation leave none of them as its best move, the first root move
+// takes its place, so that the interface is never sent a move that is not
+// legal on the board and the engine plays the move it announced.
 void ensure_best_move_is_legal() {
   auto& ss = eng.stack;
   const MoveGenState& g = eng.gen;
@@ -116,6 +117,10 @@ void ensure_best_move_is_legal() {
 void announce_move(int final_flag) {
   LoopState& loop = eng.loop;
   PositionState& pos = eng.pos;
+  if (final_flag == 1 && pos.Ply == 0) {
+    if (root_list_empty()) return;  // no move to announce
+    ensure_best_move_is_legal();
+  }
   int from = eng.stack.best_from[0];
   int to = eng.stack.best_to[0];
   char suffix = ' ';
