@@ -79,12 +79,67 @@ AfterEnd everplay_rule() {
   return AfterEnd::MoveAgain;
 }
 
+// The result and its reason for the game that ended on the board: a rule of
+// GameOver, or no legal move for the side to move (mated when in check).
+const char* result_line() {
+  const bool white_to_move = eng.pos.SideToMove > 0;
+  switch (GameEndRule()) {
+    case GameEnd::InsufficientMaterial:
+      return "1/2-1/2 {Insufficient material}";
+    case GameEnd::Repetition:
+      return "1/2-1/2 {Draw by repetition}";
+    case GameEnd::FiftyMoves:
+      return "1/2-1/2 {Draw by fifty move rule}";
+    case GameEnd::RookSquare: {
+      const int8_t* b = eng.pos.Board;
+      const bool white_reached = b[SQ_A8] >= Pawn || b[SQ_H8] >= Pawn;
+      return white_reached ? "1-0 {White reached a rook square}" : "0-1 {Black reached a rook square}";
+    }
+    case GameEnd::Extinct: {
+      bool white_extinct = false;
+      for (int i = 0; i < PIECE_LIST_COUNT / 2; ++i) white_extinct |= eng.pos.PieceLists[i].count == 0;
+      return white_extinct ? "0-1 {White lost all pieces of a kind}" : "1-0 {Black lost all pieces of a kind}";
+    }
+    case GameEnd::None:
+      break;
+  }
+  if (!eng.stack.in_check[0]) return "1/2-1/2 {Stalemate}";
+  return white_to_move ? "0-1 {Black mates}" : "1-0 {White mates}";
+}
+
+// Under an interface the game is over only when the interface says so: the
+// engine claims the result with the protocol's result line (once for a
+// position), and the position stays on the board, so that a move the
+// interface sends after all is looked up where the game stands, not in a
+// new game's start position.
+void claim_result() {
+  static uint32_t claimed_key_a = 0, claimed_key_b = 0;
+  static int32_t claimed_at = -1;
+  const PlyRecord& here = eng.pos.PlyState[0];
+  const int32_t half_moves = eng.history.game_half_moves;
+  if (claimed_at == half_moves && claimed_key_a == here.KeyA && claimed_key_b == here.KeyB) return;
+  claimed_at = half_moves;
+  claimed_key_a = here.KeyA;
+  claimed_key_b = here.KeyB;
+  out("\n%s\n", result_line());
+}
+
+bool interface_game() {
+  const LoopState& loop = eng.loop;
+  return loop.XboardMode && (loop.PlayMode == PLAY_NORMAL || loop.PlayMode == PLAY_FORCE);
+}
+
 AfterEnd end_of_game(int game_over) {
   LoopState& loop = eng.loop;
   if (game_over) {
     if (loop.PlayMode == PLAY_EVERPLAY) return everplay_rule();
-    new_game();
-    eng.pos.EngineSide = Black;
+    if (interface_game()) {
+      if (loop.PlayMode == PLAY_NORMAL && !loop.analysis_mode) claim_result();
+      eng.pos.EngineSide = (int8_t)-eng.pos.SideToMove;  // as after the last move
+    } else {
+      new_game();
+      eng.pos.EngineSide = Black;
+    }
     out("\n Oh, the game is over...   ");
     loop.series_moves = 0;
     return AfterEnd::NewCycle;
