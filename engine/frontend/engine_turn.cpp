@@ -4,6 +4,7 @@
 #include "frontend/engine_turn.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "board/board.h"
 #include "board/history.h"
@@ -167,7 +168,26 @@ void ensure_best_move_is_legal() {
   ss.best_to[0] = g.MoveTo[0][0];
 }
 
+// The castling word an interface expects for the move from-to in
+// fischerandom under xboard (a king's two-square step along its first rank
+// is the castling of the generator's table), or nullptr.
+const char* castling_word(int from, int to, int moving) {
+  if (!eng.loop.XboardMode || eng.variant.VariantId != VARIANT_FISCHERANDOM) return nullptr;
+  if (std::abs(moving) != King || (to != from + 2 && to != from - 2)) return nullptr;
+  const bool home = (moving > 0 && from == SQ_E1) || (moving < 0 && from == SQ_E8);
+  if (!home) return nullptr;
+  return to > from ? "O-O" : "O-O-O";
+}
+
 }  // namespace
+
+const char* castling_word_squares(const char* word) {
+  if (!eng.loop.XboardMode || eng.variant.VariantId != VARIANT_FISCHERANDOM) return nullptr;
+  const bool white = eng.pos.SideToMove > 0;
+  if (std::strcmp(word, "O-O") == 0) return white ? "e1g1" : "e8g8";
+  if (std::strcmp(word, "O-O-O") == 0) return white ? "e1c1" : "e8c8";
+  return nullptr;
+}
 
 void announce_move(int final_flag) {
   LoopState& loop = eng.loop;
@@ -209,6 +229,14 @@ void announce_move(int final_flag) {
   // The move has been made already (a report during the search): the piece
   // it moved, which after a promotion is not the one on the to-square.
   if (!from_holds_piece) moving = pos.Ply > 0 ? pos.moved_piece[0] : pos.Board[to];
+  if (const char* castling = castling_word(from, to, moving)) {
+    out("%s", castling);
+    if (final_flag == 1) {
+      record_write("%s%s  ", SquareText(from), SquareText(to));
+      if ((eng.history.game_half_moves + 1) % 10 == 0 && loop.series_ply_limit != 16) record_write("\n");
+    }
+    return;
+  }
   if (!eng.loop.XboardMode) out("%1c", pos.PieceLetters[std::abs(moving) & 7]);
   out("%s", SquareText(from));
   if (final_flag == 1) record_write("%s", SquareText(from));

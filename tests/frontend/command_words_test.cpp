@@ -355,4 +355,38 @@ TEST_F(Announce, OnlyAMoveOfTheRootListIsAnnounced) {
   }
 }
 
+// In fischerandom an interface knows a castling only as O-O or O-O-O: the
+// king's two-square move is announced so, and the words are taken as the
+// castling of the side to move.
+TEST_F(Announce, FischerandomCastlingIsWrittenAsOO) {
+  eng.loop.XboardMode = 1;
+  SetUpVariant(VARIANT_FISCHERANDOM);
+  struct Case {
+    const char* position;
+    int from, to;
+    const char* expected;
+  } cases[] = {
+      {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R/w", 25, 27, "\nmove O-O"},
+      {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R/b", 95, 93, "\nmove O-O-O"},
+      {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R/w", 25, 26, "\nmove e1f1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    set_position(c.position);
+    list_legal_moves();
+    eng.stack.best_from[0] = (uint8_t)c.from;
+    eng.stack.best_to[0] = (uint8_t)c.to;
+    eng.pos.EngineSide = eng.pos.SideToMove;
+    out_capture_begin();
+    announce_move(1);
+    EXPECT_EQ(out_capture_end(), c.expected);
+  }
+  set_position("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R/b");
+  EXPECT_STREQ(castling_word_squares("O-O"), "e8g8");
+  EXPECT_STREQ(castling_word_squares("O-O-O"), "e8c8");
+  EXPECT_EQ(castling_word_squares("e8g8"), nullptr);
+  RestoreNormalRules();
+  EXPECT_EQ(castling_word_squares("O-O"), nullptr);  // only in fischerandom
+}
+
 }  // namespace
