@@ -414,6 +414,7 @@ bool in_root_list(int from, int to) {
 
 // The opponent's move in coordinates (algorithm of the last table row).
 Then opponent_move() {
+  if (const char* squares = castling_word_squares(word())) replace_word(squares);  // fischerandom's O-O
   char* w = word();
   char c[4] = {};
   for (int i = 0; i < 4 && w[i] != '\0'; ++i) c[i] = w[i];
