@@ -66,10 +66,18 @@ bool same(const Snapshot& a, const Snapshot& b) {
 }
 
 // Generates the moves at ply 0, checks them, and makes and takes back each.
+// Like the engine's own nodes, a position whose side to move can take the
+// other king has no moves to make: a king is never captured (it is in no
+// piece list). The passes of ply 0 run again at the end, so that the
+// evaluation after the walk reads the attack maps of ply 0.
 void walk_moves() {
   AttackPass();
-  MovePass();
+  const int legal = MovePass();
   FinishNode();
+  if (!legal) {
+    eng.gen.KingCapture = 0;
+    return;
+  }
   const int count = eng.gen.MoveCount[0];
   if (count < 0 || count > MAX_MOVES_PER_PLY) fuzz::fail("move count outside the list");
   const Snapshot before = snapshot();
@@ -92,6 +100,9 @@ void walk_moves() {
     if (eng.pos.Ply != 0) fuzz::fail("ply not 0 after taking back");
     if (!same(before, snapshot())) fuzz::fail("taking back did not restore the position");
   }
+  AttackPass();
+  MovePass();
+  FinishNode();
 }
 
 // The checked set-up on the start position that fresh_engine left: a refusal
