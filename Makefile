@@ -2,7 +2,7 @@
 #   make run   - configure, build, start zembrit in the run/ folder
 #   make test  - configure, build, run every test (short xboard games included)
 #   make asan  - the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
-#   make tsan  - the search and table tests (parallel search, a 2-thread game,
+#   make tsan  - the search, table and solver tests (parallel search, a 2-thread game,
 #                concurrent slot access) under ThreadSanitizer
 #   make match - the long xboard match against fairymax (40 moves in 2 minutes)
 #   make install [PREFIX=/usr/local] [DESTDIR=...] - build, then install the programs and data
@@ -51,8 +51,8 @@ asan:
 tsan:
 	@tools/ensure-packages.sh asan
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZB_TSAN=ON
-	cmake --build build-tsan -j$(JOBS) --target zembrit zembrit-bench test_search test_tables
-	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 exitcode=66" ctest --output-on-failure -j$(JOBS) -L "search|tables"
+	cmake --build build-tsan -j$(JOBS) --target zembrit zembrit-bench test_search test_tables plaxtrum test_solver
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 exitcode=66" ctest --output-on-failure -j$(JOBS) -L "search|tables|solver"
 
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))

@@ -70,7 +70,7 @@ int count_castlings(int side, uint64_t enemy_attacks) {
 // Counts the moves of `side`; with `kings_free` its kings and castling
 // ignore the enemy's attacks, which can only add moves. Built twice, and
 // the processor's bit count instruction is used where it has one.
-__attribute__((target_clones("popcnt", "default")))
+SOLVER_POPCOUNT_VERSIONS
 int count(int side, uint64_t enemy_attacks, bool kings_free) {
   const int c = side > 0 ? 0 : 1;
   const uint64_t* kinds = S.pos.pieces[c];
@@ -117,7 +117,7 @@ int count_moves_bound(int side) { return count(side, 0, true); }
 // are counted as if they could be taken; leapers and kings count their whole
 // pattern; each pawn counts every push and capture its rank allows; and each
 // castling right still held.
-__attribute__((target_clones("popcnt", "default")))
+SOLVER_POPCOUNT_VERSIONS
 int count_moves_ceiling(int side) {
   const int c = side > 0 ? 0 : 1;
   const uint64_t* kinds = S.pos.pieces[c];

@@ -9,6 +9,15 @@
 #include "solver_lines.h"
 #include "solver_state.h"
 
+// The bit-count-heavy passes are built twice and one is chosen at load time.
+// ThreadSanitizer's build has only the default one: the chooser runs before
+// the sanitizer is set up and crashes instrumented.
+#if defined(__SANITIZE_THREAD__)
+#define SOLVER_POPCOUNT_VERSIONS
+#else
+#define SOLVER_POPCOUNT_VERSIONS __attribute__((target_clones("popcnt", "default")))
+#endif
+
 namespace plaxtrum {
 
 inline uint64_t square_bit(int sq) { return uint64_t{1} << kSquareIndex.bit_of[sq]; }

@@ -88,7 +88,7 @@ inline void write_line(uint8_t* from, uint8_t* to, int s, int d) {
 // written and the list grows by the number that are moves. Like
 // add_move(), a full list takes no more moves (set-up keeps every position
 // below the capacity).
-__attribute__((target_clones("popcnt", "default")))
+SOLVER_POPCOUNT_VERSIONS
 void generate_moves(uint64_t enemy_attacks) {
   BoardGroup& P = S.pos;
   PlyGroup& L = S.plies;

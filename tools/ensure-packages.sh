@@ -15,7 +15,7 @@ set -u
 
 case "${1:-}" in
   build|asan) set -- cmake g++ make libgtest-dev libncurses-dev ;;
-  test) set -- cmake g++ make libgtest-dev libncurses-dev python3 xboard xvfb fairymax parallel groff ;;
+  test) set -- cmake g++ make libgtest-dev libncurses-dev python3 xboard xvfb fairymax parallel groff polyglot fairy-stockfish ;;
   fuzz) set -- cmake g++ make libgtest-dev libncurses-dev clang libclang-rt-14-dev ;;
   package) set -- cmake g++ make libgtest-dev libncurses-dev dpkg-dev ;;
   *) echo "usage: $0 build|test|asan|fuzz|package" >&2; exit 2 ;;
