@@ -5,10 +5,12 @@
 
 namespace {
 bool capturing = false;
+bool discarding = false;
 std::string captured;
 }  // namespace
 
 void out(const char* fmt, ...) {
+  if (discarding) return;
   va_list args;
   va_start(args, fmt);
   if (capturing) {
@@ -41,3 +43,5 @@ std::string out_capture_end() {
   text.swap(captured);
   return text;
 }
+
+void out_discard(bool on) { discarding = on; }

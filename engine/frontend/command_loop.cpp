@@ -19,6 +19,7 @@
 #include "frontend/engine_turn.h"
 #include "frontend/menus.h"
 #include "frontend/records.h"
+#include "frontend/uci_loop.h"
 #include "frontend/variant_choice.h"
 #include "interrupt.h"
 #include "output.h"
@@ -587,6 +588,7 @@ void command_loop() {
   // lines, without testing it (and printing its draw text) again.
   bool end_announced = false;
   uint32_t ended_key_a = 0, ended_key_b = 0;
+  bool first_command = true;  // a first command "uci" switches to UCI for good
   for (;;) {
     if (next == LoopNext::NewCycle) {
       const PlyRecord& here = eng.pos.PlyState[0];
@@ -617,6 +619,14 @@ void command_loop() {
     }
     char text[LINE_BUFFER_SIZE];
     std::memcpy(text, loop.line, sizeof text);
+    char first[POSITION_BUFFER_SIZE];
+    if (first_command && std::sscanf(text, "%255s", first) == 1) {
+      first_command = false;
+      if (std::strcmp(first, "uci") == 0) {
+        uci_loop();
+        return;
+      }
+    }
     next = dispatch_line(text);
   }
 }
