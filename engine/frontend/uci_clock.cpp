@@ -36,6 +36,7 @@ std::atomic<bool> armed{false};
 Clock::time_point started;
 long hard_limit_ms = 0;  // 0 = none
 double node_limit = 0;   // 0 = none
+bool until_stop = false; // an infinite search: the end of input ends it too
 
 int8_t saved_depth = 0;
 int32_t saved_check_depth = 0;
@@ -43,6 +44,7 @@ int32_t saved_check_depth = 0;
 bool stop_due() {
   if (!armed.load()) return false;
   if (uci_stop_requested()) return true;
+  if (until_stop && uci_input_ended()) return true;
   if (node_limit > 0 && eng.stack.node_count >= node_limit) return true;
   if (hard_limit_ms > 0) {
     const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
@@ -113,6 +115,7 @@ void uci_level_begin(const GoLimits& g) {
   level_reset();
   hard_limit_ms = 0;
   node_limit = g.nodes > 0 ? g.nodes : 0;
+  until_stop = g.infinite || g.ponder;
   const bool white = eng.pos.SideToMove > 0;
   const long left = white ? g.wtime : g.btime;
   const long inc = white ? g.winc : g.binc;

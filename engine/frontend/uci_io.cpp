@@ -70,9 +70,11 @@ void read_lines() {
     } else if (q.searching && (word == "stop" || word == "ponderhit")) {
       raise_stop(q);
     } else if (word == "quit") {
+      // Ends the running search; one still waiting in the queue runs first.
       q.lines.push_back(line);
       q.ended = true;
-      raise_stop(q);
+      if (q.searching) raise_stop(q);
+      q.changed.notify_all();
       return;
     } else {
       q.lines.push_back(line);
@@ -82,7 +84,8 @@ void read_lines() {
   }
   std::lock_guard<std::mutex> hold(q.lock);
   q.ended = true;
-  raise_stop(q);
+  if (q.searching) raise_stop(q);
+  q.changed.notify_all();
 }
 
 }  // namespace
@@ -104,7 +107,7 @@ bool uci_next_line(std::string& line) {
   // read from now on belongs to this search. A stop of the end of input stays.
   if (first_word(line) == "go") {
     q.searching = true;
-    if (!q.ended) q.stop.store(false);
+    q.stop.store(false);
     // Lines read while the "go" still waited in the queue: those up to a
     // "stop" belong to this search as if they had come during it.
     for (auto it = q.lines.begin(); it != q.lines.end();) {
@@ -131,6 +134,12 @@ void uci_search_done() {
 }
 
 bool uci_stop_requested() { return queue().stop.load(std::memory_order_relaxed); }
+
+bool uci_input_ended() {
+  InputQueue& q = queue();
+  std::lock_guard<std::mutex> hold(q.lock);
+  return q.ended;
+}
 
 void uci_wait_for_stop() {
   InputQueue& q = queue();

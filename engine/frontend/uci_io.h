@@ -20,6 +20,9 @@ void uci_search_done();
 // the running search. Safe to ask from any thread.
 bool uci_stop_requested();
 
+// True once "quit" was read or the input has ended.
+bool uci_input_ended();
+
 // Waits until uci_stop_requested() holds (an infinite search that ended by
 // itself waits so for the interface's "stop").
 void uci_wait_for_stop();

@@ -94,7 +94,8 @@ std::string principal_line() {
   follow(gen.MoveFrom[0][0], gen.MoveTo[0][0]);
   for (int p = 1; p < STORED_LINE_PLIES && gen.MoveFrom[p][0] != MOVE_LIST_END; ++p) {
     const int from = gen.MoveFrom[p][0], to = gen.MoveTo[p][0];
-    line += " " + uci_move_text(from, to, side, board[from]);
+    line += ' ';
+    line += uci_move_text(from, to, side, board[from]);
     follow(from, to);
   }
   return line;

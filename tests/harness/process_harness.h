@@ -36,3 +36,10 @@ ProcessResult run_program_with_args(const std::string& program, const std::vecto
 ProcessResult run_program_interrupted(const std::string& program, const std::string& dir,
                                       const std::vector<std::string>& chunks, double pause_seconds,
                                       int timeout_seconds = 60);
+
+// Like run_program_interrupted without the signal: the chunks arrive
+// `pause_seconds` apart, so the child is busy (searching) when the next
+// one comes.
+ProcessResult run_program_paced(const std::string& program, const std::string& dir,
+                                const std::vector<std::string>& chunks, double pause_seconds,
+                                int timeout_seconds = 60);
