@@ -10,7 +10,11 @@ limit, an illegal move, a loss on time, a crash or a stall. Only zembrit's
 faults fail the run.
 
     uci_match.py ZEMBRIT [--opponent CMD] [--games N] [--base SECONDS] [--inc SECONDS]
-                 [--variant NAME] [--log FILE]
+                 [--moves N] [--movetime SECONDS] [--max-plies N] [--variant NAME] [--log FILE]
+
+--moves N gives each side the base time for every N moves (sent as
+movestogo); --movetime plays a fixed time per move instead of a clock.
+The times zembrit took are summed up at the end of each game.
 
 Exit status: 0 every game ended normally for zembrit, 1 otherwise, 77 the
 opponent or Fairy-Stockfish is missing.
@@ -117,7 +121,7 @@ def play_game(zembrit_cmd, opponent_cmd, arbiter, zembrit_white, args, log):
         opponent = start_engine(opponent_cmd, folder, log, args.variant)
         players = {"w": zembrit if zembrit_white else opponent, "b": opponent if zembrit_white else zembrit}
         clock = {"w": args.base, "b": args.base}
-        moves, seen = [], {}
+        moves, seen, spent_by_zembrit = [], {}, []
         outcome = None
         while outcome is None:
             legal, fen, in_check = arbiter.look(moves)
@@ -134,13 +138,18 @@ def play_game(zembrit_cmd, opponent_cmd, arbiter, zembrit_white, args, log):
             if len(fen.split()) > 4 and int(fen.split()[4]) >= 100:
                 outcome = ("1/2-1/2", "fifty-move rule", False)
                 break
-            if len(moves) >= MOVE_LIMIT:
+            if len(moves) >= args.max_plies:
                 outcome = ("1/2-1/2", "move limit", False)
                 break
             mover = players[side]
             mover.send("position startpos" + (" moves " + " ".join(moves) if moves else ""))
-            mover.send(f"go wtime {int(clock['w'] * 1000)} btime {int(clock['b'] * 1000)} "
-                       f"winc {int(args.inc * 1000)} binc {int(args.inc * 1000)}")
+            if args.movetime:
+                clock[side] = args.movetime
+                mover.send(f"go movetime {int(args.movetime * 1000)}")
+            else:
+                togo = f" movestogo {args.moves - (len(moves) // 2) % args.moves}" if args.moves else ""
+                mover.send(f"go wtime {int(clock['w'] * 1000)} btime {int(clock['b'] * 1000)} "
+                           f"winc {int(args.inc * 1000)} binc {int(args.inc * 1000)}{togo}")
             started = time.monotonic()
             lines = mover.read_until("bestmove", clock[side] + STALL_MARGIN)
             spent = time.monotonic() - started
@@ -155,12 +164,19 @@ def play_game(zembrit_cmd, opponent_cmd, arbiter, zembrit_white, args, log):
                 outcome = (loser, f"{os.path.basename(mover.name)} lost on time ({spent:.2f} s)", at_fault)
                 break
             clock[side] += args.inc
+            if args.moves and (len(moves) // 2 + 1) % args.moves == 0:  # the control is complete
+                clock[side] += args.base
+            if mover is zembrit:
+                spent_by_zembrit.append(spent)
             move = lines[-1].split()[1] if len(lines[-1].split()) > 1 else ""
             if move not in legal:
                 outcome = (loser, f"{os.path.basename(mover.name)} played the illegal move {move}", at_fault)
                 break
             moves.append(move)
         status = {"zembrit": zembrit.close(), "opponent": opponent.close()}
+        if spent_by_zembrit:
+            print(f"  zembrit: {len(spent_by_zembrit)} moves, {sum(spent_by_zembrit):.1f} s in all, "
+                  f"{sum(spent_by_zembrit) / len(spent_by_zembrit):.2f} s a move, longest {max(spent_by_zembrit):.2f} s")
         if status["zembrit"] not in (0, None):
             return outcome[0], outcome[1] + f"; zembrit ended with status {status['zembrit']}", True
         return outcome[0], outcome[1] + f" after {len(moves)} plies", outcome[2]
@@ -174,6 +190,9 @@ def main():
     parser.add_argument("--games", type=int, default=2)
     parser.add_argument("--base", type=float, default=10.0, help="seconds per side")
     parser.add_argument("--inc", type=float, default=0.1, help="seconds added per move")
+    parser.add_argument("--moves", type=int, default=0, help="moves per control (0: the whole game)")
+    parser.add_argument("--movetime", type=float, default=0, help="seconds per move instead of a clock")
+    parser.add_argument("--max-plies", type=int, default=MOVE_LIMIT, help="the game is drawn after these plies")
     parser.add_argument("--variant", default="chess")
     parser.add_argument("--log", default=None, help="file for every line sent and received")
     args = parser.parse_args()
