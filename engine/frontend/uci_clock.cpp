@@ -37,6 +37,7 @@ Clock::time_point started;
 long hard_limit_ms = 0;  // 0 = none
 double node_limit = 0;   // 0 = none
 bool until_stop = false; // an infinite search: the end of input ends it too
+int depth_cap = 0;       // a depth given beside a clock or a node limit; 0 = none
 
 int8_t saved_depth = 0;
 int32_t saved_check_depth = 0;
@@ -46,6 +47,7 @@ bool stop_due() {
   if (uci_stop_requested()) return true;
   if (until_stop && uci_input_ended()) return true;
   if (node_limit > 0 && eng.stack.node_count >= node_limit) return true;
+  if (depth_cap > 0 && eng.stack.iteration_depth > depth_cap) return true;
   if (hard_limit_ms > 0) {
     const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
     if (spent >= hard_limit_ms) return true;
@@ -116,6 +118,7 @@ void uci_level_begin(const GoLimits& g) {
   hard_limit_ms = 0;
   node_limit = g.nodes > 0 ? g.nodes : 0;
   until_stop = g.infinite || g.ponder;
+  depth_cap = 0;
   const bool white = eng.pos.SideToMove > 0;
   const long left = white ? g.wtime : g.btime;
   const long inc = white ? g.winc : g.binc;
@@ -142,6 +145,8 @@ void uci_level_begin(const GoLimits& g) {
   } else {
     lv.clock = NO_CLOCK;  // a bare "go": the settings' depth, as at the console
   }
+  // Beside a time the depth ends the search earlier.
+  if (g.depth > 0 && !until_stop && (g.movetime > 0 || left >= 0)) depth_cap = clamp_depth(g.depth);
   started = Clock::now();
   set_stop_source(stop_due);
   armed.store(true);

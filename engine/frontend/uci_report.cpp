@@ -124,6 +124,6 @@ std::string uci_best_move() {
     eng.stack.best_to[0] = (uint8_t)legal[0].to;
     line = best_root_move_text();
   }
-  send_info(eng.stack.iteration_depth - 1, eng.stack.bound[0], line);
+  send_info(eng.search.last_root_depth, eng.stack.bound[0], line);  // the deepest iteration with a finished root move
   return best_root_move_text();
 }

@@ -152,6 +152,8 @@ const UciCase CASES[] = {
      0},
     {"UnknownCommand", "frobnicate 3\nisready\nquit\n", {"info string unknown command 'frobnicate'", "readyok"}, {},
      0},
+    {"DepthBesideAClock", "position startpos\ngo wtime 60000 btime 60000 depth 2\nquit\n",
+     {"info depth 2 ", "bestmove "}, {"info depth 3 "}, 1},
     {"PerftOne", "position startpos moves e2e4\ngo perft 1\nquit\n", {"a7a6: 1", "Nodes searched: 20"}, {}, 0},
 };
 
@@ -236,6 +238,18 @@ TEST_F(UciTimed, MovetimeIsKept) {
     if (first_word(lines[i]) == "bestmove") {
       EXPECT_LE(time_of(lines[i - 1]), 700) << lines[i - 1];
     }
+}
+
+// The settings file's echo lines at start-up cannot be read as UCI replies
+// either (every key of the example file, and an unknown one).
+TEST_F(UciTimed, SettingsEchoIsNoReply) {
+  std::string ini = read_file(std::string(ZB_SOURCE_DIR) + "/zembrit.ini.example");
+  ASSERT_FALSE(ini.empty());
+  put_file("zembrit.ini", ini + "\n*info 1\n*option 2\n");
+  ProcessResult r = run("uci\nisready\nquit\n", 20);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.output.find("unknown key 'info' ignored"), std::string::npos) << r.output;
+  expect_clean_stream(r.output);
 }
 
 // "uci" later than the first command is no switch: the console answers.
