@@ -30,6 +30,7 @@ import time
 
 MOVE_LIMIT = 300  # plies; the game is then drawn by the referee
 STALL_MARGIN = 5.0  # seconds beyond the whole clock before a silent engine counts as stalled
+MOVETIME_GRACE = 0.1  # seconds a fixed time per move may be exceeded (the pipes, the referee's own reading)
 
 
 class Engine:
@@ -144,7 +145,7 @@ def play_game(zembrit_cmd, opponent_cmd, arbiter, zembrit_white, args, log):
             mover = players[side]
             mover.send("position startpos" + (" moves " + " ".join(moves) if moves else ""))
             if args.movetime:
-                clock[side] = args.movetime
+                clock[side] = args.movetime + MOVETIME_GRACE
                 mover.send(f"go movetime {int(args.movetime * 1000)}")
             else:
                 togo = f" movestogo {args.moves - (len(moves) // 2) % args.moves}" if args.moves else ""

@@ -177,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, UciTranscript, ::testing::ValuesIn(CASES),
 
 class UciTimed : public ZembritSession {
  protected:
-  ProcessResult paced(const std::vector<std::string>& chunks, double pause) {
-    return run_program_paced(ZEMBRIT_BIN, dir(), chunks, pause, 60);
+  ProcessResult prompted(const std::vector<PromptedInput>& steps) {
+    return run_program_prompted(ZEMBRIT_BIN, dir(), steps, 60);
   }
 };
 
@@ -190,27 +190,33 @@ long time_of(const std::string& info) {
 // "isready" during "go infinite" is answered at once and the search goes on;
 // the one bestmove comes only after "stop".
 TEST_F(UciTimed, ReadyokDuringGoInfiniteAndBestmoveOnlyAfterStop) {
-  ProcessResult r = paced({"uci\nposition startpos moves e2e4\ngo infinite\n", "isready\n", "stop\n", "quit\n"}, 0.8);
+  ProcessResult r = prompted({{"", 0, "uci\nposition startpos moves e2e4\ngo infinite\n"},
+                              {"info depth 3 ", 0.2, "isready\n"},
+                              {"readyok", 0.8, "stop\n"},
+                              {"bestmove", 0, "quit\n"}});
   EXPECT_EQ(r.exit_status, 0);
   const std::vector<std::string> lines = uci_lines(r.output);
-  int readyok_at = -1, bestmove_at = -1, info_before_ready = 0;
+  int readyok_at = -1, bestmove_at = -1;
+  long searched_at_ready = -1;
   for (int i = 0; i < (int)lines.size(); ++i) {
     if (lines[i] == "readyok") readyok_at = i;
-    if (first_word(lines[i]) == "bestmove") bestmove_at = bestmove_at < 0 ? i : bestmove_at;
-    if (readyok_at < 0 && first_word(lines[i]) == "info") ++info_before_ready;
+    if (first_word(lines[i]) == "bestmove" && bestmove_at < 0) bestmove_at = i;
+    if (readyok_at < 0 && first_word(lines[i]) == "info") searched_at_ready = time_of(lines[i]);
   }
   ASSERT_GE(readyok_at, 0) << r.output;
   ASSERT_GT(bestmove_at, readyok_at) << r.output;
-  EXPECT_GT(info_before_ready, 0) << r.output;
+  ASSERT_GE(searched_at_ready, 0) << r.output;
   EXPECT_EQ(with_word(lines, "bestmove").size(), 1u);
-  // The last info line, sent after the stop, has searched past the isready.
-  EXPECT_GE(time_of(lines[bestmove_at - 1]), 1400) << lines[bestmove_at - 1];
+  // The last info line, sent after the stop, has searched on well past the isready.
+  EXPECT_GE(time_of(lines[bestmove_at - 1]), searched_at_ready + 600) << lines[bestmove_at - 1];
   expect_clean_stream(r.output);
 }
 
 // An infinite search that ends by itself (a mate found) still waits for "stop".
 TEST_F(UciTimed, FinishedInfiniteSearchWaitsForStop) {
-  ProcessResult r = paced({std::string("uci\n") + MATE_IN_ONE + "go infinite\n", "stop\n", "quit\n"}, 1.0);
+  ProcessResult r = prompted({{"", 0, std::string("uci\n") + MATE_IN_ONE + "go infinite\n"},
+                              {"info depth", 1.0, "stop\n"},
+                              {"bestmove", 0, "quit\n"}});
   EXPECT_EQ(r.exit_status, 0);
   const std::vector<std::string> lines = uci_lines(r.output);
   ASSERT_EQ(with_word(lines, "bestmove").size(), 1u) << r.output;

@@ -174,7 +174,33 @@ ProcessResult run_program_interrupted(const std::string& program, const std::str
   return feed_in_chunks(program, dir, chunks, pause_seconds, timeout_seconds, true);
 }
 
-ProcessResult run_program_paced(const std::string& program, const std::string& dir,
-                                const std::vector<std::string>& chunks, double pause_seconds, int timeout_seconds) {
-  return feed_in_chunks(program, dir, chunks, pause_seconds, timeout_seconds, false);
+ProcessResult run_program_prompted(const std::string& program, const std::string& dir,
+                                   const std::vector<PromptedInput>& steps, int timeout_seconds) {
+  int in_pipe[2], out_pipe[2];
+  pid_t pid = spawn_child(program, {}, dir, in_pipe, out_pipe);
+  if (pid < 0) return {"pipe failed", -1};
+  std::string output;
+  bool output_open = true;
+  const double deadline = now_seconds() + timeout_seconds;
+  size_t mark = 0;  // output before this was written before the last input
+  for (const PromptedInput& step : steps) {
+    while (output_open && !step.wait_for.empty() && output.find(step.wait_for, mark) == std::string::npos &&
+           now_seconds() < deadline)
+      output_open = drain_output(out_pipe[0], output, now_seconds() + 0.05);
+    if (output_open && step.pause_seconds > 0)
+      output_open = drain_output(out_pipe[0], output, now_seconds() + step.pause_seconds);
+    mark = output.size();
+    if (!step.send.empty() && write(in_pipe[1], step.send.data(), step.send.size()) < 0) break;
+  }
+  close(in_pipe[1]);
+  while (output_open && now_seconds() < deadline) output_open = drain_output(out_pipe[0], output, deadline);
+  close(out_pipe[0]);
+  int status = 0;
+  if (output_open) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return {output, -1};
+  }
+  waitpid(pid, &status, 0);
+  return {output, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
 }

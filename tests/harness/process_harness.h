@@ -37,9 +37,17 @@ ProcessResult run_program_interrupted(const std::string& program, const std::str
                                       const std::vector<std::string>& chunks, double pause_seconds,
                                       int timeout_seconds = 60);
 
-// Like run_program_interrupted without the signal: the chunks arrive
-// `pause_seconds` apart, so the child is busy (searching) when the next
-// one comes.
-ProcessResult run_program_paced(const std::string& program, const std::string& dir,
-                                const std::vector<std::string>& chunks, double pause_seconds,
-                                int timeout_seconds = 60);
+// One input of run_program_prompted: sent once `wait_for` has appeared in
+// the output written since the previous input (not waited for when empty)
+// and `pause_seconds` more have passed.
+struct PromptedInput {
+  std::string wait_for;
+  double pause_seconds;
+  std::string send;
+};
+
+// Runs `program` feeding it each input when its prompt has appeared (so a
+// search is known to run when the next line comes); stdin is closed after
+// the last. Killed after `timeout_seconds` in all.
+ProcessResult run_program_prompted(const std::string& program, const std::string& dir,
+                                   const std::vector<PromptedInput>& steps, int timeout_seconds = 60);
