@@ -20,6 +20,7 @@
 #include "frontend/uci_io.h"
 #include "interrupt.h"
 #include "search/search_stack.h"
+#include "search/search_state.h"
 #include "search/time_control.h"
 #include "settings.h"
 
@@ -49,8 +50,12 @@ bool stop_due() {
   if (node_limit > 0 && eng.stack.node_count >= node_limit) return true;
   if (depth_cap > 0 && eng.stack.iteration_depth > depth_cap) return true;
   if (hard_limit_ms > 0) {
-    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    const double spent = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     if (spent >= hard_limit_ms) return true;
+    // The search asks every DEEP_CHECK_INTERVAL nodes: stop at the last
+    // question before the limit rather than at the first one after it.
+    const double nodes = eng.stack.node_count;
+    if (nodes >= DEEP_CHECK_INTERVAL && spent + DEEP_CHECK_INTERVAL * spent / nodes >= hard_limit_ms) return true;
   }
   return false;
 }

@@ -154,14 +154,31 @@ const UciCase CASES[] = {
      0},
     {"DepthBesideAClock", "position startpos\ngo wtime 60000 btime 60000 depth 2\nquit\n",
      {"info depth 2 ", "bestmove "}, {"info depth 3 "}, 1},
+    {"Chess960CastlingIsKingTakesRook",
+     "setoption name UCI_Chess960 value true\nposition fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\ngo perft 1\nquit\n",
+     {"e1h1: 1", "e1a1: 1", "Nodes searched: 26"}, {"e1g1:", "e1c1:"}, 0},
     {"PerftOne", "position startpos moves e2e4\ngo perft 1\nquit\n", {"a7a6: 1", "Nodes searched: 20"}, {}, 0},
 };
 
 class UciTranscript : public ZembritSession, public ::testing::WithParamInterface<UciCase> {};
 
+// The case's lines one by one, each line after a "go" only once its bestmove
+// has come ("quit" during a search would end the search).
+std::vector<PromptedInput> paced_after_go(const std::string& input) {
+  std::vector<PromptedInput> steps;
+  std::istringstream in(input);
+  std::string line;
+  bool after_go = false;
+  while (std::getline(in, line)) {
+    steps.push_back({after_go ? "bestmove" : "", 0, line + "\n"});
+    after_go = first_word(line) == "go" && line.find("perft") == std::string::npos;
+  }
+  return steps;
+}
+
 TEST_P(UciTranscript, RepliesAsTheProtocolSays) {
   const UciCase& c = GetParam();
-  ProcessResult r = run(std::string("uci\n") + c.input, 60);
+  ProcessResult r = run_program_prompted(ZEMBRIT_BIN, dir(), paced_after_go(std::string("uci\n") + c.input), 60);
   EXPECT_EQ(r.exit_status, 0) << r.output;
   const std::vector<std::string> lines = uci_lines(r.output);
   std::string stream;
@@ -169,7 +186,7 @@ TEST_P(UciTranscript, RepliesAsTheProtocolSays) {
   EXPECT_TRUE(appear_in_order(stream, std::vector<std::string>(c.in_order.begin(), c.in_order.end()))) << stream;
   for (const char* text : c.absent) EXPECT_EQ(stream.find(text), std::string::npos) << text << "\n" << stream;
   EXPECT_EQ(with_word(lines, "bestmove").size(), (size_t)c.bestmoves) << stream;
-  if (std::string(c.name) != "PerftOne") expect_clean_stream(r.output);
+  if (std::string(c.input).find("go perft") == std::string::npos) expect_clean_stream(r.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, UciTranscript, ::testing::ValuesIn(CASES),
@@ -237,7 +254,8 @@ TEST_F(UciTimed, StopQueuedBehindGoEndsTheSearch) {
 
 // A time per move is kept: the final line's time is within the movetime.
 TEST_F(UciTimed, MovetimeIsKept) {
-  ProcessResult r = run("uci\nposition startpos\ngo movetime 700\nquit\n", 20);
+  ProcessResult r = run_program_prompted(
+      ZEMBRIT_BIN, dir(), {{"", 0, "uci\nposition startpos\ngo movetime 700\n"}, {"bestmove", 0, "quit\n"}}, 20);
   const std::vector<std::string> lines = uci_lines(r.output);
   ASSERT_EQ(with_word(lines, "bestmove").size(), 1u) << r.output;
   for (size_t i = 0; i < lines.size(); ++i)
