@@ -24,6 +24,7 @@ struct InputQueue {
   bool ended = false;      // standard input has ended (or "quit" was read)
   bool searching = false;  // a "go" was taken and its bestmove not yet sent
   std::atomic<bool> stop{false};
+  std::atomic<bool> input_over{false};  // `ended`, readable without the lock (by the search)
 };
 
 // Never destroyed: the reading thread may still wait in its read when the
@@ -73,6 +74,7 @@ void read_lines() {
       // Ends the running search; one still waiting in the queue runs first.
       q.lines.push_back(line);
       q.ended = true;
+      q.input_over.store(true);
       if (q.searching) raise_stop(q);
       q.changed.notify_all();
       return;
@@ -84,6 +86,7 @@ void read_lines() {
   }
   std::lock_guard<std::mutex> hold(q.lock);
   q.ended = true;
+  q.input_over.store(true);
   if (q.searching) raise_stop(q);
   q.changed.notify_all();
 }
@@ -135,11 +138,7 @@ void uci_search_done() {
 
 bool uci_stop_requested() { return queue().stop.load(std::memory_order_relaxed); }
 
-bool uci_input_ended() {
-  InputQueue& q = queue();
-  std::lock_guard<std::mutex> hold(q.lock);
-  return q.ended;
-}
+bool uci_input_ended() { return queue().input_over.load(std::memory_order_relaxed); }
 
 void uci_wait_for_stop() {
   InputQueue& q = queue();

@@ -20,7 +20,8 @@ void uci_search_done();
 // the running search. Safe to ask from any thread.
 bool uci_stop_requested();
 
-// True once "quit" was read or the input has ended.
+// True once "quit" was read or the input has ended. Like uci_stop_requested
+// it takes no lock, so the search may ask it anywhere.
 bool uci_input_ended();
 
 // Waits until uci_stop_requested() holds (an infinite search that ended by
