@@ -25,7 +25,7 @@ cmake --build "$BUILD" -j4 >/dev/null || fail "build"
 (cd "$BUILD" && rm -f zembrit_*.deb && cpack -G DEB >"$WORK/cpack.log" 2>&1) || fail "cpack (see $WORK/cpack.log)"
 DEB=$(ls "$BUILD"/zembrit_*.deb)
 echo "== package $DEB"
-dpkg-deb -f "$DEB" Package Version Depends Section
+dpkg-deb -f "$DEB" Package Version Depends Recommends Section
 
 echo "== dpkg -i"
 dpkg -i "$DEB" || fail "dpkg -i"
@@ -33,8 +33,8 @@ dpkg -L zembrit | sort >"$WORK/installed.txt"
 cat "$WORK/installed.txt"
 
 missing=0
-for f in /usr/games/{zembrit,zembrit-perft,zembrit-bench,plaxtrum,plaxtrum-bench} \
-         /usr/share/man/man6/{zembrit,plaxtrum,zembrit-perft,zembrit-bench,plaxtrum-bench}.6 \
+for f in /usr/games/{zembrit,zembrit-perft,zembrit-bench,plaxtrum,plaxtrum-bench,plaxtrum-split} \
+         /usr/share/man/man6/{zembrit,plaxtrum,zembrit-perft,zembrit-bench,plaxtrum-bench,plaxtrum-split}.6 \
          /usr/share/games/zembrit/{Colditz,Varkel1,badmoves,bt2630,endgmate,insufmat,matesrch,rookbish,timetest}.epd \
          /usr/share/games/zembrit/{zembrit.ini.example,PLAXTRUM.TXT} \
          /usr/share/games/plugins/xboard/zembrit.eng; do
