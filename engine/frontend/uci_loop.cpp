@@ -180,7 +180,10 @@ void uci_loop() {
   // The line ends the console's prompt, which a UCI interface would
   // otherwise read in front of the first reply.
   uci_send("%s", "");
+  const std::string dropped = select_uci_start_variant();
   send_identity();
+  if (!dropped.empty())
+    uci_send("info string the settings file's variant %s has no UCI name; playing chess", dropped.c_str());
   set_up_good_position();
 
   std::string line, word, rest;

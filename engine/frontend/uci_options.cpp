@@ -88,6 +88,8 @@ std::string lower(const std::string& text) {
 
 bool same_name(const std::string& a, const char* b) { return lower(a) == lower(b); }
 
+const VariantName* variant_in_force = &VARIANTS[0];
+
 bool read_number(const std::string& text, long& value) {
   char* end = nullptr;
   value = std::strtol(text.c_str(), &end, 10);
@@ -107,8 +109,18 @@ void apply_piece_value(int piece, int32_t value) {
 
 }  // namespace
 
+std::string select_uci_start_variant() {
+  const char* from_file = settings_variant_name();
+  variant_in_force = &VARIANTS[0];
+  if (from_file == nullptr) return "";
+  for (const VariantName& v : VARIANTS)
+    if (std::string(from_file) == v.engine) variant_in_force = &v;
+  select_interface_variant(variant_in_force->engine);
+  return variant_in_force == &VARIANTS[0] ? from_file : "";
+}
+
 void send_uci_options() {
-  std::string combo = "option name UCI_Variant type combo default chess";
+  std::string combo = std::string("option name UCI_Variant type combo default ") + variant_in_force->uci;
   for (const VariantName& v : VARIANTS) combo += std::string(" var ") + v.uci;
   uci_send("%s", combo.c_str());
   uci_send("option name UCI_Chess960 type check default %s", uci_chess960() ? "true" : "false");
@@ -122,7 +134,9 @@ OptionResult set_uci_option(const std::string& name, const std::string& value) {
   if (same_name(name, "UCI_Variant")) {
     for (const VariantName& v : VARIANTS) {
       if (!same_name(value, v.uci)) continue;
-      return select_interface_variant(v.engine) ? OptionResult::VariantChanged : OptionResult::BadValue;
+      if (!select_interface_variant(v.engine)) return OptionResult::BadValue;
+      variant_in_force = &v;
+      return OptionResult::VariantChanged;
     }
     return OptionResult::BadValue;
   }

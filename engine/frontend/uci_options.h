@@ -13,6 +13,11 @@ enum class OptionResult {
   BadValue,         // a value the option does not take
 };
 
+// At the switch to UCI: the variant the settings file selects when UCI has
+// a name for it (it is then UCI_Variant's default), else normal chess.
+// Returns the variant of the file that could not be kept, or "".
+std::string select_uci_start_variant();
+
 // Sends one "option ..." line per option.
 void send_uci_options();
 

@@ -276,6 +276,23 @@ TEST_F(UciTimed, SettingsEchoIsNoReply) {
   expect_clean_stream(r.output);
 }
 
+// The settings file's variant is UCI_Variant's default when UCI has a name
+// for it; one without a UCI name is not played under UCI.
+TEST_F(UciTimed, SettingsFileVariant) {
+  put_file("zembrit.ini", "*variant_knightmate 1\n");
+  ProcessResult r = run("uci\nposition startpos\ngo perft 1\nquit\n", 20);
+  EXPECT_TRUE(appear_in_order(r.output, {"option name UCI_Variant type combo default knightmate var chess",
+                                          "uciok", "Nodes searched: 18"}))
+      << r.output;
+  put_file("zembrit.ini", "*variant_nightrider 1\n");
+  r = run("uci\nposition startpos\ngo perft 1\nquit\n", 20);
+  EXPECT_TRUE(appear_in_order(r.output, {"option name UCI_Variant type combo default chess var chess", "uciok",
+                                          "info string the settings file's variant nightrider has no UCI name; "
+                                          "playing chess",
+                                          "b1c3: 1", "Nodes searched: 20"}))
+      << r.output;
+}
+
 // "uci" later than the first command is no switch: the console answers.
 TEST_F(UciTimed, UciOnlyAsTheFirstCommand) {
   ProcessResult r = run("xboard\nuci\nquit\n", 20);
