@@ -29,6 +29,7 @@ namespace {
 constexpr int MAX_SEARCH_DEPTH = 48;
 constexpr int32_t NO_CLOCK = 1000000;  // the clock of a level without one (as "sd" and "analyze" set it)
 constexpr long MOVE_OVERHEAD_MS = 30;  // the interface's share of a move: reading, writing, its own clock
+constexpr double RATE_SLACK = 1.5;     // the next question may come this much later than the node rate says
 
 using Clock = std::chrono::steady_clock;
 
@@ -53,9 +54,11 @@ bool stop_due() {
     const double spent = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     if (spent >= hard_limit_ms) return true;
     // The search asks every DEEP_CHECK_INTERVAL nodes: stop at the last
-    // question before the limit rather than at the first one after it.
+    // question before the limit rather than at the first one after it (with
+    // room for a node rate that drops, as it does in sharp positions).
     const double nodes = eng.stack.node_count;
-    if (nodes >= DEEP_CHECK_INTERVAL && spent + DEEP_CHECK_INTERVAL * spent / nodes >= hard_limit_ms) return true;
+    const double till_next = RATE_SLACK * DEEP_CHECK_INTERVAL * spent / nodes;
+    if (nodes >= DEEP_CHECK_INTERVAL && spent + till_next >= hard_limit_ms) return true;
   }
   return false;
 }
