@@ -57,8 +57,8 @@ bool stop_due() {
     // question before the limit rather than at the first one after it (with
     // room for a node rate that drops, as it does in sharp positions).
     const double nodes = eng.stack.node_count;
-    const double till_next = RATE_SLACK * DEEP_CHECK_INTERVAL * spent / nodes;
-    if (nodes >= DEEP_CHECK_INTERVAL && spent + till_next >= hard_limit_ms) return true;
+    if (nodes >= DEEP_CHECK_INTERVAL && spent + RATE_SLACK * DEEP_CHECK_INTERVAL * spent / nodes >= hard_limit_ms)
+      return true;
   }
   return false;
 }
