@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int READ_BUFFER_SIZE = 8192;  // a "position" line with a whole game's moves fits
@@ -33,6 +35,10 @@ InputQueue& queue() {
   static InputQueue* q = new InputQueue;
   return *q;
 }
+
+// The process that speaks to the interface; a process forked from it (a
+// helper search) never writes to the stream, nor waits for its lock.
+pid_t speaker = 0;
 
 std::mutex& output_lock() {
   static std::mutex* m = new std::mutex;
@@ -96,6 +102,7 @@ void read_lines() {
 void uci_input_start() {
   queue();
   output_lock();
+  speaker = getpid();
   std::thread(read_lines).detach();
 }
 
@@ -147,6 +154,7 @@ void uci_wait_for_stop() {
 }
 
 void uci_send(const char* fmt, ...) {
+  if (getpid() != speaker) return;
   char small[1024];
   va_list args;
   va_start(args, fmt);
