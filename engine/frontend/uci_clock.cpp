@@ -30,6 +30,7 @@ constexpr int MAX_SEARCH_DEPTH = 48;
 constexpr int32_t NO_CLOCK = 1000000;  // the clock of a level without one (as "sd" and "analyze" set it)
 constexpr long MOVE_OVERHEAD_MS = 30;  // the interface's share of a move: reading, writing, its own clock
 constexpr double RATE_SLACK = 1.5;     // the next question may come this much later than the node rate says
+constexpr double RATE_SAMPLE_NODES = 5000;  // nodes after which the node rate is taken as known
 
 using Clock = std::chrono::steady_clock;
 
@@ -57,7 +58,7 @@ bool stop_due() {
     // question before the limit rather than at the first one after it (with
     // room for a node rate that drops, as it does in sharp positions).
     const double nodes = eng.stack.node_count;
-    if (nodes >= DEEP_CHECK_INTERVAL && spent + RATE_SLACK * DEEP_CHECK_INTERVAL * spent / nodes >= hard_limit_ms)
+    if (nodes >= RATE_SAMPLE_NODES && spent + RATE_SLACK * DEEP_CHECK_INTERVAL * spent / nodes >= hard_limit_ms)
       return true;
   }
   return false;
@@ -135,7 +136,9 @@ void uci_level_begin(const GoLimits& g) {
     st.brute_force_depth = MAX_SEARCH_DEPTH;
     lv.clock = NO_CLOCK;
   } else if (g.movetime > 0) {
-    lv.seconds_per_move = g.movetime >= 1000 ? (int32_t)(g.movetime / 1000) : 1;
+    // Whole seconds, as "st" has them, to the nearest; the hard limit holds
+    // a rounded-up level to the interface's milliseconds.
+    lv.seconds_per_move = g.movetime >= 1500 ? (int32_t)((g.movetime + 500) / 1000) : 1;
     lv.move_time = lv.seconds_per_move;
     lv.clock = NO_CLOCK;
     hard_limit_ms = g.movetime > 2 * MOVE_OVERHEAD_MS ? g.movetime - MOVE_OVERHEAD_MS : g.movetime / 2 + 1;
