@@ -2,6 +2,8 @@
 #   make run   - configure, build, start zembrit in the run/ folder
 #   make test  - configure, build, run every test (short xboard games included)
 #   make asan  - the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
+#   make tsan  - the search and table tests (parallel search, a 2-thread game,
+#                concurrent slot access) under ThreadSanitizer
 #   make match - the long xboard match against fairymax (40 moves in 2 minutes)
 #   make install [PREFIX=/usr/local] [DESTDIR=...] - build, then install the programs and data
 #   make pgo   - the profile-guided, link-time optimised build of every program
@@ -15,7 +17,7 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZB_PGO=OFF -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=OFF \
             && cmake --build $(BUILD) -j$(JOBS)
 
-.PHONY: all build run plaxtrum test asan match clean install package pgo
+.PHONY: all build run plaxtrum test asan tsan match clean install package pgo
 
 all: build
 
@@ -45,6 +47,13 @@ asan:
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ctest --output-on-failure -j$(JOBS) -LE xboard
 
+# Any report fails the run (exit code 66), helpers' included.
+tsan:
+	@tools/ensure-packages.sh asan
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZB_TSAN=ON
+	cmake --build build-tsan -j$(JOBS) --target zembrit zembrit-bench test_search test_tables
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 exitcode=66" ctest --output-on-failure -j$(JOBS) -L "search|tables"
+
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
@@ -58,4 +67,4 @@ package:
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-tsan

@@ -12,7 +12,8 @@
 #include "frontend/loop_state.h"
 #include "frontend/menus.h"
 #include "frontend/records.h"
-#include "search/search_stack.h"
+#include "modes.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
 #include "settings.h"
@@ -39,6 +40,7 @@ EvalState eval;
 LoopState loop;
 RecordState records;
 MenuState menus;
+ModeState modes;
 }  // namespace engine_groups
 
 namespace {
@@ -71,4 +73,15 @@ void clear_engine_state() {
   restore(engine_groups::loop);
   restore(engine_groups::records);
   restore(engine_groups::menus);
+  restore(engine_groups::modes);
 }
+
+unsigned long engine_state_bytes() {
+  namespace g = engine_groups;
+  return sizeof g::settings + sizeof g::core + sizeof g::clock + sizeof g::trace + sizeof g::pos +
+         sizeof g::variant + sizeof g::gen + sizeof g::history + sizeof g::keys + sizeof g::tables +
+         sizeof g::ordering + sizeof g::stack + sizeof g::search + sizeof g::level + sizeof g::eval +
+         sizeof g::loop + sizeof g::records + sizeof g::menus + sizeof g::modes;
+}
+
+VariantFlags& settings_variant_flags() { return engine_groups::variant; }

@@ -28,6 +28,7 @@ struct EvalState;     // eval/evaluate.h
 struct LoopState;     // frontend/command_loop.h
 struct RecordState;   // frontend/records.h
 struct MenuState;     // frontend/menus.h
+struct ModeState;     // modes.h
 
 // The storage of the groups.
 namespace engine_groups {
@@ -49,6 +50,7 @@ extern EvalState eval;
 extern LoopState loop;
 extern RecordState records;
 extern MenuState menus;
+extern ModeState modes;
 }  // namespace engine_groups
 
 struct EngineState {
@@ -70,6 +72,7 @@ struct EngineState {
   LoopState& loop;         // command loop flags
   RecordState& records;    // game record, players' clocks, report figures
   MenuState& menus;        // console menus and test runner
+  ModeState& modes;        // the front end's modes that the layers below obey
 };
 
 inline constexpr EngineState eng{
@@ -77,7 +80,10 @@ inline constexpr EngineState eng{
     engine_groups::pos, engine_groups::variant, engine_groups::gen, engine_groups::history,
     engine_groups::keys, engine_groups::tables, engine_groups::ordering, engine_groups::stack,
     engine_groups::search, engine_groups::level, engine_groups::eval, engine_groups::loop,
-    engine_groups::records, engine_groups::menus};
+    engine_groups::records, engine_groups::menus, engine_groups::modes};
 
 // Puts every group back to its built-in values.
 void clear_engine_state();
+// Bytes of all the groups' tables together (the transposition table's block
+// is apart); `memory N` counts them against N.
+unsigned long engine_state_bytes();

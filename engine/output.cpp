@@ -5,12 +5,16 @@
 
 namespace {
 bool capturing = false;
+bool silenced = false;
 bool discarding = false;
 std::string captured;
 }  // namespace
 
+void out_silence() { silenced = true; }
+bool output_silenced() { return silenced; }
+
 void out(const char* fmt, ...) {
-  if (discarding) return;
+  if (silenced || discarding) return;
   va_list args;
   va_start(args, fmt);
   if (capturing) {

@@ -8,7 +8,6 @@
 
 #include <unistd.h>
 
-#include "board/variants.h"
 #include "engine_state.h"
 #include "output.h"
 
@@ -39,7 +38,7 @@ constexpr int32_t VARIANT_RANDOM_WEIGHT = 16;  // random opening weight after a 
 struct SettingKey {
   const char* name;              // the key word of the file
   int32_t Settings::*field;      // where the value goes, or
-  int32_t VariantState::*flag;   // the variant flag it sets (both null: handled by name)
+  int32_t VariantFlags::*flag;   // the variant flag it sets (both null: handled by name)
   Echo echo;
   const char* label;
   int32_t shatranj_value;        // stored instead while the shatranj flag is set
@@ -47,23 +46,23 @@ struct SettingKey {
 
 // The recognised keys in the order the file's entries are matched against.
 const SettingKey KEYS[] = {
-    {"variant_nightrider", nullptr, &VariantState::variant_nightrider, Echo::Variant, "nightrider", NOT_FORCED},
-    {"variant_knightmate", nullptr, &VariantState::variant_knightmate, Echo::Variant, "knightmate", NOT_FORCED},
-    {"variant_chancellor", nullptr, &VariantState::variant_chancellor, Echo::Variant, "chancellor", NOT_FORCED},
-    {"variant_archbishop", nullptr, &VariantState::variant_archbishop, Echo::Variant, "archbishop", NOT_FORCED},
-    {"variant_knight_as_wazir", nullptr, &VariantState::variant_knight_as_wazir, Echo::Variant, "knightwazir", NOT_FORCED},
-    {"variant_knight_as_ferz", nullptr, &VariantState::variant_knight_as_ferz, Echo::Variant, "knightferz", NOT_FORCED},
-    {"variant_knight_as_zembrit", nullptr, &VariantState::variant_knight_as_zembrit, Echo::Variant, "knightzembrit", NOT_FORCED},
-    {"variant_knight_as_alfil", nullptr, &VariantState::variant_knight_as_alfil, Echo::Variant, "knightalfil", NOT_FORCED},
-    {"variant_extinct", nullptr, &VariantState::variant_extinct, Echo::Variant, "extinct", NOT_FORCED},
-    {"variant_gridchess", nullptr, &VariantState::variant_gridchess, Echo::Variant, "gridchess", NOT_FORCED},
-    {"variant_rooksquare", nullptr, &VariantState::variant_rooksquare, Echo::Variant, "rooksquare", NOT_FORCED},
+    {"variant_nightrider", nullptr, &VariantFlags::variant_nightrider, Echo::Variant, "nightrider", NOT_FORCED},
+    {"variant_knightmate", nullptr, &VariantFlags::variant_knightmate, Echo::Variant, "knightmate", NOT_FORCED},
+    {"variant_chancellor", nullptr, &VariantFlags::variant_chancellor, Echo::Variant, "chancellor", NOT_FORCED},
+    {"variant_archbishop", nullptr, &VariantFlags::variant_archbishop, Echo::Variant, "archbishop", NOT_FORCED},
+    {"variant_knight_as_wazir", nullptr, &VariantFlags::variant_knight_as_wazir, Echo::Variant, "knightwazir", NOT_FORCED},
+    {"variant_knight_as_ferz", nullptr, &VariantFlags::variant_knight_as_ferz, Echo::Variant, "knightferz", NOT_FORCED},
+    {"variant_knight_as_zembrit", nullptr, &VariantFlags::variant_knight_as_zembrit, Echo::Variant, "knightzembrit", NOT_FORCED},
+    {"variant_knight_as_alfil", nullptr, &VariantFlags::variant_knight_as_alfil, Echo::Variant, "knightalfil", NOT_FORCED},
+    {"variant_extinct", nullptr, &VariantFlags::variant_extinct, Echo::Variant, "extinct", NOT_FORCED},
+    {"variant_gridchess", nullptr, &VariantFlags::variant_gridchess, Echo::Variant, "gridchess", NOT_FORCED},
+    {"variant_rooksquare", nullptr, &VariantFlags::variant_rooksquare, Echo::Variant, "rooksquare", NOT_FORCED},
     // Not a variant of its own: writes the rooksquare flag without selecting a variant.
-    {"variant_pawnfreeze", nullptr, &VariantState::variant_rooksquare, Echo::Silent, "", NOT_FORCED},
-    {"variant_shatranj", nullptr, &VariantState::variant_shatranj, Echo::Variant, "shatranj", NOT_FORCED},
-    {"variant_fischerandom", nullptr, &VariantState::variant_fischerandom, Echo::Variant, "fischerandom", NOT_FORCED},
-    {"variant_nocastle", nullptr, &VariantState::variant_nocastle, Echo::Variant, "nocastle", NOT_FORCED},
-    {"variant_wildcastle", nullptr, &VariantState::variant_wildcastle, Echo::Variant, "wildcastle", NOT_FORCED},
+    {"variant_pawnfreeze", nullptr, &VariantFlags::variant_rooksquare, Echo::Silent, "", NOT_FORCED},
+    {"variant_shatranj", nullptr, &VariantFlags::variant_shatranj, Echo::Variant, "shatranj", NOT_FORCED},
+    {"variant_fischerandom", nullptr, &VariantFlags::variant_fischerandom, Echo::Variant, "fischerandom", NOT_FORCED},
+    {"variant_nocastle", nullptr, &VariantFlags::variant_nocastle, Echo::Variant, "nocastle", NOT_FORCED},
+    {"variant_wildcastle", nullptr, &VariantFlags::variant_wildcastle, Echo::Variant, "wildcastle", NOT_FORCED},
     {"quiet_experiment", &Settings::quiet_experiment, nullptr, Echo::OnOff, "quiet experiment             = ", NOT_FORCED},
     {"depth_quiet", &Settings::depth_quiet, nullptr, Echo::QuietDepth, "quiet depth                  = ", NOT_FORCED},
     {"pawn_piece_value", &Settings::pawn_piece_value, nullptr, Echo::Number, "pawn piece value             = ", NOT_FORCED},
@@ -234,14 +233,15 @@ bool apply_setting(const char* key_word, const char* value_word) {
   Settings& s = eng.settings;
   int32_t value = decimal_value(value_word);
 
-  if (key->shatranj_value != NOT_FORCED && eng.variant.variant_shatranj != 0) value = key->shatranj_value;
+  VariantFlags& flags = settings_variant_flags();
+  if (key->shatranj_value != NOT_FORCED && flags.variant_shatranj != 0) value = key->shatranj_value;
 
   bool forced_random = false;
-  if (key->echo == Echo::RandomMoves && eng.variant.VariantActive != 0) {
+  if (key->echo == Echo::RandomMoves && flags.selected_by_file != 0) {
     value = VARIANT_RANDOM_WEIGHT;
     forced_random = true;
   }
-  if (key->echo == Echo::Variant && value != 0) eng.variant.VariantActive = 1;
+  if (key->echo == Echo::Variant && value != 0) flags.selected_by_file = 1;
 
   if (std::strcmp(key->name, "brute_force_depth") == 0) {
     s.brute_force_depth = static_cast<int8_t>(value);  // the value modulo 256
@@ -249,7 +249,7 @@ bool apply_setting(const char* key_word, const char* value_word) {
   } else if (key->field != nullptr) {
     s.*(key->field) = value;
   } else if (key->flag != nullptr) {
-    eng.variant.*(key->flag) = value;
+    flags.*(key->flag) = value;
   }
   echo_entry(*key, value, forced_random);
   return true;

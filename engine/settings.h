@@ -1,11 +1,36 @@
 // Tunable parameters read from zembrit.ini, with their built-in defaults.
 //
 // Every field is named by its settings-file key. The sixteen variant keys are
-// stored as the variant flags of VariantState (eng.variant.variant_...), where
-// the variant set-ups read them; `variant_pawnfreeze` writes the rooksquare
-// flag, and `selective_depth` is recognised and ignored.
+// stored as the variant flags (VariantFlags below), which the variant group
+// extends (eng.variant.variant_..., board/variants.h) so that the variant
+// set-ups read them there; `variant_pawnfreeze` writes the rooksquare flag,
+// and `selective_depth` is recognised and ignored.
 #pragma once
 #include <cstdint>
+
+// Variant flags from the settings file (not 0 = selected), by settings key.
+struct VariantFlags {
+  int32_t variant_nightrider = 0;
+  int32_t variant_knightmate = 0;
+  int32_t variant_chancellor = 0;
+  int32_t variant_archbishop = 0;
+  int32_t variant_knight_as_wazir = 0;
+  int32_t variant_knight_as_ferz = 0;
+  int32_t variant_knight_as_zembrit = 0;
+  int32_t variant_knight_as_alfil = 0;
+  int32_t variant_extinct = 0;
+  int32_t variant_gridchess = 0;
+  int32_t variant_rooksquare = 0;  // also written by variant_pawnfreeze
+  int32_t variant_shatranj = 0;
+  int32_t variant_fischerandom = 0;
+  int32_t variant_nocastle = 0;
+  int32_t variant_wildcastle = 0;
+  // 1 once an entry of the file selected a variant: a later
+  // open_random_moves_weight is then forced to the variants' weight.
+  int32_t selected_by_file = 0;
+};
+// The variant flags of the engine state (eng.variant).
+VariantFlags& settings_variant_flags();
 
 struct Settings {
   // Search shape.

@@ -13,7 +13,7 @@
 #include "frontend/reports.h"
 #include "interrupt.h"
 #include "output.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 #include "tables/tt.h"
 #include "version.h"
@@ -59,8 +59,8 @@ void prepare_engine_in_memory() {
   SetUpNormalChess();
   eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
   apply_settings_piece_values();
-  eng.menus.screen_info = 0;
-  eng.menus.ztrace_depth = 0;
+  eng.modes.screen_info = 0;
+  eng.modes.ztrace_depth = 0;
 }
 
 int run_zembrit() {
@@ -88,11 +88,11 @@ int run_zembrit() {
   fill_line_step();
   eng.pos.EngineSide = White;
   SetUpNormalChess();
-  eng.loop.PlayMode = PLAY_NORMAL;
+  eng.modes.PlayMode = PLAY_NORMAL;
   eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
   open_game_record();
   new_game();
-  eng.loop.line_display_mode = 0;
+  eng.modes.line_display_mode = 0;
   print_banner();
   apply_settings_piece_values();
 
@@ -106,9 +106,12 @@ int run_zembrit() {
 void reset_engine_state() {
   // A static pristine copy avoids building a large temporary on the stack.
   // The table block is obtained once per run: keep it and empty its slots.
-  TableSlotBody* table_block = eng.tables.block;
+  const TableState kept = eng.tables;
   clear_engine_state();
-  eng.tables.block = table_block;
-  if (table_block != nullptr) ClearTable();
+  eng.tables.block = kept.block;
+  eng.tables.block_bytes = kept.block_bytes;
+  eng.tables.slot_count = kept.slot_count;
+  eng.tables.index_mask = kept.slot_count - 1;
+  if (kept.block != nullptr) ClearTable();
   connect_search_hooks();
 }

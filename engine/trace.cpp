@@ -4,11 +4,12 @@
 
 #include "clock.h"
 #include "engine_state.h"
+#include "output.h"
 
 namespace {
 
 void write_to(FILE* file, const char* fmt, va_list args) {
-  if (file == nullptr) return;
+  if (file == nullptr || output_silenced()) return;
   vfprintf(file, fmt, args);
 }
 
@@ -65,7 +66,7 @@ void search_trace_write(const char* fmt, ...) {
 }
 
 void trace_stamp(FILE* file) {
-  if (file == nullptr) return;
+  if (file == nullptr || output_silenced()) return;
   now_cs();
   std::fprintf(file, "\n%8.2f sec.   ", eng.clock.elapsed / 100);
 }

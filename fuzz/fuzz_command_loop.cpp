@@ -32,18 +32,18 @@ constexpr uint32_t TABLE_MASK = 4095;
 
 void start_up() {
   // reset_engine_state would clear the whole block: keep it aside meanwhile.
-  TableSlotBody* const block = eng.tables.block;
+  PackedSlot* const block = eng.tables.block;
   eng.tables.block = nullptr;
   fuzz::fresh_engine();
   eng.tables.block = block;
   eng.tables.index_mask = TABLE_MASK;
   ClearTable();
-  eng.menus.screen_info = 1;  // start-up's own value; the loop saves it
-  eng.menus.ztrace_depth = -30000;
+  eng.modes.screen_info = 1;  // start-up's own value; the loop saves it
+  eng.modes.ztrace_depth = -30000;
   read_settings("zembrit.ini");  // none in the scratch folder: the built-in values
   open_game_record();
   new_game();
-  eng.loop.line_display_mode = 0;
+  eng.modes.line_display_mode = 0;
 }
 
 }  // namespace

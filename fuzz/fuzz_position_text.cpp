@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t control = data[0];
   fuzz::fresh_engine(fuzz::VARIANTS[control % fuzz::VARIANT_COUNT]);
-  eng.loop.XboardMode = (control & XBOARD_MODE) ? 1 : 0;
+  eng.modes.XboardMode = (control & XBOARD_MODE) ? 1 : 0;
   fuzz::load_position_buffer(data + 1, size - 1);
 
   const int well_formed = SetUpPosition();

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   st.mate_search_depth = std::clamp(st.mate_search_depth, -2, 2);
   eng.core.quiet_depth = std::clamp(eng.core.quiet_depth, -2, 2);
   st.use_hashtables = 0;
-  eng.menus.screen_info = 0;
+  eng.modes.screen_info = 0;
   compute_move();
   if (eng.pos.Ply != 0) fuzz::fail("ply not 0 after a computation");
   return 0;

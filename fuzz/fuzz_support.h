@@ -128,8 +128,8 @@ inline void prepare_engine(int variant = VARIANT_NORMAL) {
   apply_settings_piece_values();
   std::snprintf(eng.pos.PositionBuffer, POSITION_BUFFER_SIZE, "%s", VariantStartText(variant));
   SetUpPosition();
-  eng.menus.screen_info = 0;
-  eng.menus.ztrace_depth = 0;
+  eng.modes.screen_info = 0;
+  eng.modes.ztrace_depth = 0;
   // The speed test (112000 set-ups) runs once per process in the program;
   // every input starts as if it had run, with the slowest machine's factor.
   eng.level.speed_factor = 1;

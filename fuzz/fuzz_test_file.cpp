@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string answers = dialogue(data[0]);
   fuzz::run_engine_session(reinterpret_cast<const uint8_t*>(answers.data()), answers.size(), run_test_file);
   close_record_files();
-  if (eng.menus.test_run != 0) fuzz::fail("test_run still set after the run");
+  if (eng.modes.test_run != 0) fuzz::fail("test_run still set after the run");
   if (eng.pos.Ply != 0) fuzz::fail("ply not 0 after the run");
   fuzz::check_position(false);
   return 0;

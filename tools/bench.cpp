@@ -1,9 +1,14 @@
-// zembrit-bench [DEPTH]: searches a fixed list of positions at a fixed depth
-// with the built-in settings and prints, per position, the best move, its
-// score and the nodes searched; the last line is the total in the form
-// "N nodes S s R nps". The total node count is a signature of the search: it
-// is the same on every run and every machine, so a change shows that the
-// search changed.
+// zembrit-bench [--table] [DEPTH [THREADS]]: searches a fixed list of
+// positions at a fixed depth with the built-in settings and prints, per
+// position, the best move, its score and the nodes searched; the last line is
+// the total in the form "N nodes S s R nps, T threads". The total node count
+// is a signature of the search: it is the same on every run and every
+// machine, so a change shows that the search changed. The built-in settings
+// use no transposition table, so helper searches (THREADS above 1) share
+// nothing with the engine's own and the total stays the one-thread figure.
+// --table searches with the table (use_hashtables 77, cleared before each
+// position), through which helpers speed the search up: the time to depth of
+// a parallel search.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +18,12 @@
 #include "engine_state.h"
 #include "output.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 #include "settings.h"
 #include "startup.h"
+#include "tables/tt.h"
 
 namespace {
 
@@ -49,8 +56,17 @@ constexpr const char* POSITIONS[] = {
 };
 
 int usage() {
-  fprintf(stderr, "usage: zembrit-bench [DEPTH]   (DEPTH 1..%d, default %d)\n", HORIZON_CAP, DEFAULT_DEPTH);
+  fprintf(stderr, "usage: zembrit-bench [--table] [DEPTH [THREADS]]   (DEPTH 1..%d, default %d; THREADS 1..%d)\n",
+          HORIZON_CAP, DEFAULT_DEPTH, MAX_SEARCH_THREADS);
   return 2;
+}
+
+bool read_number(const char* text, long low, long high, int& number) {
+  char* end = nullptr;
+  const long n = strtol(text, &end, 10);
+  if (*end != '\0' || end == text || n < low || n > high) return false;
+  number = (int)n;
+  return true;
 }
 
 // The engine as the start-up leaves it, without settings file, records or table.
@@ -63,15 +79,25 @@ void prepare_engine() {
 
 int main(int argc, char** argv) {
   int depth = DEFAULT_DEPTH;
-  if (argc > 2) return usage();
-  if (argc == 2) {
-    char* end = nullptr;
-    const long d = strtol(argv[1], &end, 10);
-    if (*end != '\0' || d < 1 || d > HORIZON_CAP) return usage();
-    depth = (int)d;
+  int threads = 1;
+  bool table = false;
+  int arg = 1;
+  if (arg < argc && std::strcmp(argv[arg], "--table") == 0) {
+    table = true;
+    ++arg;
   }
+  if (argc - arg > 2) return usage();
+  if (arg < argc && !read_number(argv[arg++], 1, HORIZON_CAP, depth)) return usage();
+  if (arg < argc && !read_number(argv[arg++], 1, MAX_SEARCH_THREADS, threads)) return usage();
 
   prepare_engine();
+  set_search_threads(threads);
+  if (table) {
+    eng.settings.use_hashtables = USE_TABLE_FULL;
+    out_capture_begin();  // the table's start-up lines
+    AllocateTableBlock();
+    out_capture_end();
+  }
   double total_nodes = 0;
   const auto start = std::chrono::steady_clock::now();
   int number = 0;
@@ -79,6 +105,7 @@ int main(int argc, char** argv) {
     ++number;
     std::strncpy(eng.pos.PositionBuffer, text, POSITION_BUFFER_SIZE - 1);
     SetUpPosition();
+    if (table) ClearTable();
     eng.settings.brute_force_depth = (int8_t)depth;
     eng.search.selective_plies = 4;
     out_capture_begin();  // the engine's own reports are not part of the bench
@@ -98,9 +125,11 @@ int main(int argc, char** argv) {
   // A profile-guided build searches the same nodes faster; the total line
   // says so, since its speed is not comparable to a plain build's.
 #ifdef ZB_PROFILE_GUIDED
-  printf("%.0f nodes %.2f s %.0f nps (profile-guided build)\n", total_nodes, seconds, nps);
+  printf("%.0f nodes %.2f s %.0f nps (profile-guided build), %d %s\n", total_nodes, seconds, nps, threads,
+         threads == 1 ? "thread" : "threads");
 #else
-  printf("%.0f nodes %.2f s %.0f nps\n", total_nodes, seconds, nps);
+  printf("%.0f nodes %.2f s %.0f nps, %d %s\n", total_nodes, seconds, nps, threads,
+         threads == 1 ? "thread" : "threads");
 #endif
   return 0;
 }

@@ -20,6 +20,9 @@
 #   -t, --tc "OPTIONS"      xboard time options (default "-mps 40 -tc 1": 40 moves a minute)
 #   -v, --variant NAME      xboard variant (default normal); zembrit's settings
 #                           get the matching variant flag
+#   --cores N               the engine under test searches with N threads
+#                           (its "cores" commands are rewritten; a base or
+#                           opponent gets xboard's own, 1)
 #   -c, --concurrency K     games at once, each on its own headless display (default 2)
 #   --openings FILE|none    one FEN a line (default tests/xboard/openings.fen,
 #                           used in normal chess only)
@@ -71,6 +74,7 @@ while [ $# -gt 0 ]; do
     -t | --tc) TC=$2; shift ;;
     -v | --variant) VARIANT=$2; shift ;;
     -c | --concurrency) CONCURRENCY=$2; shift ;;
+    --cores) export ZEMBRIT_CORES=$2; shift ;;
     --openings) OPENINGS=$2; shift ;;
     --elo0) ELO0=$2; shift ;;
     --elo1) ELO1=$2; shift ;;
@@ -89,6 +93,7 @@ fail() { echo "match: $*" >&2; exit 1; }
 for number in "$GAMES" "$CONCURRENCY" "$GAME_TIMEOUT"; do
   [[ "$number" =~ ^[1-9][0-9]{0,5}$ ]] || fail "games, concurrency and timeout are positive whole numbers"
 done
+[ -z "${ZEMBRIT_CORES:-}" ] || [[ "$ZEMBRIT_CORES" =~ ^[1-9][0-9]?$ ]] || fail "cores is a whole number 1..99"
 GAMES=$(((GAMES + 1) / 2 * 2))
 [[ "$VARIANT" =~ ^[a-z0-9]+$ ]] || fail "a variant name is lower-case letters and digits"
 [ -n "$BASE_INI" ] && [ -z "$BASE" ] && BASE=$ENGINE
@@ -297,7 +302,7 @@ stats() {
 # function, read before it starts, so that editing this file during a long
 # match cannot change what the running one does next.
 play_match() {
-  echo "Match: zembrit $ENGINE${INI:+ with $INI} against $OPPONENT_NAME${OPPONENT_OPTIONS:+ ($OPPONENT_OPTIONS)}$([ "$UCI" = 1 ] && echo " (UCI through polyglot)")"
+  echo "Match: zembrit $ENGINE${INI:+ with $INI}${ZEMBRIT_CORES:+ at cores $ZEMBRIT_CORES} against $OPPONENT_NAME${OPPONENT_OPTIONS:+ ($OPPONENT_OPTIONS)}$([ "$UCI" = 1 ] && echo " (UCI through polyglot)")"
   echo "Games: $GAMES at $TC, variant $VARIANT, ${#OPENING_LINES[@]} openings, $CONCURRENCY at once; logs in $WORK"
   echo "Load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors at the start"
   start=$SECONDS

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     }
     if (id != VARIANT_NORMAL) SetUpVariant(id);
   }
-  eng.loop.XboardMode = 1;  // coordinate move text, no suffix parsing
+  eng.modes.XboardMode = 1;  // coordinate move text, no suffix parsing
   if (strlen(text) >= (size_t)POSITION_BUFFER_SIZE) {
     fprintf(stderr, "position text too long\n");
     return 2;

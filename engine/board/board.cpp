@@ -10,9 +10,9 @@
 #include "board/variants.h"
 #include "clock.h"
 #include "engine_state.h"
-#include "frontend/loop_state.h"
+#include "modes.h"
 #include "output.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "trace.h"
 
 namespace {
@@ -238,7 +238,7 @@ int SetUpPosition() {
   if (eng.variant.VariantId != VARIANT_FISCHERANDOM) check_castling_pieces();
   index_pieces();
 
-  if (eng.loop.XboardMode) pos.SolutionMove = SolutionMoveRecord{};
+  if (eng.modes.XboardMode) pos.SolutionMove = SolutionMoveRecord{};
   else if (side_at >= 0) parse_suffix(pos.PositionBuffer, side_at);
   else pos.SolutionMove = SolutionMoveRecord{};
 
@@ -280,7 +280,7 @@ int KeyIndexOf(int code) {
 }
 
 void PrintPieceLetter(int code) {
-  if (eng.loop.XboardMode) return;
+  if (eng.modes.XboardMode) return;
   int abs_code = code < 0 ? -code : code;
   if (abs_code > 7) return;
   out("%1c", eng.pos.PieceLetters[abs_code]);
@@ -303,7 +303,7 @@ const char* MoveText(int from, int to, char* buf) {
   char from_text[3], to_text[3];
   memcpy(from_text, SquareText(from), 3);
   memcpy(to_text, SquareText(real_to), 3);
-  if (eng.loop.XboardMode) {
+  if (eng.modes.XboardMode) {
     snprintf(buf, 16, "%s%s%c", from_text, to_text, promo);
   } else {
     int mover = pos.Board[from];
@@ -322,7 +322,7 @@ void PrintMoveText(int from, int to) {
 
 void ShowBoard() {
   const PositionState& pos = eng.pos;
-  if (eng.loop.XboardMode) return;
+  if (eng.modes.XboardMode) return;
   const PlyRecord& st = pos.PlyState[pos.Ply];
   out("\n white 0-0 & 0-0-0: ");
   out("%s", st.castle_white_kingside ? "+   " : "-   ");

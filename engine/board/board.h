@@ -19,6 +19,10 @@ constexpr int8_t Black = -1;
 constexpr int BOARD_SIZE = 120;        // 10x12 mailbox
 constexpr int MAX_PLY = 52;            // plies 0..51 of the line being searched
 constexpr int MATERIAL_PLIES = 56;     // entries of each MaterialSum array
+// Material of both sides at the start with the default piece values, kings
+// excluded; a tenth of it is one step of the game phase (read by the
+// evaluation and by move ordering).
+constexpr int32_t phase_divisor = 8120;
 constexpr int PIECE_LIST_COUNT = 10;   // white Q R B N P, black Q R B N P
 constexpr int PIECE_LIST_SLOTS = 11;   // ten pieces plus a terminating 0
 constexpr int PIECE_LIST_CAPACITY = 10;

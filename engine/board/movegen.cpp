@@ -10,7 +10,7 @@
 #include "board/square_sets.h"
 #include "board/variants.h"
 #include "engine_state.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 
 const int8_t DefaultDirectionList[5][DIRECTION_LIST_SIZE] = {
     {1, -1, 9, 10, 11, 1, -9, -10, -11, 111},   // king

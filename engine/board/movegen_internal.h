@@ -9,7 +9,7 @@
 #include "board/movegen.h"
 #include "board/variants.h"
 #include "engine_state.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 
 namespace movegen_detail {
 

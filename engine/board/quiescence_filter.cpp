@@ -3,7 +3,7 @@
 #include "board/variants.h"
 #include "engine_state.h"
 #include "movegen.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "settings.h"
+
 // Block number 1..16 of the 2x2 blocks of the board, 0 off the board.
 constexpr std::array<int8_t, 120> MakeGridCells() {
   std::array<int8_t, 120> cells{};
@@ -35,25 +37,11 @@ enum VariantIdValue : int8_t {
 // The variant flags of the settings (variant_pawnfreeze writes the rooksquare flag).
 constexpr int VARIANT_FLAG_COUNT = 15;
 
-struct VariantState {
+// The variant flags from the settings file (VariantFlags, settings.h, where
+// the file's reader writes them) are the first part of the group.
+struct VariantState : VariantFlags {
   int8_t VariantId = VARIANT_NORMAL;  // variant in force
   int32_t VariantActive = 0;          // 1 while a variant with rules beyond castling is in force
-  // Variant flags from the settings file (not 0 = selected), by settings key.
-  int32_t variant_nightrider = 0;
-  int32_t variant_knightmate = 0;
-  int32_t variant_chancellor = 0;
-  int32_t variant_archbishop = 0;
-  int32_t variant_knight_as_wazir = 0;
-  int32_t variant_knight_as_ferz = 0;
-  int32_t variant_knight_as_zembrit = 0;
-  int32_t variant_knight_as_alfil = 0;
-  int32_t variant_extinct = 0;
-  int32_t variant_gridchess = 0;
-  int32_t variant_rooksquare = 0;  // also written by variant_pawnfreeze
-  int32_t variant_shatranj = 0;
-  int32_t variant_fischerandom = 0;
-  int32_t variant_nocastle = 0;
-  int32_t variant_wildcastle = 0;
   std::array<int8_t, 120> GridCell = MakeGridCells();  // 2x2 block number 1..16 of a square, 0 on the border
   int32_t PieceValueRestore[8] = {0, 0, 100, 300, 320, 500, 1200, 6666};  // built-in / settings piece values
 };

@@ -410,7 +410,7 @@ namespace eval_detail {
 // The terms above count many small square sets and are inlined here, so that
 // this one function is also built for processors with a population-count
 // instruction and picked at load time.
-__attribute__((target_clones("arch=x86-64-v3", "popcnt", "default"))) int32_t piece_activity(const BoardSets& b) {
+EVAL_POPCOUNT_VERSIONS int32_t piece_activity(const BoardSets& b) {
   EvalState& ev = eng.eval;
   ev.threat_sum = ev.mobility_sum = ev.safe_squares = ev.cover_sum = 0;
   static_assert(DIR_ROOK == DIR_QUEEN + 1 && DIR_BISHOP == DIR_ROOK + 1, "the line rows follow each other");

@@ -7,7 +7,7 @@
 #include "board/board.h"
 #include "engine_state.h"
 #include "eval/eval_internal.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 
 using namespace eval_detail;

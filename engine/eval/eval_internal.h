@@ -8,6 +8,15 @@
 #include "board/movegen.h"
 #include "engine_state.h"
 
+// The bit-set terms are compiled for three instruction sets, one chosen at
+// load time. ThreadSanitizer's build has only the default one: the chooser
+// runs before the sanitizer is set up and crashes instrumented.
+#if defined(__SANITIZE_THREAD__)
+#define EVAL_POPCOUNT_VERSIONS
+#else
+#define EVAL_POPCOUNT_VERSIONS __attribute__((target_clones("arch=x86-64-v3", "popcnt", "default")))
+#endif
+
 namespace eval_detail {
 
 // The list of a non-king piece code (e.g. -Rook for the black rooks).

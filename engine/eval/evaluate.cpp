@@ -9,7 +9,7 @@
 #include "engine_state.h"
 #include "eval/eval_bits.h"
 #include "eval/eval_internal.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 
 using namespace eval_detail;

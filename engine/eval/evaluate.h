@@ -40,10 +40,6 @@ inline constexpr CheckpointLabel CHECKPOINT_LABELS[EVAL_CHECKPOINT_COUNT] = {
     {"pawn", &EvalCheckpoints::cp_pawn},    {"king", &EvalCheckpoints::cp_king},
 };
 
-// Material of both sides at the start with the default piece values, kings
-// excluded; a tenth of it is one step of the game phase.
-constexpr int32_t phase_divisor = 8120;
-
 struct EvalState {
   // Driver.
   int32_t phase = 0;               // game phase 0..10; 10 = (nearly) all pieces on the board

@@ -94,7 +94,7 @@ constexpr int8_t BITS_OF_THREE[8] = {0, 1, 1, 2, 1, 2, 2, 3};
 
 namespace eval_detail {
 
-__attribute__((target_clones("arch=x86-64-v3", "popcnt", "default"))) int32_t king_safety(const BoardSets& sets) {
+EVAL_POPCOUNT_VERSIONS int32_t king_safety(const BoardSets& sets) {
   if (eng.variant.VariantId == VARIANT_SHATRANJ) return 0;
   int s = 0;
   const int wk = eng.pos.KingSquare[0], bk = eng.pos.KingSquare[1];

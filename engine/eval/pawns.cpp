@@ -12,7 +12,7 @@
 #include "eval/eval_bits.h"
 #include "eval/eval_internal.h"
 #include "eval/pawn_shifts.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 
 using namespace eval_detail;
@@ -471,7 +471,7 @@ unsigned files_of(const int8_t* counts) {
 
 namespace eval_detail {
 
-__attribute__((target_clones("arch=x86-64-v3", "popcnt", "default"))) int32_t pawn_structure(const BoardSets& sets) {
+EVAL_POPCOUNT_VERSIONS int32_t pawn_structure(const BoardSets& sets) {
   EvalState& ev = eng.eval;
   const int d = pawn_sets::applies(sets) ? set_values(sets) : list_values(sets);
 

@@ -24,8 +24,9 @@
 #include "interrupt.h"
 #include "output.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 #include "search/time_control.h"
 #include "settings.h"
 #include "tables/tt.h"
@@ -73,7 +74,7 @@ void charge_opponent_clock() {
 // ---- rows of the table ----
 
 Then cmd_new() {
-  eng.loop.PlayMode = PLAY_NORMAL;
+  eng.modes.PlayMode = PLAY_NORMAL;
   eng.loop.custom_position = 0;
   set_up_settings_variant();
   new_game();
@@ -139,6 +140,7 @@ Then cmd_protover() {
   out("feature time=1 pause=0 name=1 reuse=1 draw=1 analyze=1 setboard=1\n");
   out("feature sigint=0 sigterm=0 ics=1\n");
   out("feature variants=\"normal,knightmate,fairy,shatranj,fischerandom,nocastle,wildcastle\"\n");
+  out("feature smp=1 memory=1\n");
   out("feature done=1\n");
   return Then::NextLine;
 }
@@ -164,7 +166,21 @@ Then cmd_draw() {
 Then ignored() { return Then::NextLine; }
 
 Then cmd_force() {
-  eng.loop.PlayMode = PLAY_FORCE;
+  eng.modes.PlayMode = PLAY_FORCE;
+  return Then::NextLine;
+}
+
+// "cores N": searches side by side from the next computation on.
+Then cmd_cores() {
+  int n = 0;
+  if (std::sscanf(eng.loop.line, "cores %d", &n) == 1) set_search_threads(n);
+  return Then::NextLine;
+}
+
+// "memory N": the table sized to N megabytes; a size it cannot use keeps the table.
+Then cmd_memory() {
+  long megabytes = 0;
+  if (std::sscanf(eng.loop.line, "memory %ld", &megabytes) == 1) set_table_megabytes(megabytes);
   return Then::NextLine;
 }
 
@@ -247,23 +263,23 @@ Then cmd_help() {
 // The analysis set-up after "analyze".
 Then cmd_analyze() {
   eng.level.clock = 1000000;
-  eng.loop.PlayMode = PLAY_FORCE;
-  eng.loop.analysis_mode = 1;
+  eng.modes.PlayMode = PLAY_FORCE;
+  eng.modes.analysis_mode = 1;
   MenuState& menus = eng.menus;
   menus.score_sum = 0.0;
   menus.unsolved_count = 0;
-  menus.test_run = 1;
-  menus.stop_when_solved = 0;
-  menus.ztrace_depth = -30000;
+  eng.modes.test_run = 1;
+  eng.modes.stop_when_solved = 0;
+  eng.modes.ztrace_depth = -30000;
   eng.settings.brute_force_depth = 48;
   eng.search.selective_plies = 6;
   eng.settings.check_search_depth = 0;
   eng.level.move_time = 0;
   ClearTable();
-  eng.loop.line_display_mode = 1;
+  eng.modes.line_display_mode = 1;
   eng.history.game_half_moves = 0;
   eng.trace.search_trace_depth = 0;
-  menus.screen_info = 0;
+  eng.modes.screen_info = 0;
   std::memcpy(eng.pos.PositionBuffer, eng.pos.PositionBackup, sizeof eng.pos.PositionBuffer);
   if (eng.settings.magic_number != 5) SetUpPosition();
   compute_move();
@@ -271,12 +287,12 @@ Then cmd_analyze() {
 }
 
 Then cmd_post() {
-  eng.loop.post_mode = 1;
+  eng.modes.post_mode = 1;
   return Then::NextLine;
 }
 
 Then cmd_nopost() {
-  eng.loop.post_mode = 0;
+  eng.modes.post_mode = 0;
   return Then::NextLine;
 }
 
@@ -295,7 +311,7 @@ Then cmd_ics() {
 
 Then cmd_xboard() {
   out("feature done=0\n");
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   return Then::NextLine;
 }
 
@@ -338,7 +354,7 @@ Then word_to_selfplay() {
 }
 
 Then cmd_selfplay() {
-  eng.loop.PlayMode = PLAY_SELFPLAY;
+  eng.modes.PlayMode = PLAY_SELFPLAY;
   eng.loop.info_mode = -1;
   eng.loop.series_moves = 0;
   return Then::EngineMoves;
@@ -347,7 +363,7 @@ Then cmd_selfplay() {
 Then cmd_everplay() {
   eng.search.everplay_white_points = 0.0;
   eng.search.everplay_black_points = 0.0;
-  eng.loop.PlayMode = PLAY_EVERPLAY;
+  eng.modes.PlayMode = PLAY_EVERPLAY;
   close_gameinfo_trace();
   eng.loop.info_mode = -1;
   eng.loop.series_moves = 0;
@@ -437,7 +453,7 @@ Then opponent_move() {
   descend(from, to, 1);
   CommitMove();
   eng.pos.EngineSide = -eng.pos.EngineSide;
-  if (eng.loop.PlayMode == PLAY_FORCE) return Then::NewCycle;
+  if (eng.modes.PlayMode == PLAY_FORCE) return Then::NewCycle;
   return Then::EngineMoves;
 }
 
@@ -459,6 +475,8 @@ constexpr CommandRow COMMAND_TABLE[] = {
     {"force", cmd_force},
     {"white", ignored},
     {"black", ignored},
+    {"cores", cmd_cores},
+    {"memory", cmd_memory},
     {"sd", cmd_sd},
     {"st", cmd_st},
     {"otim", ignored},
@@ -550,12 +568,12 @@ LoopNext dispatch_line(const char* text) {
   replace_word(first);
 
   if (word_is("go")) {
-    loop.PlayMode = PLAY_NORMAL;
+    eng.modes.PlayMode = PLAY_NORMAL;
     return engine_moves();
   }
-  if (loop.analysis_mode) {
+  if (eng.modes.analysis_mode) {
     if (word_is("exit")) {
-      loop.analysis_mode = 0;
+      eng.modes.analysis_mode = 0;
       return LoopNext::NextLine;
     }
     if (word_is("new")) {
@@ -571,12 +589,12 @@ LoopNext dispatch_line(const char* text) {
 
 void command_loop() {
   LoopState& loop = eng.loop;
-  loop.saved_screen_info = eng.menus.screen_info;
-  eng.menus.screen_info = 0;
-  eng.menus.ztrace_depth = 0;
-  loop.analysis_mode = 0;
+  loop.saved_screen_info = eng.modes.screen_info;
+  eng.modes.screen_info = 0;
+  eng.modes.ztrace_depth = 0;
+  eng.modes.analysis_mode = 0;
   open_gameinfo_trace();
-  loop.PlayMode = PLAY_NORMAL;
+  eng.modes.PlayMode = PLAY_NORMAL;
   eng.pos.SolutionMove.mark = 0;
   if (opening_factor_of_position() < 8) new_game();
   eng.pos.EngineSide = -eng.pos.EngineSide;
@@ -609,7 +627,7 @@ void command_loop() {
       if (playable) end_announced = false;
       loop.turn_stamp = now_cs();
       install_interrupt_handler();
-      if (!eng.loop.XboardMode) out("> ");
+      if (!eng.modes.XboardMode) out("> ");
     }
     // Two quick Ctrl-Cs at the console end the program as the end of input does.
     if (!wait_for_input() || std::fgets(loop.line, sizeof loop.line, stdin) == nullptr) return;

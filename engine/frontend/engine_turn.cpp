@@ -17,7 +17,7 @@
 #include "interrupt.h"
 #include "output.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search/stored_line.h"
 #include "settings.h"
@@ -65,7 +65,7 @@ bool resign_or_offer_draw() {
 }
 
 AfterEnd series_end() {
-  eng.menus.screen_info = eng.loop.saved_screen_info;
+  eng.modes.screen_info = eng.loop.saved_screen_info;
   close_gameinfo_trace();
   eng.pos.EngineSide = -eng.pos.EngineSide;
   return AfterEnd::NextLine;
@@ -82,18 +82,18 @@ AfterEnd everplay_rule() {
 AfterEnd end_of_game(int game_over) {
   LoopState& loop = eng.loop;
   if (game_over) {
-    if (loop.PlayMode == PLAY_EVERPLAY) return everplay_rule();
+    if (eng.modes.PlayMode == PLAY_EVERPLAY) return everplay_rule();
     new_game();
     eng.pos.EngineSide = Black;
     out("\n Oh, the game is over...   ");
     loop.series_moves = 0;
     return AfterEnd::NewCycle;
   }
-  if (loop.PlayMode == PLAY_SELFPLAY) {
+  if (eng.modes.PlayMode == PLAY_SELFPLAY) {
     end_selfplay_series();
     return series_end();
   }
-  if (loop.PlayMode == PLAY_EVERPLAY) return everplay_rule();
+  if (eng.modes.PlayMode == PLAY_EVERPLAY) return everplay_rule();
   return AfterEnd::NewCycle;
 }
 
@@ -130,11 +130,11 @@ void announce_move(int final_flag) {
   // the board is read at such an index).
   if (from < 21 || from > 98 || to < 21 || to > 98) return;
 
-  if (final_flag == 1 && loop.PlayMode != PLAY_SELFPLAY) {
+  if (final_flag == 1 && eng.modes.PlayMode != PLAY_SELFPLAY) {
     if (!resign_or_offer_draw()) return;
     const char* prefix = "";
     if (pos.EngineSide == pos.SideToMove) {
-      if (loop.analysis_mode == 0) {
+      if (eng.modes.analysis_mode == 0) {
         prefix = "\nmove ";
       } else {
         out("\n");
@@ -149,10 +149,10 @@ void announce_move(int final_flag) {
   // The move has been made already (a report during the search): the piece
   // it moved, which after a promotion is not the one on the to-square.
   if (!from_holds_piece) moving = pos.Ply > 0 ? pos.moved_piece[0] : pos.Board[to];
-  if (!eng.loop.XboardMode) out("%1c", pos.PieceLetters[std::abs(moving) & 7]);
+  if (!eng.modes.XboardMode) out("%1c", pos.PieceLetters[std::abs(moving) & 7]);
   out("%s", SquareText(from));
   if (final_flag == 1) record_write("%s", SquareText(from));
-  if (from_holds_piece && !eng.loop.XboardMode) out("%s", pos.Board[to] == Empty ? "-" : "x");
+  if (from_holds_piece && !eng.modes.XboardMode) out("%s", pos.Board[to] == Empty ? "-" : "x");
   out("%s", SquareText(to));
   if (final_flag == 1) {
     record_write("%s%c ", SquareText(to), suffix);
@@ -162,7 +162,7 @@ void announce_move(int final_flag) {
 }
 
 void end_selfplay_series() {
-  eng.loop.PlayMode = PLAY_NORMAL;
+  eng.modes.PlayMode = PLAY_NORMAL;
   print_time_line();
 }
 
@@ -200,7 +200,7 @@ LoopNext engine_moves() {
       if (eng.settings.magic_number == 22) ClearTable();
       compute_move();
       charge_clock(now_cs() - loop.turn_stamp);
-      if (loop.PlayMode != PLAY_SELFPLAY) print_time_line();
+      if (eng.modes.PlayMode != PLAY_SELFPLAY) print_time_line();
       if (root_list_empty()) {
         after = end_of_game(1);
         ended = true;
@@ -219,9 +219,9 @@ LoopNext engine_moves() {
     FollowStoredLine(0);
     descend(eng.stack.best_from[0], eng.stack.best_to[0], 1);
     ++loop.series_moves;
-    if (loop.PlayMode == PLAY_SELFPLAY && loop.series_moves % 8 == 0) out("\n");
+    if (eng.modes.PlayMode == PLAY_SELFPLAY && loop.series_moves % 8 == 0) out("\n");
     CommitMove();
-    if (loop.PlayMode != PLAY_SELFPLAY && loop.PlayMode != PLAY_EVERPLAY) return LoopNext::NewCycle;
+    if (eng.modes.PlayMode != PLAY_SELFPLAY && eng.modes.PlayMode != PLAY_EVERPLAY) return LoopNext::NewCycle;
     if (loop.series_moves >= loop.series_ply_limit) {
       after = end_of_game(0);
       if (after == AfterEnd::NewCycle) return LoopNext::NewCycle;

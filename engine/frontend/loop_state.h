@@ -1,18 +1,12 @@
-// The command loop's state: play mode and the command-loop flags. The board's
-// text output and the search's reports read some of them (XboardMode,
-// PlayMode), so the state has a header of its own, apart from the loop's
-// operations in command_loop.h.
+// The command loop's own state. The modes that the layers below read
+// (XboardMode, PlayMode, analysis, post, line display) are in modes.h.
 #pragma once
 #include <cstdint>
 
 #include "board/variants.h"
+#include "modes.h"
 #include "settings.h"
 
-// Values of LoopState::PlayMode.
-constexpr int8_t PLAY_NORMAL = 0;    // the engine answers each opponent move
-constexpr int8_t PLAY_FORCE = 1;     // moves are only recorded ("force", also analysis)
-constexpr int8_t PLAY_SELFPLAY = 3;  // "selfplay" series
-constexpr int8_t PLAY_EVERPLAY = 4;  // "everplay" series
 
 constexpr int LINE_BUFFER_SIZE = 256;   // one input line: 255 characters and the NUL
 constexpr int SERIES_PLY_LIMIT_DEFAULT = 160;  // engine moves per series game
@@ -20,15 +14,9 @@ constexpr int SERIES_PLY_LIMIT_DEFAULT = 160;  // engine moves per series game
 // The everplay points live with the driver that prints them
 // (eng.search.everplay_white_points / everplay_black_points).
 struct LoopState {
-  int8_t PlayMode = PLAY_NORMAL;     // 0 normal, 1 force, 3 selfplay, 4 everplay
-  int32_t XboardMode = 0;            // 1 after "xboard", never cleared: no prompt, no board
-                                     // picture, bare move text, no solution suffix parsed
-  int32_t analysis_mode = 0;         // 1 after "analyze" until "exit"
   int32_t ics_mode = 0;              // 1 after "ics" with an argument other than "-"
-  int32_t post_mode = 0;             // 1 after "post": the root search prints thinking lines
   int8_t info_mode = 0;              // 1 on, 0 off ("info"); -1 while a series runs
   int32_t custom_position = 0;       // 1 after "setboard": new_game keeps the position
-  int32_t line_display_mode = 0;     // 1 after "analyze" (or the test runner): line printing waits
   int32_t resign_count = 0;          // consecutive announcements with a hopeless score (0..3)
   int32_t engine_view_score = 0;     // bound[0] in the engine's view (negated for Black)
   double turn_stamp = 0.0;           // now_cs at the top of the cycle / after a series move (cs)

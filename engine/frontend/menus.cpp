@@ -17,7 +17,7 @@
 #include "frontend/test_runner.h"
 #include "output.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
 #include "settings.h"
@@ -115,8 +115,8 @@ void print_main_menu() {
   out("\n 7  Iterativ search : %d", st.iterativ_search);
   out("   simple-kill : %d", st.simple_killers);
   out("   always-cutoff it. 2: %d", st.always_cut_search);
-  out("\n A  ztrace: %d", eng.menus.ztrace_depth);
-  out("          screen-info: %d", eng.menus.screen_info);
+  out("\n A  ztrace: %d", eng.modes.ztrace_depth);
+  out("          screen-info: %d", eng.modes.screen_info);
   out("  full evaluation: %d", st.full_evaluation);
   out("\n C  Weights - mobility : %d", st.mobility_weight);
   out("     centre : %d", st.centre_weight);
@@ -244,10 +244,10 @@ void prompt_iterative() {
 void prompt_trace() {
   out("ztrace depth 0-99\n");
   out("   (-30000 = print line every 30000 nodes)\n\n? ");
-  ask_number(eng.menus.ztrace_depth);
+  ask_number(eng.modes.ztrace_depth);
   if (console_input_ended()) return;
   out("information on screen (1=yes)\n? ");
-  ask_number(eng.menus.screen_info);
+  ask_number(eng.modes.screen_info);
   if (console_input_ended()) return;
   out("full evaluation (1=yes, 0=no=only materiel)\n? ");
   ask_number(eng.settings.full_evaluation);
@@ -355,8 +355,8 @@ void position_loaded() {
 
 void main_menu() {
   Settings& st = eng.settings;
-  eng.menus.screen_info = 1;
-  eng.menus.ztrace_depth = 1;
+  eng.modes.screen_info = 1;
+  eng.modes.ztrace_depth = 1;
   for (;;) {
     print_main_menu();
     const int key = read_key();

@@ -53,23 +53,22 @@ void close_game_record() {
 }
 
 void charge_clock(double x) {
-  RecordState& r = eng.records;
   if (x < -1 || x > CLOCK_CHARGE_MAX) {
     record_write(" {midnight-30!?} ");
     set_trace_mark(3, '3');
     x = CLOCK_CHARGE_FALLBACK;
   }
   if (eng.pos.EngineSide == 1) {
-    r.white_clock += x / 100;
+    eng.level.white_clock += x / 100;
   } else {
-    r.black_clock += x / 100;
+    eng.level.black_clock += x / 100;
   }
 }
 
 void format_time_line() {
   RecordState& r = eng.records;
-  snprintf(r.time_line, sizeof r.time_line, "\ntime: white:%6.2f black:%6.2f %s", r.white_clock,
-           r.black_clock, eng.trace.TraceMarks);
+  snprintf(r.time_line, sizeof r.time_line, "\ntime: white:%6.2f black:%6.2f %s", eng.level.white_clock,
+           eng.level.black_clock, eng.trace.TraceMarks);
 }
 
 void print_time_line() {
@@ -101,7 +100,7 @@ void set_up_start_position() {
 void new_game() {
   LoopState& loop = eng.loop;
   RecordState& r = eng.records;
-  if (!loop.analysis_mode) {
+  if (!eng.modes.analysis_mode) {
     int32_t score = compute_engine_view_score();
     if (score > MATE_SCORE_LIMIT || score < -MATE_SCORE_LIMIT) {
       if (eng.history.game_half_moves > 0) out("\ncomputer mates\n");
@@ -110,7 +109,7 @@ void new_game() {
     }
   }
   ClearTable();
-  if (!loop.analysis_mode && !loop.custom_position) set_up_start_position();
+  if (!eng.modes.analysis_mode && !loop.custom_position) set_up_start_position();
   out("\n");
   speed_test();
   int32_t seed = (int32_t)(eng.level.speed_test_seconds * 100);
@@ -124,8 +123,8 @@ void new_game() {
     }
     record_write("\n\n[Event \"x\"]\n");
   }
-  r.white_clock = 0.0;
-  r.black_clock = 0.0;
+  eng.level.white_clock = 0.0;
+  eng.level.black_clock = 0.0;
 }
 
 void close_record_files() {

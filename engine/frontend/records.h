@@ -9,17 +9,15 @@ constexpr int TIME_LINE_SIZE = 200;          // the time line buffer
 constexpr double CLOCK_CHARGE_MAX = 360000;  // one hour in centiseconds; above is an error
 constexpr double CLOCK_CHARGE_FALLBACK = 3000;  // 30 seconds charged instead of a bad value
 
+// The players' clocks live with the time control that reads them
+// (eng.level.white_clock / black_clock), the mate record with the search
+// that resets it (eng.search.mate_record_*).
 struct RecordState {
   int32_t game_record_open = 0;        // 1 once games.txt has been opened
   FILE* game_record = nullptr;         // games.txt; null when it could not be created
-  double white_clock = 0.0;            // seconds charged to White in this game
-  double black_clock = 0.0;            // seconds charged to Black in this game
   char time_line[TIME_LINE_SIZE] = {};  // the last formatted time line
 
   // Search reports.
-  int32_t mate_record_value = NO_MATE_RECORD;  // none; else a mate found under a depth level
-  int8_t mate_record_from = 0;         // move of the mate record: from-square
-  int8_t mate_record_to = 0;           // move of the mate record: to-square (or promotion code)
   double moves_timed = 0.0;            // computations completed since start-up
   double time_total = 0.0;             // their thinking time in centiseconds (>= 1 each)
   double time_max = 0.0;               // the longest of them (centiseconds)

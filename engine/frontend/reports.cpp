@@ -19,7 +19,7 @@
 #include "output.h"
 #include "search/search.h"
 #include "search/search_hooks.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search/stored_line.h"
 #include "search/time_control.h"
@@ -47,7 +47,7 @@ constexpr int32_t INTERFACE_MATE_BASE = 100000;  // the protocol's mate in N: 10
 // shows "#N"; the console keeps the engine's own numbers.
 int32_t thinking_score(int32_t value) {
   const int32_t score = engine_view(value);
-  if (!eng.loop.XboardMode || (score >= -MATE_THRESHOLD && score <= MATE_THRESHOLD)) return score;
+  if (!eng.modes.XboardMode || (score >= -MATE_THRESHOLD && score <= MATE_THRESHOLD)) return score;
   const int32_t plies = MATE_VALUE - (score > 0 ? score : -score);  // to the mated position
   int32_t moves = (plies + 1) / 2;
   if (moves < 1) moves = 1;  // the variants' wins score a little beyond a mate
@@ -68,7 +68,7 @@ void write_best_move(Writer write) {
 
 // Trace lines of the new-best report (not during the quiet one-ply search).
 void trace_new_best() {
-  if (eng.trace.gameinfo_open && !eng.stack.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY) {
+  if (eng.trace.gameinfo_open && !eng.stack.one_ply_running && eng.modes.PlayMode != PLAY_EVERPLAY) {
     trace_stamp(eng.trace.gameinfo);
     write_best_move(gameinfo_write);
   }
@@ -83,7 +83,7 @@ void trace_new_best() {
 // block's marker lines and the summary figures would read as a search of
 // depth 1 with 4 nodes, or as thinking after the move; so under an interface
 // they go to the game-information trace, and the console keeps them on screen.
-Writer diagnostics_writer() { return eng.loop.XboardMode ? gameinfo_write : out; }
+Writer diagnostics_writer() { return eng.modes.XboardMode ? gameinfo_write : out; }
 
 // Marker line of the diagnostic block; its figures are fixed.
 void marker_line(Writer write) { write("\n%d  %d  %.0f  %d  %s ", 1, 2, 3.0, 4, " "); }
@@ -130,7 +130,7 @@ void final_figures() {
   const Writer write = diagnostics_writer();
   write("\n%d %d %d %.0f ", ss.iteration_depth - 1, thinking_score(ss.bound[0]), (int)eng.clock.elapsed,
         ss.node_count);
-  if (!eng.loop.XboardMode) {
+  if (!eng.modes.XboardMode) {
     announce_move(0);
     score_text(ss.bound[0]);
     return;
@@ -169,16 +169,16 @@ void verdict() {
   if (solution.mark != '!' || solution.to == 0) return;
   MenuState& menus = eng.menus;
   int index = menus.position_number - 1;
-  bool mark_ok = index >= 0 && index < (int)sizeof menus.marks - 1;
+  bool mark_ok = index >= 0 && index < (int)sizeof eng.modes.marks - 1;
   if (eng.stack.best_from[0] == solution.from && eng.stack.best_to[0] == solution.to) {
     out("\nRight move, ZEMBRIT!\n");
-    if (mark_ok) menus.marks[index] = '+';
+    if (mark_ok) eng.modes.marks[index] = '+';
     search_trace_write("\nCorrect solution!\n\n");
     return;
   }
   out("\nWrong, ZEMBRIT...  The right move is ");
   ++menus.wrong_count;
-  if (mark_ok) menus.marks[index] = '-';
+  if (mark_ok) eng.modes.marks[index] = '-';
   search_trace_write("\nIncorrect solution!\n\n");
   int piece = eng.pos.Board[solution.from];
   char letter = eng.pos.PieceLetters[std::abs(piece) & 7];
@@ -231,19 +231,19 @@ void report_new_best() {
     score_text(ss.bound[0]);
     // An interface shows the rest of the line as the principal variation, so
     // there the breakdown goes to the trace, after this best move's entry.
-    if (eng.settings.magic_number == 1) eval_breakdown(eng.loop.XboardMode ? gameinfo_write : out);
+    if (eng.settings.magic_number == 1) eval_breakdown(eng.modes.XboardMode ? gameinfo_write : out);
     out(" n=%.0f", ss.node_count);
     out(" time=%.2f", elapsed / 100);
     if (elapsed > 0) out(" N/S=%.0f", ss.node_count * 100 / elapsed);
     // An interface reads a line when its newline arrives. Left open for the
     // next report's leading newline, which may come seconds later, the line
     // would be shown then with the figures of now.
-    if (eng.loop.XboardMode) out("\n");
+    if (eng.modes.XboardMode) out("\n");
   }
   if (eng.level.depth_level > 0 && engine_has_mate()) {
-    eng.records.mate_record_value = ss.bound[0];
-    eng.records.mate_record_from = ss.best_from[0];
-    eng.records.mate_record_to = ss.best_to[0];
+    eng.search.mate_record_value = ss.bound[0];
+    eng.search.mate_record_from = ss.best_from[0];
+    eng.search.mate_record_to = ss.best_to[0];
     ss.bound[0] += ss.bound[0] > 0 ? -1 : 1;
   }
 }
@@ -252,17 +252,17 @@ void announce_and_summarise() {
   SearchState& s = eng.search;
   auto& ss = eng.stack;
   LoopState& loop = eng.loop;
-  if (loop.PlayMode == PLAY_SELFPLAY) out("  ");
+  if (eng.modes.PlayMode == PLAY_SELFPLAY) out("  ");
   announce_move(1);
-  if (loop.PlayMode != PLAY_SELFPLAY) out("\n");
-  if (eng.settings.quiet_experiment && loop.PlayMode != PLAY_SELFPLAY)
+  if (eng.modes.PlayMode != PLAY_SELFPLAY) out("\n");
+  if (eng.settings.quiet_experiment && eng.modes.PlayMode != PLAY_SELFPLAY)
     out("\n  sel.depth=%d", s.sel_depth_shown + 2);
   IsDrawn();
   if (eng.trace.search_trace_depth > 0) {
     trace_stamp(eng.trace.search_trace);
     search_trace_write("calculation of move ended\n\n\n");
   }
-  if (eng.trace.gameinfo_open && !ss.one_ply_running && loop.PlayMode != PLAY_EVERPLAY) {
+  if (eng.trace.gameinfo_open && !ss.one_ply_running && eng.modes.PlayMode != PLAY_EVERPLAY) {
     trace_stamp(eng.trace.gameinfo);
     gameinfo_write("calculation of move ended\n\n");
   }
@@ -271,7 +271,7 @@ void announce_and_summarise() {
     if (loop.ics_mode) {
       out("tellics whisper kibitz %d %d %d %8.0f ", s.last_root_depth, engine_view(ss.bound[0]),
           eng.level.move_time, ss.node_count);
-    } else if (!eng.loop.XboardMode) {
+    } else if (!eng.modes.XboardMode) {
       // Not for an interface: it would take these figures, which name no
       // move, for a thinking line about its own turn.
       out("%d %d %d %8.0f ", s.last_root_depth, engine_view(ss.bound[0]), (int)eng.clock.elapsed, ss.node_count);
@@ -292,13 +292,13 @@ void final_report() {
   if (x <= 0) x = 1;
   r.time_total += x;
   if (x > r.time_max) r.time_max = x;
-  if (r.mate_record_value != NO_MATE_RECORD) {
-    ss.best_from[0] = (uint8_t)r.mate_record_from;
-    ss.best_to[0] = (uint8_t)r.mate_record_to;
-    ss.bound[0] = r.mate_record_value;
+  if (eng.search.mate_record_value != NO_MATE_RECORD) {
+    ss.best_from[0] = (uint8_t)eng.search.mate_record_from;
+    ss.best_to[0] = (uint8_t)eng.search.mate_record_to;
+    ss.bound[0] = eng.search.mate_record_value;
   }
   if (ss.one_ply_running) return;
-  if (eng.loop.PlayMode == PLAY_SELFPLAY) {
+  if (eng.modes.PlayMode == PLAY_SELFPLAY) {
     announce_and_summarise();
     return;
   }

@@ -20,7 +20,7 @@
 #include "frontend/menus.h"
 #include "output.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 #include "tables/see.h"
 #include "tables/tt.h"
@@ -95,7 +95,7 @@ bool next_line(FILE* file) {
 
 void set_mark(char mark) {
   const int index = eng.menus.position_number - 1;
-  if (index >= 0 && index < MAX_TEST_POSITIONS) eng.menus.marks[index] = mark;
+  if (index >= 0 && index < MAX_TEST_POSITIONS) eng.modes.marks[index] = mark;
 }
 
 // Judges the engine's move against the solution mark of the position.
@@ -123,7 +123,7 @@ bool run_position(int32_t pause) {
   MenuState& m = eng.menus;
   SetUpPosition();
   if (eng.settings.magic_number == 44) ExchangeListing();
-  out("\n%s", m.marks);
+  out("\n%s", eng.modes.marks);
   if (pause == 1) {
     if (!wait_key()) return false;
     out("\nComputing a move now.....\n");
@@ -164,7 +164,7 @@ void print_summary(double seconds) {
   const MenuState& m = eng.menus;
   out("\n [+ :solved]  [- :wrong]  [? :no solution in the input-position]\n");
   ruler();
-  out("\n%s\n", m.marks);
+  out("\n%s\n", eng.modes.marks);
   out("\n The test lasted for %8.2f sec.     %d positions solved", seconds, m.solved_count);
   out("\n %d positions wrong solution  |  %d positions unsolved/without a solution\n",
       m.wrong_count, m.unsolved_count + m.wrong_count);
@@ -185,7 +185,6 @@ void end_search_trace(int32_t trace_depth, double seconds) {
 // search trace and the stop at the solution. Returns false when the input
 // ended.
 bool ask_options(int32_t& n, int32_t& pause, int32_t& trace_depth) {
-  MenuState& m = eng.menus;
   out("Which position number do you want (0=all)\n? ");
   ask_number(n);
   if (console_input_ended()) return false;
@@ -207,17 +206,17 @@ bool ask_options(int32_t& n, int32_t& pause, int32_t& trace_depth) {
     ask_number(eng.tables.print_hash_trace);
     if (console_input_ended()) return false;
     out("Print prevalue of moves (1=yes/0=no)\n? ");
-    ask_number(m.print_prevalue_trace);
+    ask_number(eng.modes.print_prevalue_trace);
     if (console_input_ended()) return false;
   }
   out("Exit position when right move is found (1=yes)\n? ");
-  ask_number(m.stop_when_solved);
+  ask_number(eng.modes.stop_when_solved);
   if (console_input_ended()) return false;
   out("Show full info? (1=yes)\n? ");
   const int32_t full = read_value();
   if (console_input_ended()) return false;
-  m.screen_info = full != 0 ? 1 : 0;
-  eng.loop.line_display_mode = m.screen_info;
+  eng.modes.screen_info = full != 0 ? 1 : 0;
+  eng.modes.line_display_mode = eng.modes.screen_info;
   return true;
 }
 
@@ -226,9 +225,9 @@ bool ask_options(int32_t& n, int32_t& pause, int32_t& trace_depth) {
 void run_test_file() {
   MenuState& m = eng.menus;
   Settings& st = eng.settings;
-  const SavedDisplay saved = {m.ztrace_depth, m.screen_info, st.open_random_moves_weight};
+  const SavedDisplay saved = {eng.modes.ztrace_depth, eng.modes.screen_info, st.open_random_moves_weight};
   m.score_sum = 0.0;
-  m.ztrace_depth = -30000;
+  eng.modes.ztrace_depth = -30000;
   st.open_random_moves_weight = 0;
   m.unsolved_count = m.solved_count = m.wrong_count = m.position_number = 0;
   int32_t pause = 0;
@@ -253,16 +252,16 @@ void run_test_file() {
     if (have_name) out("Bad OPEN of file...");
     st.open_random_moves_weight = saved.open_random_moves_weight;
     if (!have_name) {  // end of input: nothing was run, give everything back
-      m.ztrace_depth = saved.ztrace_depth;
-      m.screen_info = saved.screen_info;
+      eng.modes.ztrace_depth = saved.ztrace_depth;
+      eng.modes.screen_info = saved.screen_info;
     }
     end_search_trace(eng.trace.search_trace_depth, 0.0);
     return;
   }
 
-  std::memset(m.marks, '.', MAX_TEST_POSITIONS);
-  m.marks[MAX_TEST_POSITIONS] = '\0';
-  m.test_run = 1;
+  std::memset(eng.modes.marks, '.', MAX_TEST_POSITIONS);
+  eng.modes.marks[MAX_TEST_POSITIONS] = '\0';
+  eng.modes.test_run = 1;
   ClearTable();
   eng.history.game_half_moves = 0;
 
@@ -276,9 +275,9 @@ void run_test_file() {
     if (input_open && n <= 0) wait_key();
   }
 
-  m.ztrace_depth = saved.ztrace_depth;
-  m.screen_info = saved.screen_info;
-  m.test_run = 0;
+  eng.modes.ztrace_depth = saved.ztrace_depth;
+  eng.modes.screen_info = saved.screen_info;
+  eng.modes.test_run = 0;
   std::fclose(file);
   st.open_random_moves_weight = saved.open_random_moves_weight;
   end_search_trace(trace_depth, seconds);

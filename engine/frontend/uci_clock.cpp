@@ -15,11 +15,11 @@
 
 #include "board/board.h"
 #include "board/history.h"
+#include "board/search_stack.h"
 #include "engine_state.h"
 #include "frontend/command_loop.h"
 #include "frontend/uci_io.h"
 #include "interrupt.h"
-#include "search/search_stack.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
 #include "settings.h"

@@ -11,6 +11,7 @@
 
 #include "board/board.h"
 #include "board/perft.h"
+#include "board/search_stack.h"
 #include "engine_state.h"
 #include "frontend/loop_state.h"
 #include "frontend/records.h"
@@ -21,7 +22,6 @@
 #include "frontend/uci_report.h"
 #include "output.h"
 #include "search/search.h"
-#include "search/search_stack.h"
 #include "tables/tt.h"
 #include "version.h"
 
@@ -149,8 +149,8 @@ void cmd_go(const std::string& arguments) {
   }
   std::string best = "(none)";
   if (!uci_legal_moves().empty()) {
-    eng.loop.PlayMode = PLAY_NORMAL;
-    eng.loop.analysis_mode = 0;
+    eng.modes.PlayMode = PLAY_NORMAL;
+    eng.modes.analysis_mode = 0;
     eng.pos.EngineSide = eng.pos.SideToMove;
     const int32_t resign_count = eng.loop.resign_count;
     uci_level_begin(limits);
@@ -174,7 +174,7 @@ void uci_loop() {
   // behaves as under xboard (no board pictures, no pauses, its clock from
   // the interface).
   out_discard(true);
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   connect_uci_search_hooks();
   uci_input_start();
   // The line ends the console's prompt, which a UCI interface would

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/search_stack.h"
 #include "board/variants.h"
 #include "engine_state.h"
 #include "frontend/uci_io.h"
 #include "frontend/uci_position.h"
 #include "frontend/variant_choice.h"
-#include "search/search_stack.h"
 #include "settings.h"
 
 namespace {

@@ -16,12 +16,12 @@
 #include "board/history.h"
 #include "board/movegen.h"
 #include "board/perft.h"
+#include "board/search_stack.h"
 #include "board/variants.h"
 #include "engine_state.h"
 #include "frontend/loop_state.h"
 #include "frontend/records.h"
 #include "search/search.h"
-#include "search/search_stack.h"
 
 namespace {
 

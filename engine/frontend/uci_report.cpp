@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "board/movegen.h"
+#include "board/search_stack.h"
 #include "clock.h"
 #include "engine_state.h"
 #include "frontend/command_loop.h"
@@ -15,7 +16,6 @@
 #include "frontend/uci_io.h"
 #include "frontend/uci_position.h"
 #include "search/search_hooks.h"
-#include "search/search_stack.h"
 #include "search/search_state.h"
 #include "search/stored_line.h"
 #include "settings.h"

@@ -11,14 +11,13 @@
 #include "core.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
-#include "frontend/loop_state.h"
-#include "frontend/menus.h"
-#include "frontend/records.h"
+#include "modes.h"
 #include "interrupt.h"
 #include "output.h"
 #include "search/search_internal.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 #include "search/time_control.h"
 #include "settings.h"
 #include "tables/tt.h"
@@ -78,7 +77,7 @@ void compute_move() {
 
   // The statistics' selective depth and the mate record start afresh.
   s.sel_depth_shown = st.quiet_experiment == 0 ? 4 : 0;
-  eng.records.mate_record_value = NO_MATE_RECORD;
+  eng.search.mate_record_value = NO_MATE_RECORD;
 
   // Search state reset: attack templates, ply 0 and its keys, the root side.
   for (auto& b : eng.gen.BlockSquares) b = 0;
@@ -132,7 +131,7 @@ void compute_move() {
   interrupt_begin_computation();  // a Ctrl-C at the console from now on stops it
 
   // The running score of an everplay series.
-  if (eng.loop.PlayMode == PLAY_EVERPLAY) {
+  if (eng.modes.PlayMode == PLAY_EVERPLAY) {
     const double w = s.everplay_white_points, b = s.everplay_black_points;
     out("\nEverplay score - white: %5.2f  black: %5.2f  (white %3.2f%%)", w, b, w * 100 / (b + w + 0.0001));
   }
@@ -152,7 +151,7 @@ void compute_move() {
   // always_cut_search 2 cuts only in deep searches outside analysis.
   s.always_cut_in_force = st.always_cut_search;
   if (st.always_cut_search == 2)
-    s.always_cut_in_force = (!eng.loop.analysis_mode && last_iteration() > 3) ? 0 : 1;
+    s.always_cut_in_force = (!eng.modes.analysis_mode && last_iteration() > 3) ? 0 : 1;
 
   // Clock: this computation starts now.
   const int32_t now = now_cs();
@@ -206,7 +205,9 @@ void compute_move() {
 
   // Iterative deepening, then the final report of a position with moves.
   ss.move_count[0] = first == 0 ? ss.move_count[0] : 0;
+  start_helper_searches();  // with more than one search thread
   iterate();
+  finish_helper_searches();
   pos.Ply = 0;
   if (ss.move_count[0] > 0) report_computation();
 
@@ -223,14 +224,14 @@ void one_ply_search() {
   auto& s = eng.search;
   auto& ss = eng.stack;
   const int8_t selective = s.selective_plies;
-  const int32_t screen = eng.menus.screen_info;
+  const int32_t screen = eng.modes.screen_info;
   const SearchLimits limits = eng.level;
 
   // one_ply_running stands for depth 1, no mate search, no iterations before
   // the last and no table (see last_iteration, iterative_in_force and
   // hashtables_in_force); the settings stay as they are.
   s.selective_plies = 1;
-  eng.menus.screen_info = 0;
+  eng.modes.screen_info = 0;
   static_cast<SearchLimits&>(eng.level) = SearchLimits{};
   ss.one_ply_running = 1;
   eng.pos.EngineSide = (int8_t)-eng.pos.EngineSide;
@@ -240,6 +241,6 @@ void one_ply_search() {
   eng.pos.EngineSide = (int8_t)-eng.pos.EngineSide;
   ss.one_ply_running = 0;
   s.selective_plies = selective;
-  eng.menus.screen_info = screen;
+  eng.modes.screen_info = screen;
   static_cast<SearchLimits&>(eng.level) = limits;
 }

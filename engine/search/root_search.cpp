@@ -9,12 +9,11 @@
 #include "board/movegen.h"
 #include "clock.h"
 #include "engine_state.h"
-#include "frontend/loop_state.h"
-#include "frontend/menus.h"
+#include "modes.h"
 #include "interrupt.h"
 #include "output.h"
 #include "search/search_internal.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
 #include "settings.h"
@@ -66,7 +65,7 @@ bool stop_pass() {
 // In analysis a waiting line from the interface ends the search (a search
 // never reads it; the command loop does).
 bool analysis_input() {
-  return eng.loop.analysis_mode && eng.stack.iteration_depth >= 2 && input_waits();
+  return eng.modes.analysis_mode && eng.stack.iteration_depth >= 2 && input_waits();
 }
 
 // The root list of ply 0 generated anew and ordered.
@@ -89,7 +88,7 @@ void set_limits(int d) {
 }
 
 bool console_shows_depth() {
-  return !eng.loop.XboardMode && eng.menus.screen_info == 1 && !eng.stack.one_ply_running;
+  return !eng.modes.XboardMode && eng.modes.screen_info == 1 && !eng.stack.one_ply_running;
 }
 
 }  // namespace
@@ -135,7 +134,7 @@ bool root_check_ply1() {
   auto& s = eng.search;
   auto& ss = eng.stack;
   const bool budget = eng.level.move_time > 0;
-  if (!budget && !eng.loop.analysis_mode) return false;
+  if (!budget && !eng.modes.analysis_mode) return false;
   if (ss.node_count <= s.next_time_check) return false;
   // 1000 nodes per unit of the speed factor; the factor comes from parsing
   // position texts, which today's machines do far faster relative to
@@ -226,11 +225,11 @@ void root_move_finished() {
   }
   eng.gen.MoveScore[0][i] = ss.bound[1];
   s.last_root_depth = ss.iteration_depth;
-  if (eng.menus.screen_info == 1 && !ss.one_ply_running) out(" %d", ss.bound[1]);
+  if (eng.modes.screen_info == 1 && !ss.one_ply_running) out(" %d", ss.bound[1]);
 }
 
 bool screen_trace(int p) {
-  return p <= eng.menus.ztrace_depth && !eng.stack.one_ply_running;
+  return p <= eng.modes.ztrace_depth && !eng.stack.one_ply_running;
 }
 
 bool file_trace(int p) {
@@ -249,7 +248,7 @@ void maybe_print_line(int p) {
     print_line();
     return;
   }
-  if (eng.menus.ztrace_depth == -30000 && !ss.one_ply_running && ss.node_count >= s.next_line_print) {
+  if (eng.modes.ztrace_depth == -30000 && !ss.one_ply_running && ss.node_count >= s.next_line_print) {
     s.next_line_print = ss.node_count + 30000;
     node_column = true;
     print_line();
@@ -331,9 +330,9 @@ void print_line() {
   // Stepping through the lines of a traced search, the every-30000-nodes
   // lines included. Not under an interface: it cannot press a key, and the
   // pause would take its next command for one.
-  if (eng.loop.line_display_mode == 1 && eng.settings.magic_number != 13 && !eng.loop.XboardMode) {
+  if (eng.modes.line_display_mode == 1 && eng.settings.magic_number != 13 && !eng.modes.XboardMode) {
     key_pause();
-    out("\n%s", eng.menus.marks);
+    out("\n%s", eng.modes.marks);
   }
 }
 
@@ -345,7 +344,7 @@ void search_pass() {
   const int32_t T = eng.level.move_time;
 
   if (d == 1) s.time_used_at_start = percent_used();
-  if (st.quiet_experiment && T > 0 && !(eng.loop.PlayMode == PLAY_EVERPLAY && eng.pos.EngineSide < 0)) {
+  if (st.quiet_experiment && T > 0 && !(eng.modes.PlayMode == PLAY_EVERPLAY && eng.pos.EngineSide < 0)) {
     static constexpr double QUICK_NODES[6] = {0, 0, 500, 2500, 12500, 60000};
     if (d >= 2 && d <= 5 && ss.node_count < QUICK_NODES[d]) s.sel_depth_shown += 2;
   }
@@ -376,12 +375,12 @@ void search_pass() {
     trace_stamp(eng.trace.search_trace);
     search_trace_write("Search to depth %d", d);
   }
-  if (!eng.loop.XboardMode && !ss.one_ply_running && eng.loop.PlayMode != PLAY_EVERPLAY &&
+  if (!eng.modes.XboardMode && !ss.one_ply_running && eng.modes.PlayMode != PLAY_EVERPLAY &&
       eng.trace.gameinfo_open) {
     trace_stamp(eng.trace.gameinfo);
     gameinfo_write("Search to depth %d", d);
   }
-  if (console_shows_depth() || (eng.menus.ztrace_depth > 0 && !ss.one_ply_running)) {
+  if (console_shows_depth() || (eng.modes.ztrace_depth > 0 && !ss.one_ply_running)) {
     out("\n\n Search to depth %d", d);
     out("\n    plus a %d ply extended selektive search", s.selective_plies);
     if (st.selektiv_search_dynamic < 80) out(" (plus dynamic quiet move extension)");
@@ -389,7 +388,7 @@ void search_pass() {
   // An interface takes every line of four numbers as the engine's latest
   // evaluation; this one names no move and no score yet, so it is for the
   // console only.
-  if (eng.loop.post_mode && !eng.loop.XboardMode && !ss.one_ply_running && s.root_side == eng.pos.EngineSide) {
+  if (eng.modes.post_mode && !eng.modes.XboardMode && !ss.one_ply_running && s.root_side == eng.pos.EngineSide) {
     now_cs();
     out("\n%d %d %d %d ", d, 0, (int)eng.clock.elapsed, (int)ss.node_count);
   }
@@ -428,9 +427,9 @@ void run_iteration() {
       s.mate_horizon += 8;
       search_pass();
     }
-    const int mode = eng.loop.PlayMode;
+    const int mode = eng.modes.PlayMode;
     const bool show = mode != PLAY_SELFPLAY && mode != PLAY_EVERPLAY && !ss.one_ply_running &&
-                      (eng.loop.XboardMode || eng.menus.screen_info == 1);
+                      (eng.modes.XboardMode || eng.modes.screen_info == 1);
     if (show) {
       int reached = HORIZON_CAP;
       for (int p = 1; p <= HORIZON_CAP; ++p)
@@ -453,7 +452,7 @@ void run_iteration() {
   ss.full_evaluation_off = 0;
   const auto& sol = eng.pos.SolutionMove;
   const int best_from = ss.best_from[0];
-  if (eng.menus.test_run == 1 && eng.menus.stop_when_solved && d >= 2 && sol.mark == '!' &&
+  if (eng.modes.test_run == 1 && eng.modes.stop_when_solved && d >= 2 && sol.mark == '!' &&
       sol.to != 0 && best_from == sol.from && RealToSquare(best_from, ss.best_to[0], RootSide()) == sol.to)
     s.solution_found = 1;
 }

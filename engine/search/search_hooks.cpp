@@ -2,12 +2,14 @@
 #include "search/search_hooks.h"
 
 #include "search/search_internal.h"
+#include "search/search_threads.h"
 
 namespace {
 SearchHooks installed;
 }  // namespace
 
 void set_search_hooks(const SearchHooks& hooks) { installed = hooks; }
+SearchHooks search_hooks() { return installed; }
 
 namespace search_detail {
 
@@ -19,6 +21,7 @@ void key_pause() {
 
 void report_new_best_move() {
   if (installed.new_best != nullptr) installed.new_best();
+  note_new_best_root_move();
 }
 
 void report_computation() {

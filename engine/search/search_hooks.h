@@ -14,3 +14,5 @@ struct SearchHooks {
 
 // Installs the hooks the search calls from now on.
 void set_search_hooks(const SearchHooks& hooks);
+// The hooks in force.
+SearchHooks search_hooks();

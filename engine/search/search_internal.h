@@ -5,7 +5,7 @@
 
 #include "engine_state.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "settings.h"
 

@@ -10,10 +10,11 @@
 #include "board/movegen.h"
 #include "board/variants.h"
 #include "core.h"
-#include "frontend/menus.h"
+#include "modes.h"
 #include "output.h"
 #include "search/search_internal.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
+#include "search/search_threads.h"
 #include "search/search_state.h"
 #include "settings.h"
 #include "tables/ordering.h"
@@ -211,7 +212,7 @@ void trace_move_45(int p, int from, int to) {
   search_trace_write(" %1c%1c", file(from), rank(from));
   search_trace_write("%1c%1c[%d]", file(real_to), rank(real_to), p);
   search_trace_write(",%d", ss.bound[parent]);
-  if (eng.menus.print_prevalue_trace && idx >= 0 && idx < SEARCH_LIST_SIZE)
+  if (eng.modes.print_prevalue_trace && idx >= 0 && idx < SEARCH_LIST_SIZE)
     search_trace_write(" preval:%d", eng.gen.MoveScore[parent][idx]);
 }
 
@@ -268,6 +269,7 @@ bool known_value(int p) {
 }  // namespace
 
 void descend(int from, int to, int mode) {
+  poll_helper_stop();  // a helper ends here once the engine's search is over
   auto& s = eng.search;
   auto& ss = eng.stack;
   auto& pos = eng.pos;
@@ -481,7 +483,7 @@ void cut() {
   if (p == 2) {
     const int32_t v = ss.override[2] == NO_OVERRIDE ? ss.bound[2] : ss.override[2];
     eng.gen.MoveScore[0][ss.move_index[0]] = v;
-    if (eng.menus.screen_info == 1 && !ss.one_ply_running) out(" %d", v);
+    if (eng.modes.screen_info == 1 && !ss.one_ply_running) out(" %d", v);
   }
   // The refuting value (an override replaces it).
   if (ss.override[p] != NO_OVERRIDE) ss.bound[p] = ss.override[p];
@@ -524,7 +526,7 @@ void cut() {
     const bool no_cut = (ss.iteration_depth == 1 && eng.settings.magic_number == 3) ||
                         (ss.iteration_depth == 2 && s.always_cut_in_force != 1);
     if (no_cut) {
-      if (eng.menus.screen_info == 1 && !ss.one_ply_running) out(" no-cut ");
+      if (eng.modes.screen_info == 1 && !ss.one_ply_running) out(" no-cut ");
       return;
     }
   }

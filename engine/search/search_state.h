@@ -1,10 +1,10 @@
 // Search state: the search's own working fields (counters, root search,
 // driver, line printing). The per-ply stack and the values read below the
-// search are in search_stack.h, the search's operations in search.h.
+// search are in board/search_stack.h, the search's operations in search.h.
 #pragma once
 #include <cstdint>
 
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 
 constexpr int FULL_WIDTH_SLACK = 2;    // full-width plies beyond twice the iteration depth
 constexpr double DEEP_CHECK_INTERVAL = 50000;  // nodes between overrun checks at any ply
@@ -44,6 +44,10 @@ struct SearchState {
   int8_t sel_depth_shown = 0;       // "sel.depth" shown by the statistics
   int32_t last_root_depth = 0;      // iteration depth recorded at the last root move (reports)
   uint8_t root_move_flag[SEARCH_LIST_SIZE] = {};  // experimental root-move flags (magic_number 21)
+  // A mate found under a depth level, kept by the new-best report for the final one.
+  int32_t mate_record_value = NO_MATE_RECORD;  // none; else the mate's value
+  int8_t mate_record_from = 0;      // its move: from-square
+  int8_t mate_record_to = 0;        // ... to-square (or promotion code)
 
   // ---- move computation driver ----
   int32_t always_cut_in_force = 0;  // effective always_cut_search of this computation

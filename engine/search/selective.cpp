@@ -11,10 +11,10 @@
 #include "core.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
-#include "frontend/loop_state.h"
+#include "modes.h"
 #include "output.h"
 #include "search/search_internal.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "settings.h"
 #include "tables/ordering.h"
@@ -228,7 +228,7 @@ void null_move_decision(int p) {
   if (p > ss.full_width_limit - 2 || ss.in_check[p] || ss.null_state[p - 1] != NULL_STATE_NORMAL ||
       ss.iteration_depth <= 0 || pos.MaterialSum[0][p] <= enough || pos.MaterialSum[1][p] <= enough ||
       eng.settings.magic_number == 7 || eng.settings.bishop_pair == 42 ||
-      (eng.loop.PlayMode == PLAY_EVERPLAY && pos.EngineSide < 0))
+      (eng.modes.PlayMode == PLAY_EVERPLAY && pos.EngineSide < 0))
     return;
   eng.pos.PlyState[p].null_move_flag = 1;
   ss.null_state[p] = NULL_STATE_PENDING;

@@ -11,9 +11,9 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "engine_state.h"
-#include "frontend/loop_state.h"
+#include "modes.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "tables/tt.h"
 
 namespace {
@@ -49,6 +49,27 @@ bool PlayableMove(int from, int to) {
   return true;
 }
 
+// The stored move is one of the moves generated for the position: a slot
+// written by a helper search in another process (or a key collision) cannot
+// put a move on the board that the position does not have. The generation
+// writes only the move-generation group, which is put back as it was, so the
+// replay goes on exactly as before.
+bool GeneratedMove(int from, int to) {
+  static MoveGenState saved;  // static: the group is large
+  MoveGenState& gen = eng.gen;
+  saved = gen;
+  AttackPass();
+  bool found = false;
+  if (MovePass() != 0) {
+    const int p = eng.pos.Ply;
+    for (int i = 0; i < gen.MoveCount[p] && i < MOVE_LIST_SLOTS && !found; ++i)
+      found = gen.MoveFrom[p][i] == from && gen.MoveTo[p][i] == to;
+  }
+  FinishNode();
+  gen = saved;
+  return found;
+}
+
 }  // namespace
 
 void FollowStoredLine(int print_flag) {
@@ -67,7 +88,7 @@ void FollowStoredLine(int print_flag) {
   std::swap(stack.exchange_gain[0][index], stack.exchange_gain[0][0]);
 
   const int root_from = gen.MoveFrom[0][0];
-  if (print_flag && !eng.loop.XboardMode) PrintPieceLetter(pos.Board[root_from]);
+  if (print_flag && !eng.modes.XboardMode) PrintPieceLetter(pos.Board[root_from]);
   descend(root_from, gen.MoveTo[0][0], 1);
 
   while (pos.Ply > 0 && pos.Ply < TABLE_LINE_LAST_PLY) {
@@ -77,8 +98,9 @@ void FollowStoredLine(int print_flag) {
     const TableSlot& e = t.scratch;
     if (e.check_key != node.KeyB || e.full_key != node.KeyA) break;
     if (e.from == TABLE_NO_MOVE || e.to > 98 || !PlayableMove(e.from, e.to)) break;
+    if (!GeneratedMove(e.from, e.to)) break;
     const int from = e.from, to = e.to;
-    if (p == 1 && print_flag && !eng.loop.XboardMode) PrintPieceLetter(pos.Board[from]);
+    if (p == 1 && print_flag && !eng.modes.XboardMode) PrintPieceLetter(pos.Board[from]);
     // The line becomes the first move of its ply; a list that was empty
     // keeps an end mark behind it.
     if (gen.MoveFrom[p][0] == MOVE_LIST_END) gen.MoveFrom[p][1] = MOVE_LIST_END;

@@ -11,11 +11,10 @@
 #include "clock.h"
 #include "core.h"
 #include "engine_state.h"
-#include "frontend/loop_state.h"
-#include "frontend/records.h"
+#include "modes.h"
 #include "output.h"
 #include "search/search_internal.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 #include "trace.h"
 
@@ -70,8 +69,8 @@ bool timed_clock_level() {
 // this game (plus the time of every completed moves-in-minutes control).
 int32_t seconds_left() {
   const auto& lv = eng.level;
-  if (lv.clock != 0 || eng.loop.XboardMode) return lv.clock / 100;
-  const double charged = eng.pos.EngineSide > 0 ? eng.records.white_clock : eng.records.black_clock;
+  if (lv.clock != 0 || eng.modes.XboardMode) return lv.clock / 100;
+  const double charged = eng.pos.EngineSide > 0 ? eng.level.white_clock : eng.level.black_clock;
   double budget = 0;
   if (lv.control_moves > 0) {
     const int controls_done = (eng.history.game_half_moves / 2) / lv.control_moves;
@@ -86,7 +85,7 @@ int32_t seconds_left() {
 
 }  // namespace
 
-int32_t search_detail::engine_clock_cs() { return eng.level.clock != 0 || eng.loop.XboardMode ? eng.level.clock : seconds_left() * 100; }
+int32_t search_detail::engine_clock_cs() { return eng.level.clock != 0 || eng.modes.XboardMode ? eng.level.clock : seconds_left() * 100; }
 
 void allocate() {
   auto& lv = eng.level;

@@ -25,6 +25,9 @@ struct LevelState : SearchLimits {
   int32_t share_limit_cs = 0;     // centiseconds the move must not exceed, 0 = none: the clock's share
                                   // per move when it is under a second, or 90 % of the
                                   // seconds-per-move level less 20 centiseconds
+  // The players' clocks, charged by the game record's clock routines.
+  double white_clock = 0.0;       // seconds charged to White in this game
+  double black_clock = 0.0;       // seconds charged to Black in this game
 
   // Display values of the last allocation (only printed by the statistics),
   // in the order the diagnostic line prints them.

@@ -16,10 +16,9 @@
 #include "board/square_sets.h"
 #include "core.h"
 #include "engine_state.h"
-#include "eval/evaluate.h"
-#include "frontend/menus.h"
+#include "modes.h"
 #include "output.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 #include "tables/see.h"
 #include "tables/tt.h"
@@ -350,7 +349,7 @@ inline int32_t ScoreMove(const OrderFrame& fr, const PieceTerms& pc, int i, bool
   if ((f == fr.table_from) & (t == fr.table_to)) {
     S_ = S * ORDER_TABLE_MOVE;
     eng.tables.preva_hit_count += 1;
-    if (eng.menus.screen_info == 1 && p == 1) out("hash-pre-hit=");
+    if (eng.modes.screen_info == 1 && p == 1) out("hash-pre-hit=");
   }
 
   // Promotion: the real destination (the mover's stake is read only where a

@@ -3,6 +3,8 @@
 // self-check, and the statistics.
 #include "tables/tt.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <utility>
 
@@ -11,13 +13,15 @@
 #include "board/movegen.h"
 #include "engine_state.h"
 #include "output.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 #include "trace.h"
 
 static_assert((TABLE_SLOTS & (TABLE_SLOTS - 1)) == 0, "the slot count is used as a mask");
-static_assert(TABLE_SLOTS * sizeof(TableSlotBody) <= TABLE_BLOCK_BYTES, "the block holds every slot");
+static_assert(TABLE_SLOTS * sizeof(PackedSlot) <= TABLE_BLOCK_BYTES, "the block holds every slot");
 static_assert(sizeof(TableSlot) == 20, "the size line reports 20 bytes per slot");
+static_assert(sizeof(PackedSlot) == 16 && std::atomic<uint64_t>::is_always_lock_free,
+              "two lock-free words per slot");
 
 namespace {
 
@@ -49,8 +53,20 @@ void TraceSlot(const char* label) {
   search_trace_write(" %d %d %d %d %d)", e.value, e.age, e.draft, e.ply, e.complete);
 }
 
+// A block shared with forked helper searches; null when none could be had.
+PackedSlot* MapBlock(size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : static_cast<PackedSlot*>(p);
+}
+
+constexpr TableSlot EmptySlot(uint32_t index) {
+  TableSlot e{};
+  e.full_key = index;
+  return e;
+}
+
 bool TableUsable(uint32_t index) {
-  return eng.tables.block != nullptr && index <= eng.tables.index_mask && index < TABLE_SLOTS;
+  return eng.tables.block != nullptr && index <= eng.tables.index_mask && index < eng.tables.slot_count;
 }
 
 }  // namespace
@@ -61,7 +77,9 @@ bool AllocateTableBlock() {
     out("hash_maxindex*sizeof(hash) = %lu bytes\n", (unsigned long)TABLE_SLOTS * sizeof(TableSlot));
   bool fresh = false;
   if (t.block == nullptr) {
-    t.block = static_cast<TableSlotBody*>(std::malloc(TABLE_BLOCK_BYTES));
+    t.block = MapBlock(TABLE_BLOCK_BYTES);
+    t.block_bytes = t.block != nullptr ? TABLE_BLOCK_BYTES : 0;
+    t.slot_count = TABLE_SLOTS;
     fresh = true;
   }
   if (t.block == nullptr) {
@@ -70,23 +88,68 @@ bool AllocateTableBlock() {
     return false;
   }
   if (eng.settings.use_hashtables > 0) out("allocated %lu bytes for hashtables\n", (unsigned long)TABLE_BLOCK_BYTES);
-  t.index_mask = TABLE_SLOTS - 1;
+  t.index_mask = t.slot_count - 1;
   // A new block holds garbage; nothing may read it before it is cleared.
   if (fresh) ClearTable();
   return true;
 }
 
 void ReleaseTableBlock() {
-  std::free(eng.tables.block);
-  eng.tables.block = nullptr;
+  TableState& t = eng.tables;
+  if (t.block != nullptr) munmap(t.block, t.block_bytes);
+  t.block = nullptr;
+  t.block_bytes = 0;
+}
+
+bool set_table_megabytes(long megabytes) {
+  TableState& t = eng.tables;
+  if (megabytes < 1 || megabytes > (1L << 30)) return false;
+  const double budget = (double)megabytes * 1048576.0 - (double)engine_state_bytes();
+  if (budget < (double)TABLE_MIN_SLOTS * sizeof(PackedSlot)) return false;
+  uint64_t slots = TABLE_MIN_SLOTS;
+  while (slots * 2 * sizeof(PackedSlot) <= budget && slots * 2 <= (1ULL << 31)) slots *= 2;
+  const size_t bytes = (size_t)slots * sizeof(PackedSlot);
+  PackedSlot* block = MapBlock(bytes);
+  if (block == nullptr) return false;
+  if (t.block != nullptr) munmap(t.block, t.block_bytes);
+  t.block = block;
+  t.block_bytes = bytes;
+  t.slot_count = (uint32_t)slots;
+  t.index_mask = (uint32_t)(slots - 1);
+  ClearTable();
+  return true;
+}
+
+void PackSlot(PackedSlot& slot, const TableSlot& e) {
+  const uint64_t data = (uint64_t)e.from | (uint64_t)e.to << 8 | (uint64_t)(uint16_t)(int16_t)e.value << 16 |
+                        (uint64_t)(uint8_t)e.draft << 32 | (uint64_t)e.ply << 40 | (uint64_t)e.age << 48 |
+                        (uint64_t)e.complete << 56;
+  const uint64_t key = (uint64_t)e.full_key << 32 | e.check_key;
+  slot.key_word.store(key ^ data, std::memory_order_relaxed);
+  slot.data_word.store(data, std::memory_order_relaxed);
+}
+
+TableSlot UnpackSlot(const PackedSlot& slot) {
+  const uint64_t data = slot.data_word.load(std::memory_order_relaxed);
+  const uint64_t key = slot.key_word.load(std::memory_order_relaxed) ^ data;
+  TableSlot e;
+  e.check_key = (uint32_t)key;
+  e.full_key = (uint32_t)(key >> 32);
+  e.from = (uint8_t)data;
+  e.to = (uint8_t)(data >> 8);
+  e.value = (int16_t)(uint16_t)(data >> 16);
+  e.draft = (int8_t)(uint8_t)(data >> 32);
+  e.ply = (uint8_t)(data >> 40);
+  e.age = (uint8_t)(data >> 48);
+  e.complete = (uint8_t)(data >> 56);
+  return e;
 }
 
 void ClearTable() {
   TableState& t = eng.tables;
-  uint32_t last = t.index_mask < TABLE_SLOTS ? t.index_mask : TABLE_SLOTS - 1;
-  for (uint32_t i = 0; i <= last; ++i) {
-    if (t.block != nullptr) t.block[i] = TableSlotBody{0, i, 0, 0, 0};
-    t.flags[i] = TableSlotFlags{};
+  if (t.block != nullptr) {
+    const uint32_t last = t.index_mask < t.slot_count ? t.index_mask : t.slot_count - 1;
+    for (uint32_t i = 0; i <= last; ++i) PackSlot(t.block[i], EmptySlot(i));
   }
   t.hit_ply = -1;
 }
@@ -98,9 +161,7 @@ void WriteSlot(uint32_t index) {
     t.error_count += 1;
     return;
   }
-  const TableSlot& e = t.scratch;
-  t.block[index] = TableSlotBody{e.check_key, e.full_key, e.from, e.to, e.value};
-  t.flags[index] = TableSlotFlags{e.complete, e.draft, e.ply, e.age};
+  PackSlot(t.block[index], t.scratch);
   t.scratch_index = index;
 }
 
@@ -112,17 +173,7 @@ void ReadSlot(uint32_t index) {
     t.scratch = TableSlot{};
     return;
   }
-  const TableSlotBody& body = t.block[index];
-  const TableSlotFlags& flags = t.flags[index];
-  t.scratch.check_key = body.check_key;
-  t.scratch.full_key = body.full_key;
-  t.scratch.from = body.from;
-  t.scratch.to = body.to;
-  t.scratch.value = body.value;
-  t.scratch.complete = flags.complete;
-  t.scratch.draft = flags.draft;
-  t.scratch.ply = flags.ply;
-  t.scratch.age = flags.age;
+  t.scratch = UnpackSlot(t.block[index]);
 }
 
 void CheckTable() {

@@ -1,16 +1,22 @@
-// Transposition table: the slot block, flag bytes, index mask, scratch entry
-// and statistics.
+// Transposition table: the slot block, index mask, scratch entry and
+// statistics.
 //
-// A slot's check key, full key, move and value live in one block obtained from
-// the system at start-up; its four flag bytes (complete, draft, ply, age) live
-// in a static array indexed by the same slot number. Every read and write
-// passes through the scratch entry, which handles both parts together.
+// The slots live in one block mapped shared at start-up, so that helper
+// searches forked from the engine (search/search_threads.h) store into and
+// probe the same table. Each slot is packed into two 64-bit words written and
+// read one word at a time: the key word holds both keys XOR the data word, the
+// data word holds the move, value and the four flag bytes. A slot torn by two
+// concurrent stores (the key word of one, the data word of the other) then
+// fails the key check and reads as a miss. Every read and write of the search
+// passes through the scratch entry.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 constexpr uint32_t TABLE_SLOTS = 524288;            // hash_maxindex, 2^19; must be a power of two
-constexpr size_t TABLE_BLOCK_BYTES = 20971520;      // fixed size of the block (20 MiB)
+constexpr size_t TABLE_BLOCK_BYTES = 20971520;      // size of the block mapped at start-up (20 MiB)
+constexpr uint32_t TABLE_MIN_SLOTS = 4096;          // the smallest table `memory` sets up
 constexpr uint8_t TABLE_NO_MOVE = 111;              // stored from-square: position has no move
 constexpr int8_t TABLE_EMPTY_DRAFT = -99;           // draft of an empty slot
 constexpr uint8_t TABLE_EMPTY_PLY = 99;             // ply of an empty slot
@@ -31,27 +37,24 @@ struct TableSlot {
   uint8_t age = 0;                   // game half-move count when stored, low 8 bits
 };
 
-// The part of a slot kept in the block.
-struct TableSlotBody {
-  uint32_t check_key;
-  uint32_t full_key;
-  uint8_t from;
-  uint8_t to;
-  int32_t value;
+// A slot as the block holds it. Relaxed atomic words: each word is written and
+// read whole (a plain move on x86-64), and concurrent access stays defined.
+struct PackedSlot {
+  std::atomic<uint64_t> key_word;   // (full key << 32 | check key) XOR data word
+  std::atomic<uint64_t> data_word;  // from, to, value (16 bits), draft, ply, age, complete
 };
 
-// The part of a slot kept in the static flag array.
-struct TableSlotFlags {
-  uint8_t complete = 0;
-  int8_t draft = TABLE_EMPTY_DRAFT;
-  uint8_t ply = TABLE_EMPTY_PLY;
-  uint8_t age = 0;
-};
+// Stored values lie within +-30000 (StoreEntry refuses others), so 16 bits
+// hold them.
+void PackSlot(PackedSlot& slot, const TableSlot& entry);
+// Unpacks a slot; a torn slot comes back with keys that match no position.
+TableSlot UnpackSlot(const PackedSlot& slot);
 
 struct TableState {
-  TableSlotBody* block = nullptr;        // the 20 MiB block; obtained once, kept by reset_engine_state
+  PackedSlot* block = nullptr;           // the shared block; kept by reset_engine_state
+  size_t block_bytes = 0;                // bytes mapped for the block
+  uint32_t slot_count = TABLE_SLOTS;     // slots in use (a power of two)
   uint32_t index_mask = TABLE_SLOTS - 1; // slot index = KeyA & index_mask
-  TableSlotFlags flags[TABLE_SLOTS];     // complete, draft, ply, age per slot
   TableSlot scratch;                     // the entry every read and write passes through
   uint32_t scratch_index = 0;            // slot index of the last access
   int32_t hit_ply = -1;                  // ply whose probe hit is remembered for reuse, -1 none
@@ -70,13 +73,20 @@ struct TableState {
   double preva_hit_count = 0;      // stored move found in the move list
 };
 
-// Start-up: prints the size line (use_hashtables > 0), obtains the 20 MiB
-// block, prints the allocation line (use_hashtables > 0) and sets the mask.
+// Start-up: prints the size line (use_hashtables > 0), maps the 20 MiB block
+// shared, prints the allocation line (use_hashtables > 0) and sets the mask.
 // Keeps an existing block. Returns false when no block could be obtained; the
 // table is then switched off (use_hashtables 0) after a message.
 bool AllocateTableBlock();
 // Shutdown: gives the block back.
 void ReleaseTableBlock();
+// The protocol's `memory N`: the table becomes the largest power of two of
+// slots that fits N megabytes together with the engine's other tables, and is
+// cleared. False, with the table as it was, for a size it cannot use (too
+// small for TABLE_MIN_SLOTS, or no memory to be had). Only between searches.
+bool set_table_megabytes(long megabytes);
+// Bytes of one slot as the block holds it.
+constexpr size_t TABLE_SLOT_BYTES = sizeof(PackedSlot);
 // Start-up self-check: writes and reads back synthetic entries in slots 0..98,
 // prints "Error hash " per bad slot and "\n End of check-hashtables\n"; clears
 // the table afterwards.

@@ -8,7 +8,7 @@
 #include "board/movegen_internal.h"
 #include "board_fixture.h"
 #include "engine_state.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 
 namespace {
 

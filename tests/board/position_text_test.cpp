@@ -179,7 +179,7 @@ TEST(PositionText, SolutionSuffix) {
   EXPECT_EQ(eng.pos.SolutionMove.to, 0);
   // In xboard mode the suffix is not read.
   fresh_engine();
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   ASSERT_EQ(set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w e2-e4?"), 1);
   EXPECT_EQ(eng.pos.SolutionMove.from, 0);
 }
@@ -250,7 +250,7 @@ TEST(BoardPicture, RightsEnPassantAndSide) {
       "\n white 0-0 & 0-0-0: -   +      black 0-0 & 0-0-0: +   -    e.p. : e3\n     black to move ";
   EXPECT_EQ(picture.substr(0, head.size()), head);
   // Nothing in xboard mode.
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   out_capture_begin();
   ShowBoard();
   EXPECT_EQ(out_capture_end(), "");
@@ -275,7 +275,7 @@ TEST(SquareAndMoveText, Texts) {
   PrintPieceLetter(-Knight);
   PrintPieceLetter(Pawn);
   EXPECT_EQ(out_capture_end(), "N ");
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   EXPECT_STREQ(MoveText(sq("e2"), sq("e4"), buf), "e2e4 ");
   EXPECT_STREQ(MoveText(sq("b7"), 116, buf), "b7b8Q");
   out_capture_begin();

@@ -16,7 +16,7 @@
 #include "output.h"
 #include "process_harness.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
 #include "settings.h"
@@ -41,8 +41,8 @@ void start_with_settings(const std::string& settings) {
   SetUpNormalChess();
   eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
   apply_settings_piece_values();
-  eng.menus.screen_info = 0;
-  eng.menus.ztrace_depth = 0;
+  eng.modes.screen_info = 0;
+  eng.modes.ztrace_depth = 0;
   eng.level.speed_factor = 1;
 }
 

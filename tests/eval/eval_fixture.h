@@ -12,7 +12,7 @@
 #include "core.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "startup.h"
 
 namespace evaltest {

@@ -5,7 +5,7 @@
 
 #include "engine_state.h"
 #include "eval_fixture.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 
 namespace evaltest {
 namespace {

@@ -2,7 +2,7 @@
 #include "engine_state.h"
 #include "eval/evaluate.h"
 #include "eval_fixture.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 
 namespace evaltest {

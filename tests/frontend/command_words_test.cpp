@@ -16,7 +16,7 @@
 #include "frontend/records.h"
 #include "output.h"
 #include "process_harness.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/time_control.h"
 #include "settings.h"
 #include "startup.h"
@@ -204,7 +204,7 @@ TEST_F(CommandWords, SetboardEpFieldSetsTheSquareAndTheKeys) {
 }
 
 TEST_F(CommandWords, SelfplaySeriesStopsAtItsLimitAndWaitsForTheNextLine) {
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   eng.loop.series_ply_limit = 6;
   say("sd 2\n");
   open_gameinfo_trace();
@@ -212,7 +212,7 @@ TEST_F(CommandWords, SelfplaySeriesStopsAtItsLimitAndWaitsForTheNextLine) {
   LoopNext next;
   std::string text = say("s\n", &next);
   EXPECT_EQ(next, LoopNext::NextLine);
-  EXPECT_EQ(eng.loop.PlayMode, PLAY_NORMAL);
+  EXPECT_EQ(eng.modes.PlayMode, PLAY_NORMAL);
   EXPECT_EQ(eng.loop.series_moves, 6);
   EXPECT_EQ(eng.history.game_half_moves, 6);
   EXPECT_EQ(eng.loop.info_mode, -1);
@@ -237,7 +237,7 @@ class Announce : public CommandWords {
 };
 
 TEST_F(Announce, ResignsAtTheThirdHopelessAnnouncementInARow) {
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   EXPECT_EQ(announce(-1100, 10), "\nmove e2e4 ");
   EXPECT_EQ(announce(-1099, 10), "\nmove e2e4 ");  // a better score starts the count again
   EXPECT_EQ(announce(-2000, 10), "\nmove e2e4 ");
@@ -246,7 +246,7 @@ TEST_F(Announce, ResignsAtTheThirdHopelessAnnouncementInARow) {
 }
 
 TEST_F(Announce, NoResignationInAVariantOrWhenSwitchedOff) {
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   eng.settings.resign_in_lost_position = 0;
   for (int i = 0; i < 4; ++i) EXPECT_EQ(announce(-5000, 220), "\nmove e2e4 ");
   eng.settings.resign_in_lost_position = 1;
@@ -255,7 +255,7 @@ TEST_F(Announce, NoResignationInAVariantOrWhenSwitchedOff) {
 }
 
 TEST_F(Announce, DrawOffersAtTheListedHalfMoveCounts) {
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   struct Case {
     int half_moves;
     int32_t score;
@@ -277,7 +277,7 @@ TEST_F(Announce, ConsoleMoveTextAndTheGameRecord) {
 
 TEST_F(Announce, PromotionCarriesItsLetter) {
   set_position("7k/4P3/8/8/8/8/8/K7/w");
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   int code = 0;
   for (int c = PROMO_FIRST; c <= PROMO_LAST && code == 0; ++c) {
     int step = 0, piece = 0;
@@ -294,10 +294,10 @@ TEST_F(Announce, PromotionCarriesItsLetter) {
 }
 
 TEST_F(Announce, AnalysisAndTheOtherSideGetNoMovePrefix) {
-  eng.loop.XboardMode = 1;
-  eng.loop.analysis_mode = 1;
+  eng.modes.XboardMode = 1;
+  eng.modes.analysis_mode = 1;
   EXPECT_EQ(announce(0, 0), "\ne2e4 ");
-  eng.loop.analysis_mode = 0;
+  eng.modes.analysis_mode = 0;
   eng.stack.best_from[0] = 35;
   eng.stack.best_to[0] = 55;
   eng.pos.EngineSide = -eng.pos.SideToMove;

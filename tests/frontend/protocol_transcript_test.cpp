@@ -64,6 +64,7 @@ TEST_F(Transcript, FeaturesAreAnnouncedForProtover) {
       "feature time=1 pause=0 name=1 reuse=1 draw=1 analyze=1 setboard=1\n",
       "feature sigint=0 sigterm=0 ics=1\n",
       "feature variants=\"normal,knightmate,fairy,shatranj,fischerandom,nocastle,wildcastle\"\n",
+      "feature smp=1 memory=1\n",
       "feature done=1\n",
   };
   size_t at = 0;

@@ -15,6 +15,7 @@
 #include "process_harness.h"
 #include "search/search.h"
 #include "search/search_state.h"
+#include "search/time_control.h"
 #include "startup.h"
 #include "trace.h"
 
@@ -56,8 +57,8 @@ TEST_F(Records, ClockChargesFollowTheRangeRule) {
     open_game_record();
     eng.pos.EngineSide = (int8_t)c.side;
     charge_clock(c.centiseconds);
-    EXPECT_DOUBLE_EQ(eng.records.white_clock, c.white) << c.centiseconds;
-    EXPECT_DOUBLE_EQ(eng.records.black_clock, c.black) << c.centiseconds;
+    EXPECT_DOUBLE_EQ(eng.level.white_clock, c.white) << c.centiseconds;
+    EXPECT_DOUBLE_EQ(eng.level.black_clock, c.black) << c.centiseconds;
     EXPECT_EQ(eng.trace.TraceMarks[3], c.marked ? '3' : '.') << c.centiseconds;
     close_record_files();
     std::string record = read_file(dir_ + "/games.txt");
@@ -66,8 +67,8 @@ TEST_F(Records, ClockChargesFollowTheRangeRule) {
 }
 
 TEST_F(Records, TimeLineShowsBothClocksAndTheMarks) {
-  eng.records.white_clock = 5;
-  eng.records.black_clock = 123.456;
+  eng.level.white_clock = 5;
+  eng.level.black_clock = 123.456;
   set_trace_mark(7, '7');
   set_trace_mark(0, 'x');   // position 0 is never written
   set_trace_mark(19, 'x');  // beyond the marks: ignored
@@ -97,7 +98,7 @@ TEST_F(Records, AFileThatCannotBeCreatedIsSkipped) {
   close_gameinfo_trace();
   eng.pos.EngineSide = 1;
   charge_clock(400000);  // writes to the record only when it is open
-  EXPECT_DOUBLE_EQ(eng.records.white_clock, 30.0);
+  EXPECT_DOUBLE_EQ(eng.level.white_clock, 30.0);
 }
 
 TEST_F(Records, GameInfoTraceIsNotWrittenOnceClosed) {

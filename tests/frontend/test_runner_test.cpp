@@ -102,7 +102,7 @@ TEST_F(RunnerTest, PositionChoiceSkipModeAndPauses) {
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
     write_file(dir_, "badmoves.epd", FourPositions());
-    eng.menus.ztrace_depth = 7;
+    eng.modes.ztrace_depth = 7;
     const std::string text = Run(c.input);
     EXPECT_NE(text.find(MarksLine(c.marks)), std::string::npos) << text;
     const std::string totals = "     " + std::to_string(c.solved) + " positions solved\n 0 positions wrong solution  |  " +
@@ -110,8 +110,8 @@ TEST_F(RunnerTest, PositionChoiceSkipModeAndPauses) {
     EXPECT_NE(text.find(totals), std::string::npos) << text;
     EXPECT_EQ(Count(text, "\n Press any key to continue...\n"), c.pauses);
     EXPECT_EQ(text.find("\nComputing a move now.....\n") != std::string::npos, c.computing_line);
-    EXPECT_EQ(eng.menus.test_run, 0);
-    EXPECT_EQ(eng.menus.ztrace_depth, 7);  // given back
+    EXPECT_EQ(eng.modes.test_run, 0);
+    EXPECT_EQ(eng.modes.ztrace_depth, 7);  // given back
   }
 }
 
@@ -140,7 +140,7 @@ TEST_F(RunnerTest, TypedFileLeavesPlusAndMinusToTheReport) {
   EXPECT_EQ(eng.menus.user_file, 1);
   EXPECT_STREQ(eng.menus.test_file_name, "wac.epd");
   // The final report is the one that writes '+' and '-' for a typed file.
-  EXPECT_EQ(eng.menus.marks[2], '?');
+  EXPECT_EQ(eng.modes.marks[2], '?');
   EXPECT_NE(text.find("     2 positions solved"), std::string::npos) << text;
 }
 
@@ -159,12 +159,12 @@ TEST_F(RunnerTest, OfferedShortNames) {
 
 TEST_F(RunnerTest, MissingFileKeepsTheRunSettingsOff) {
   eng.settings.open_random_moves_weight = 8;
-  eng.menus.ztrace_depth = 1;
+  eng.modes.ztrace_depth = 1;
   const std::string text = Run("nothere.epd\n");
   EXPECT_NE(text.find("Bad OPEN of file..."), std::string::npos);
   EXPECT_EQ(eng.settings.open_random_moves_weight, 8);
-  EXPECT_EQ(eng.menus.ztrace_depth, -30000);
-  EXPECT_EQ(eng.menus.test_run, 0);
+  EXPECT_EQ(eng.modes.ztrace_depth, -30000);
+  EXPECT_EQ(eng.modes.test_run, 0);
 }
 
 TEST_F(RunnerTest, EndOfInputAnywhereInTheDialogueReturns) {
@@ -173,12 +173,12 @@ TEST_F(RunnerTest, EndOfInputAnywhereInTheDialogueReturns) {
                           "b\n0\n0\n0\n0\n", "b\n0\n1\n0\n0\n0\n", "b\n2\n0\n0\n0\na"};
   for (const char* input : inputs) {
     SCOPED_TRACE(input);
-    eng.menus.screen_info = 1;
-    eng.menus.ztrace_depth = 5;
+    eng.modes.screen_info = 1;
+    eng.modes.ztrace_depth = 5;
     Run(input);
-    EXPECT_EQ(eng.menus.test_run, 0);
-    EXPECT_EQ(eng.menus.screen_info, 1);
-    EXPECT_EQ(eng.menus.ztrace_depth, 5);
+    EXPECT_EQ(eng.modes.test_run, 0);
+    EXPECT_EQ(eng.modes.screen_info, 1);
+    EXPECT_EQ(eng.modes.ztrace_depth, 5);
     EXPECT_EQ(eng.trace.search_trace_depth, 0);
   }
 }

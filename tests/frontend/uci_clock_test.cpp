@@ -8,12 +8,12 @@
 
 #include "board/board.h"
 #include "board/history.h"
+#include "board/search_stack.h"
 #include "engine_state.h"
 #include "frontend/command_loop.h"
 #include "frontend/uci_clock.h"
 #include "output.h"
 #include "process_harness.h"
-#include "search/search_stack.h"
 #include "search/time_control.h"
 #include "startup.h"
 
@@ -63,7 +63,7 @@ class UciClock : public ::testing::TestWithParam<ClockCase> {
     snprintf(eng.pos.PositionBuffer, sizeof eng.pos.PositionBuffer, "%s",
              "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R/w");
     SetUpPosition();
-    eng.loop.XboardMode = 1;
+    eng.modes.XboardMode = 1;
     eng.stack.opening_factor = 0;
   }
   void TearDown() override {

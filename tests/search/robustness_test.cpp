@@ -10,7 +10,7 @@
 #include "clock.h"
 #include "engine_state.h"
 #include "frontend/loop_state.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/time_control.h"
 #include "settings.h"
 
@@ -123,7 +123,7 @@ TEST_F(SearchTest, EveryLevelKindComputesAMove) {
     SCOPED_TRACE(c.name);
     SetUp();
     ASSERT_TRUE(SetUpText("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R/w"));
-    eng.loop.XboardMode = 1;
+    eng.modes.XboardMode = 1;
     eng.level.speed_factor = 500;
     static_cast<SearchLimits&>(eng.level) = c.level;
     Compute(8, 0);
@@ -135,7 +135,7 @@ TEST_F(SearchTest, EveryLevelKindComputesAMove) {
 
 TEST_F(SearchTest, MateSearchRunsBeforeTheIterationsWithABudget) {
   ASSERT_TRUE(SetUpText("Q7/8/8/8/4B3/2K5/b7/k7/w"));
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   eng.level.speed_factor = 500;
   eng.level.seconds_per_move = 4;
   eng.settings.mate_search_depth = 3;

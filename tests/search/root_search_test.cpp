@@ -9,7 +9,7 @@
 #include "frontend/loop_state.h"
 #include "frontend/menus.h"
 #include "search/search_hooks.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
 #include "settings.h"
@@ -78,7 +78,7 @@ void record_full_evaluation() {
 TEST_F(SearchTest, MateFoundByTheMateSearchEndsTheLoopAtOnce) {
   // Re8 mates: the mate search sees it, and no normal iteration follows.
   ASSERT_TRUE(SetUpText("6k1/5ppp/8/8/8/8/8/R3R1K1/w"));
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   eng.level.speed_factor = 500;
   eng.level.seconds_per_move = 4;
   eng.settings.mate_search_depth = 3;
@@ -138,7 +138,7 @@ TEST_F(SearchTest, OnePlySearchLeavesTheLegalMovesAndRestoresTheLevel) {
   eng.settings.brute_force_depth = 7;
   eng.search.selective_plies = 3;
   eng.settings.use_hashtables = 0;
-  eng.menus.screen_info = 1;
+  eng.modes.screen_info = 1;
   const int8_t engine_side = eng.pos.EngineSide;
   out_capture_begin();
   one_ply_search();
@@ -149,7 +149,7 @@ TEST_F(SearchTest, OnePlySearchLeavesTheLegalMovesAndRestoresTheLevel) {
   EXPECT_EQ(eng.level.clock, 12345);
   EXPECT_EQ(eng.settings.brute_force_depth, 7);
   EXPECT_EQ(eng.search.selective_plies, 3);
-  EXPECT_EQ(eng.menus.screen_info, 1);
+  EXPECT_EQ(eng.modes.screen_info, 1);
   EXPECT_EQ(eng.pos.EngineSide, engine_side);
   EXPECT_EQ(eng.stack.one_ply_running, 0);
   EXPECT_EQ(text.find("Search to depth"), std::string::npos);
@@ -210,7 +210,7 @@ TEST_F(SearchTest, QuietRootMovesAtTheHorizonAreLeaves) {
   // sorts the knight list highest square first and the selection keeps list
   // order among equal scores, so Ng1-f3 is searched first.
   ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
-  eng.menus.ztrace_depth = 1;
+  eng.modes.ztrace_depth = 1;
   const std::string text = Compute(1, 0);
   EXPECT_EQ(eng.stack.node_count, 20);
   EXPECT_EQ(eng.search.leaf_count, 20);
@@ -223,7 +223,7 @@ TEST_F(SearchTest, QuietRootMovesAtTheHorizonAreLeaves) {
 TEST_F(SearchTest, MateSearchNeedsFourSeconds) {
   // A single legal move: the search itself ends after iteration 2 at once.
   ASSERT_TRUE(SetUpText("3r2bk/5p1p/4p3/8/1PP5/1PK4r/1Q6/B3b3/w"));
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   eng.level.speed_factor = 500;
   eng.level.seconds_per_move = 3;
   const std::string text = Compute(8, 0);
@@ -233,7 +233,7 @@ TEST_F(SearchTest, MateSearchNeedsFourSeconds) {
 
 TEST_F(SearchTest, EverplayScoreLineBeforeEachComputation) {
   ASSERT_TRUE(SetUpText("4k3/8/8/8/8/8/4P3/4K3/w"));
-  eng.loop.PlayMode = PLAY_EVERPLAY;
+  eng.modes.PlayMode = PLAY_EVERPLAY;
   std::string text = Compute(1, 0);
   EXPECT_EQ(text.rfind("\nEverplay score - white:  0.00  black:  0.00  (white 0.00%)", 0), 0u) << text;
   eng.search.everplay_white_points = 3;
@@ -251,7 +251,7 @@ TEST_F(SearchTest, AutomaticCutInIterationTwo) {
     SetUp();
     ASSERT_TRUE(SetUpText("4k3/8/8/8/8/8/4P3/4K3/w"));
     eng.settings.always_cut_search = c.setting;
-    eng.loop.analysis_mode = c.analysing;
+    eng.modes.analysis_mode = c.analysing;
     Compute(c.depth, 0);
     EXPECT_EQ(eng.search.always_cut_in_force, c.in_force);
   }

@@ -12,7 +12,7 @@
 #include "engine_state.h"
 #include "output.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "settings.h"
 #include "startup.h"

@@ -8,7 +8,7 @@
 #include "core.h"
 #include "engine_state.h"
 #include "search/search_internal.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "settings.h"
 

@@ -6,8 +6,8 @@
 #include "engine_state.h"
 #include "frontend/loop_state.h"
 #include "frontend/records.h"
+#include "board/search_stack.h"
 #include "search/search_internal.h"
-#include "search/search_stack.h"
 #include "search/time_control.h"
 #include "search_fixture.h"
 #include "settings.h"
@@ -80,7 +80,7 @@ TEST_F(SearchTest, AllocationFollowsTheLevelTable) {
     SCOPED_TRACE(c.name);
     SetUp();
     ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
-    eng.loop.XboardMode = 1;  // the clock comes from the interface
+    eng.modes.XboardMode = 1;  // the clock comes from the interface
     static_cast<SearchLimits&>(eng.level) = c.level;
     eng.history.game_half_moves = c.half_moves;
     eng.stack.opening_factor = c.opening_factor;
@@ -117,7 +117,7 @@ TEST_F(SearchTest, RootStopRulesFollowTheLevelsClock) {
     SCOPED_TRACE(c.name);
     SetUp();
     ASSERT_TRUE(SetUpText("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R/w"));
-    eng.loop.XboardMode = 1;
+    eng.modes.XboardMode = 1;
     static_cast<SearchLimits&>(eng.level) = c.level;
     eng.history.game_half_moves = 30;
     allocate();
@@ -133,9 +133,9 @@ TEST_F(SearchTest, ConsoleGameKeepsItsOwnClock) {
   // Without an interface the engine's clock is the level's time minus what
   // the records charged to the engine's side.
   ASSERT_TRUE(SetUpText("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w"));
-  eng.loop.XboardMode = 0;
+  eng.modes.XboardMode = 0;
   eng.level.game_minutes = 5;
-  eng.records.white_clock = 60;  // one minute used
+  eng.level.white_clock = 60;  // one minute used
   allocate();
   EXPECT_EQ(eng.level.move_time, 240 / 27);
 }

@@ -5,7 +5,7 @@
 #include "board/movegen.h"
 #include "engine_state.h"
 #include "frontend/menus.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search_fixture.h"
 
@@ -128,7 +128,7 @@ namespace {
 
 TEST_F(SearchTest, ZtraceLinesRepeatNoMoveOfThePreviousLine) {
   ASSERT_TRUE(SetUpText("k7/8/1K1P4/8/8/8/8/8/w"));
-  eng.menus.ztrace_depth = 3;
+  eng.modes.ztrace_depth = 3;
   const std::string text = Compute(3, 0);
   // Each move takes eight columns (a promotion shows its piece); a move
   // printed on the line before at the same ply is left blank, except at the
@@ -140,7 +140,7 @@ TEST_F(SearchTest, ZtraceLinesRepeatNoMoveOfThePreviousLine) {
 
 TEST_F(SearchTest, ZtraceEvery30000NodesLeadsWithTheNodeCount) {
   ASSERT_TRUE(SetUpText("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R/w"));
-  eng.menus.ztrace_depth = -30000;
+  eng.modes.ztrace_depth = -30000;
   const std::string text = Compute(5, 2);
   ASSERT_GT(eng.stack.node_count, 60000);
   // A node-count column is six characters, right-aligned, then a blank.

@@ -12,7 +12,7 @@
 #include "engine_state.h"
 #include "frontend/menus.h"
 #include "output.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 #include "table_fixture.h"
 #include "tables/tt.h"
@@ -102,7 +102,7 @@ TEST_F(OrderingTest, BishopPair41KeepsGenerationOrder) {
 TEST_F(OrderingTest, TableMove) {
   eng.tables.scratch.from = (uint8_t)Sq("e2");
   eng.tables.scratch.to = (uint8_t)Sq("e4");
-  eng.menus.screen_info = 1;
+  eng.modes.screen_info = 1;
   out_capture_begin();
   Prepare(START, 1);
   EXPECT_EQ(out_capture_end(), "hash-pre-hit=");

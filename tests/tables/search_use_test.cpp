@@ -10,7 +10,7 @@
 #include "frontend/menus.h"
 #include "output.h"
 #include "search/search.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/search_state.h"
 #include "search/stored_line.h"
 #include "settings.h"
@@ -28,8 +28,8 @@ class SearchUseTest : public ::testing::TestWithParam<int> {
     fill_line_step();
     SetUpNormalChess();
     eng.core.both_kings_value = 2 * eng.pos.PieceValue[King];
-    eng.menus.screen_info = 0;
-    eng.menus.ztrace_depth = 0;
+    eng.modes.screen_info = 0;
+    eng.modes.ztrace_depth = 0;
     ASSERT_TRUE(AllocateTableBlock());
   }
 

@@ -7,7 +7,7 @@
 #include "engine_state.h"
 #include "frontend/loop_state.h"
 #include "output.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "search/stored_line.h"
 #include "settings.h"
 #include "table_fixture.h"
@@ -75,7 +75,7 @@ TEST_F(StoredLineTest, ReplaysTheLineAndTakesItBack) {
 TEST_F(StoredLineTest, NoLettersInXboardMode) {
   StoreLine({"g1f3", "g8f6"});
   SetBest("g1f3");
-  eng.loop.XboardMode = 1;
+  eng.modes.XboardMode = 1;
   out_capture_begin();
   FollowStoredLine(1);
   EXPECT_EQ(out_capture_end(), "");
@@ -134,6 +134,24 @@ TEST_F(StoredLineTest, IgnoresAMoveThatDoesNotFitThePosition) {
   eng.gen.MoveFrom[1][0] = 77;
   FollowStoredLine(0);
   EXPECT_EQ(eng.gen.MoveFrom[1][0], 77);
+}
+
+// A move that passes the quick fit test (a black rook to an empty square) but
+// that the position does not have (the a7 pawn blocks it), as a slot written
+// by another search process could hold: the line stops before it.
+TEST_F(StoredLineTest, IgnoresAMoveThePositionDoesNotHave) {
+  StoreLine({"g1f3"});
+  MakeMove(Sq("g1"), Sq("f3"));
+  eng.pos.SideToMove = Black;
+  StoreEntry(1, Sq("a8"), Sq("a6"), 0, STORE_NORMAL);
+  TakeBackMove();
+  eng.pos.SideToMove = White;
+  SetBest("g1f3");
+  eng.gen.MoveFrom[1][0] = 77;
+  FollowStoredLine(0);
+  EXPECT_EQ(eng.gen.MoveFrom[1][0], 77);
+  EXPECT_EQ(eng.pos.Ply, 0);
+  EXPECT_EQ(eng.pos.Board[Sq("a8")], -Rook);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "engine_state.h"
 #include "output.h"
 #include "process_harness.h"
-#include "search/search_stack.h"
+#include "board/search_stack.h"
 #include "settings.h"
 #include "table_fixture.h"
 #include "trace.h"
@@ -86,7 +86,7 @@ TEST_F(TableTest, WriteSlotIsRefusedWhenTheTableIsOff) {
 
 TEST_F(TableTest, ResetKeepsTheBlockAndClearsIt) {
   Put(KEY_B, 35, 55, 12, 3, 4, 2, 1);
-  TableSlotBody* block = eng.tables.block;
+  PackedSlot* block = eng.tables.block;
   reset_engine_state();
   EXPECT_EQ(eng.tables.block, block);
   eng.settings.use_hashtables = 77;

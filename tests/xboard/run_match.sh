@@ -1,7 +1,8 @@
 #!/bin/bash
 # Plays zembrit against fairymax under the real xboard, headless (Xvfb):
-# one game of normal chess with zembrit White, one with zembrit Black and
-# one game of knightmate, all three at once (each its own xboard). Fails
+# one game of normal chess with zembrit White, one with zembrit Black (on
+# two cores, with the table: xboard's "cores 2") and one game of knightmate,
+# all three at once (each its own xboard). Fails
 # unless every game ends with a normal result: no illegal move, no crash or
 # stall of zembrit, no protocol error, no loss on time by zembrit (the
 # opponent's is its own affair).
@@ -125,7 +126,7 @@ GAME_PIDS=()
 run_game normal-white white ""
 if [ "$MATCH_LENGTH" != single ]; then
   games+=(normal-black knightmate)
-  run_game normal-black black ""
+  run_game normal-black black "*use_hashtables 77" -smpCores 2
   run_game knightmate white "*variant_knightmate 1" -variant knightmate
 fi
 wait "${GAME_PIDS[@]}"

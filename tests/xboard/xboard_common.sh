@@ -69,8 +69,14 @@ start_display() {
 # (engine.status), so that a watcher sees a crash at once. With "rss" it
 # also records the resident size (KiB) of each engine process when it has
 # started up (three seconds in) and at its end (engine.rss: id first last).
+# With ZEMBRIT_CORES=N in the environment the engine searches with N
+# threads whatever xboard's -smpCores says (which holds for both engines):
+# its "cores" lines are replaced by "cores N" before each "new".
 write_engine_wrapper() {
-  local folder=$1 engine=$2 sampler=""
+  local folder=$1 engine=$2 sampler="" input="<&3 3<&-"
+  if [ -n "${ZEMBRIT_CORES:-}" ]; then
+    input="< <(sed -u -e '/^cores /d' -e 's/^new\$/cores $ZEMBRIT_CORES\nnew/' <&3) 3<&-"
+  fi
   if [ "${3:-}" = rss ]; then
     sampler="(
   first=\"\"
@@ -92,7 +98,7 @@ write_engine_wrapper() {
 cd "$folder"
 trap '' INT
 exec 3<&0
-"$engine" <&3 3<&- &
+"$engine" $input &
 child=\$!
 echo "\$child" >>"$folder/engine.pids"
 $sampler

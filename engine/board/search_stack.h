@@ -1,7 +1,9 @@
 // The search stack: the per-ply frame of the non-recursive search (what a
 // recursive search would keep in locals) and the search-wide values that move
 // generation, move ordering, the transposition table and the evaluation read.
-// The search's own working fields are in search_state.h.
+// It lives with the board, the lowest layer that reads it, so that every
+// reader includes it downward. The search's own working fields are in
+// search/search_state.h.
 #pragma once
 #include <cstdint>
 
