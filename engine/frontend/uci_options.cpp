@@ -18,12 +18,15 @@
 #include "frontend/uci_io.h"
 #include "frontend/uci_position.h"
 #include "frontend/variant_choice.h"
+#include "search/search_threads.h"
 #include "settings.h"
+#include "tables/tt.h"
 
 namespace {
 
 constexpr int32_t PIECE_VALUE_LIMIT = 2000;  // the settings file's range of a piece value
 constexpr int32_t WEIGHT_LIMIT = 64;         // 8 normal, 16 double ...: up to eight times normal
+constexpr long HASH_MAX_MEGABYTES = 65536;    // the table's slots are counted in 32 bits
 
 struct SpinOption {
   const char* name;           // as announced
@@ -107,6 +110,19 @@ void apply_piece_value(int piece, int32_t value) {
     eng.pos.PieceValue[piece] = value;
 }
 
+// Megabytes of the table as xboard's "memory" counts them (with the engine's
+// other tables), rounded up: the value that gives the table it has now.
+long table_megabytes() {
+  const double bytes = (double)eng.tables.slot_count * TABLE_SLOT_BYTES + (double)engine_state_bytes();
+  return (long)((bytes + 1048575.0) / 1048576.0);
+}
+
+// The smallest size "memory" takes: the least table beside the other tables.
+long least_table_megabytes() {
+  const double bytes = (double)TABLE_MIN_SLOTS * TABLE_SLOT_BYTES + (double)engine_state_bytes();
+  return (long)((bytes + 1048575.0) / 1048576.0);
+}
+
 }  // namespace
 
 std::string select_uci_start_variant() {
@@ -120,6 +136,11 @@ std::string select_uci_start_variant() {
 }
 
 void send_uci_options() {
+  // The size of the table and the searches side by side, as xboard's
+  // "memory" and "cores" set them.
+  uci_send("option name Hash type spin default %ld min %ld max %ld", table_megabytes(), least_table_megabytes(),
+           HASH_MAX_MEGABYTES);
+  uci_send("option name Threads type spin default %d min 1 max %d", parallel.threads, MAX_SEARCH_THREADS);
   std::string combo = std::string("option name UCI_Variant type combo default ") + variant_in_force->uci;
   for (const VariantName& v : VARIANTS) combo += std::string(" var ") + v.uci;
   uci_send("%s", combo.c_str());
@@ -131,6 +152,17 @@ void send_uci_options() {
 }
 
 OptionResult set_uci_option(const std::string& name, const std::string& value) {
+  long number = 0;
+  if (same_name(name, "Hash")) {
+    if (!read_number(value, number) || number < least_table_megabytes() || number > HASH_MAX_MEGABYTES)
+      return OptionResult::BadValue;
+    return set_table_megabytes(number) ? OptionResult::Done : OptionResult::BadValue;
+  }
+  if (same_name(name, "Threads")) {
+    if (!read_number(value, number) || number < 1 || number > MAX_SEARCH_THREADS) return OptionResult::BadValue;
+    set_search_threads((int)number);
+    return OptionResult::Done;
+  }
   if (same_name(name, "UCI_Variant")) {
     for (const VariantName& v : VARIANTS) {
       if (!same_name(value, v.uci)) continue;

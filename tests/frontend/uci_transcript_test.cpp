@@ -83,7 +83,9 @@ const char* const MATE_IN_ONE = "position fen k7/8/1K6/8/8/8/8/7R w - - 0 1\n";
 
 const UciCase CASES[] = {
     {"Handshake", "quit\n",
-     {"id name Zembrit 2.62 KW", "id author ", "option name UCI_Variant type combo default chess var chess",
+     {"id name Zembrit 2.62 KW", "id author ", "option name Hash type spin default ",
+      "option name Threads type spin default 1 min 1 max 64",
+      "option name UCI_Variant type combo default chess var chess",
       "option name UCI_Chess960 type check default false", "option name Mobility Weight type spin default ",
       "uciok"},
      {"> "},
@@ -98,6 +100,13 @@ const UciCase CASES[] = {
       "info string option 'Resign' does not take the value 'maybe'"},
      {},
      0},
+    {"HashAndThreads",
+     "setoption name Hash value 32\nsetoption name Threads value 2\nuci\nposition startpos\ngo depth 5\n"
+     "setoption name Hash value 0\nquit\n",
+     {"option name Hash type spin default ", "option name Threads type spin default 2 ", "uciok", "bestmove ",
+      "info string option 'Hash' does not take the value '0'"},
+     {"value '32'", "value '2'"},
+     1},
     {"SetOptionVariant", "setoption name UCI_Variant value knightmate\nposition startpos moves e2e4\ngo depth 3\nquit\n",
      {"bestmove "}, {"info string"}, 1},
     {"SetOptionVariantNotAnnounced", "setoption name UCI_Variant value extinction\nquit\n",
