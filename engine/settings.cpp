@@ -214,13 +214,14 @@ std::string settings_folder(const char* file_name) {
   return folder;
 }
 
-// Names an unrecognised key; control characters are shown as '?' so that a
-// damaged file cannot send terminal escapes.
+// Names an unrecognised key; control characters and bytes of 0x80 and above
+// are shown as '?', so that a damaged file can send neither terminal escapes
+// nor broken multi-byte characters.
 void report_unknown_key(const char* key_word) {
   std::string shown;
   for (const char* c = key_word; *c != '\0'; ++c) {
     const unsigned char u = static_cast<unsigned char>(*c);
-    shown += (u < 32 || u == 127) ? '?' : *c;
+    shown += (u < 32 || u >= 127) ? '?' : *c;
   }
   out("unknown key '%s' ignored\n", shown.c_str());
 }

@@ -4,7 +4,9 @@
 // packed, ascending and in step with the board); then the board picture, the
 // move generator, making and taking back every move, the evaluation, the
 // exchange evaluation, the draw rules and, for some inputs, a shallow search
-// read the position.
+// read the position. Before that the same text goes through the checked
+// set-up of "setboard": a refused text must leave the variant's start
+// position exactly as it was, an accepted one must be playable.
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +15,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/perft.h"
+#include "board/position_check.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
 #include "frontend/loop_state.h"
@@ -63,10 +66,18 @@ bool same(const Snapshot& a, const Snapshot& b) {
 }
 
 // Generates the moves at ply 0, checks them, and makes and takes back each.
+// Like the engine's own nodes, a position whose side to move can take the
+// other king has no moves to make: a king is never captured (it is in no
+// piece list). The passes of ply 0 run again at the end, so that the
+// evaluation after the walk reads the attack maps of ply 0.
 void walk_moves() {
   AttackPass();
-  MovePass();
+  const int legal = MovePass();
   FinishNode();
+  if (!legal) {
+    eng.gen.KingCapture = 0;
+    return;
+  }
   const int count = eng.gen.MoveCount[0];
   if (count < 0 || count > MAX_MOVES_PER_PLY) fuzz::fail("move count outside the list");
   const Snapshot before = snapshot();
@@ -89,6 +100,31 @@ void walk_moves() {
     if (eng.pos.Ply != 0) fuzz::fail("ply not 0 after taking back");
     if (!same(before, snapshot())) fuzz::fail("taking back did not restore the position");
   }
+  AttackPass();
+  MovePass();
+  FinishNode();
+}
+
+// The checked set-up on the start position that fresh_engine left: a refusal
+// changes nothing; an accepted position has one king of each colour, no pawn
+// on the first or last rank and no king the side to move could take.
+void checked_set_up() {
+  const Snapshot before = snapshot();
+  const uint32_t history_key = eng.history.HistoryKeyA[0];
+  const PositionFault layout = CheckPositionLayout(eng.pos.PositionBuffer);
+  const PositionFault fault = SetUpCheckedPosition(nullptr, nullptr);
+  if (layout != PositionFault::None && fault != layout) fuzz::fail("checked set-up differs from the layout check");
+  if (fault != PositionFault::None) {
+    if (!same(before, snapshot()) || eng.history.HistoryKeyA[0] != history_key)
+      fuzz::fail("a refused position changed the board");
+    return;
+  }
+  fuzz::check_position(true);
+  if (CheckPlayablePosition() != PositionFault::None) fuzz::fail("an accepted position is not playable");
+  if (KingCaptureProbe()) fuzz::fail("the move pass and the king-capture probe disagree");
+  eng.gen.KingCapture = 0;
+  for (int c = 0; c < 2; ++c)
+    if (eng.pos.KingSquare[c] == 0) fuzz::fail("accepted without a king");
 }
 
 }  // namespace
@@ -104,7 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::fresh_engine(fuzz::VARIANTS[control % fuzz::VARIANT_COUNT]);
   eng.modes.XboardMode = (control & XBOARD_MODE) ? 1 : 0;
   fuzz::load_position_buffer(data + 1, size - 1);
+  checked_set_up();
 
+  fuzz::fresh_engine(fuzz::VARIANTS[control % fuzz::VARIANT_COUNT]);
+  eng.modes.XboardMode = (control & XBOARD_MODE) ? 1 : 0;
+  fuzz::load_position_buffer(data + 1, size - 1);
   const int well_formed = SetUpPosition();
   fuzz::check_position(true);
   ShowBoard();

@@ -23,6 +23,10 @@
 #   --cores N               the engine under test searches with N threads
 #                           (its "cores" commands are rewritten; a base or
 #                           opponent gets xboard's own, 1)
+#   -f, --flag NAME         zembrit's variant flag instead (variant_NAME 1), for
+#                           xboard's "fairy": nightrider, chancellor, extinct ...
+#   --no-legality           xboard does not test the moves (nor claims), for a
+#                           variant whose rules it does not know
 #   -c, --concurrency K     games at once, each on its own headless display (default 2)
 #   --openings FILE|none    one FEN a line (default tests/xboard/openings.fen,
 #                           used in normal chess only)
@@ -55,13 +59,13 @@ export PATH="$PATH:/usr/games"
 . "$TOOLS/../tests/xboard/xboard_common.sh"
 
 ENGINE=build/zembrit INI="" BASE="" BASE_INI="" OPPONENT="" UCI=0 OPPONENT_OPTIONS=""
-GAMES=20 TC="-mps 40 -tc 1" VARIANT=normal CONCURRENCY=2 OPENINGS="$TOOLS/../tests/xboard/openings.fen"
+GAMES=20 TC="-mps 40 -tc 1" VARIANT=normal FLAG="" LEGALITY=true CONCURRENCY=2 OPENINGS="$TOOLS/../tests/xboard/openings.fen"
 ELO0=0 ELO1=10 ALPHA=0.05 BETA=0.05 STOP_AT_VERDICT=0 RESUME=0 WORK="" GAME_TIMEOUT=1200
 MAX_REPLAYS=${MAX_REPLAYS:-3}
 
 usage() { sed -n '2,/^$/s/^# \{0,1\}//p' "$0" | sed '/^Exit status/,$d'; exit 1; }
 while [ $# -gt 0 ]; do
-  [ $# -ge 2 ] || case "$1" in -u | --uci | --stop | --resume | -h | --help) ;; *) usage ;; esac
+  [ $# -ge 2 ] || case "$1" in -u | --uci | --stop | --resume | --no-legality | -h | --help) ;; *) usage ;; esac
   case "$1" in
     -e | --engine) ENGINE=$2; shift ;;
     -i | --ini) INI=$2; shift ;;
@@ -73,6 +77,8 @@ while [ $# -gt 0 ]; do
     -n | --games) GAMES=$2; shift ;;
     -t | --tc) TC=$2; shift ;;
     -v | --variant) VARIANT=$2; shift ;;
+    -f | --flag) FLAG=$2; shift ;;
+    --no-legality) LEGALITY=false ;;
     -c | --concurrency) CONCURRENCY=$2; shift ;;
     --cores) export ZEMBRIT_CORES=$2; shift ;;
     --openings) OPENINGS=$2; shift ;;
@@ -96,6 +102,8 @@ done
 [ -z "${ZEMBRIT_CORES:-}" ] || [[ "$ZEMBRIT_CORES" =~ ^[1-9][0-9]?$ ]] || fail "cores is a whole number 1..99"
 GAMES=$(((GAMES + 1) / 2 * 2))
 [[ "$VARIANT" =~ ^[a-z0-9]+$ ]] || fail "a variant name is lower-case letters and digits"
+FLAG=${FLAG:-$VARIANT}
+[[ "$FLAG" =~ ^[a-z0-9_]+$ ]] || fail "a variant flag is lower-case letters, digits and underscores"
 [ -n "$BASE_INI" ] && [ -z "$BASE" ] && BASE=$ENGINE
 if [ -n "$BASE" ] && [ -n "$OPPONENT" ]; then fail "--base and --opponent exclude each other"; fi
 
@@ -148,8 +156,8 @@ trap stop_started EXIT
 # set to 1: replaced where the file names it, else put first, so that the
 # entries that depend on the variant read after it see it.
 settings_file() {
-  local source=$1 target=$2 key="variant_$VARIANT"
-  if [ "$VARIANT" = normal ]; then
+  local source=$1 target=$2 key="variant_$FLAG"
+  if [ "$FLAG" = normal ]; then
     if [ -n "$source" ]; then cp "$source" "$target"; fi
   elif [ -n "$source" ] && grep -q "^\*[[:space:]]*${key}[[:space:]]" "$source"; then
     sed "s/^\*[[:space:]]*${key}[[:space:]].*/*$key 1/" "$source" >"$target"
@@ -197,7 +205,7 @@ play_one() {
     settings_file "$INI" "$folder/engine/zembrit.ini"
     write_opponent_wrapper "$folder/opponent" "${OPPONENT_WORDS[@]}"
     [ -n "$BASE" ] && settings_file "$BASE_INI" "$folder/opponent/zembrit.ini"
-    ZEMBRIT_SIDE=$side start_xboard "$folder" 1 "$TC" "${game_options[@]}"
+    XBOARD_TEST_LEGALITY=$LEGALITY ZEMBRIT_SIDE=$side start_xboard "$folder" 1 "$TC" "${game_options[@]}"
     if watch_xboard "$folder" "$GAME_TIMEOUT"; then
       crashed_engine "$folder/engine" && break
       game_result "$folder" >/dev/null && [ -z "$(xboard_complaints "$folder")" ] && break
@@ -303,7 +311,7 @@ stats() {
 # match cannot change what the running one does next.
 play_match() {
   echo "Match: zembrit $ENGINE${INI:+ with $INI}${ZEMBRIT_CORES:+ at cores $ZEMBRIT_CORES} against $OPPONENT_NAME${OPPONENT_OPTIONS:+ ($OPPONENT_OPTIONS)}$([ "$UCI" = 1 ] && echo " (UCI through polyglot)")"
-  echo "Games: $GAMES at $TC, variant $VARIANT, ${#OPENING_LINES[@]} openings, $CONCURRENCY at once; logs in $WORK"
+  echo "Games: $GAMES at $TC, variant $VARIANT$([ "$FLAG" != "$VARIANT" ] && echo " (zembrit's variant_$FLAG)")$([ "$LEGALITY" = false ] && echo ", no legality testing"), ${#OPENING_LINES[@]} openings, $CONCURRENCY at once; logs in $WORK"
   echo "Load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors at the start"
   start=$SECONDS
   WORKER_PIDS=()

@@ -35,26 +35,6 @@ void clear_position() {
   IndexBoardSets();
 }
 
-// Piece code of a board-field letter, 0 for a character that is no piece.
-// 'S'/'s' give a rook (the caller clears the corner's castling right).
-int piece_of_letter(char c) {
-  switch (c) {
-    case 'P': return Pawn;
-    case 'N': case 'H': case 'M': return Knight;
-    case 'B': return Bishop;
-    case 'R': case 'S': return Rook;
-    case 'Q': return Queen;
-    case 'K': case 'U': return King;
-    case 'p': return -Pawn;
-    case 'n': case 'h': case 'm': return -Knight;
-    case 'b': return -Bishop;
-    case 'r': case 's': return -Rook;
-    case 'q': return -Queen;
-    case 'k': case 'u': return -King;
-    default: return 0;
-  }
-}
-
 // A rook written 'S'/'s' on its corner has no castling right.
 void clear_right_of_rook(char c, int sq) {
   PlyRecord& st = eng.pos.PlyState[0];
@@ -89,7 +69,7 @@ int parse_board_field(char* text) {
         text[i] = (char)(c - 1);
         continue;
       }
-      int code = piece_of_letter(c);
+      int code = PieceCodeOfLetter(c);
       if (code == 0 || file > 8) return -1;
       int sq = 10 * (rank + 1) + file;
       eng.pos.Board[sq] = (int8_t)code;
@@ -181,6 +161,24 @@ void fill_attack_templates() {
 }
 
 }  // namespace
+
+int PieceCodeOfLetter(char c) {
+  switch (c) {
+    case 'P': return Pawn;
+    case 'N': case 'H': case 'M': return Knight;
+    case 'B': return Bishop;
+    case 'R': case 'S': return Rook;
+    case 'Q': return Queen;
+    case 'K': case 'U': return King;
+    case 'p': return -Pawn;
+    case 'n': case 'h': case 'm': return -Knight;
+    case 'b': return -Bishop;
+    case 'r': case 's': return -Rook;
+    case 'q': return -Queen;
+    case 'k': case 'u': return -King;
+    default: return 0;
+  }
+}
 
 void GrantCastlingRights() {
   int8_t id = eng.variant.VariantId;

@@ -103,6 +103,9 @@ struct PositionState {
 // Builds the whole position from the text in PositionBuffer. Returns 1 when the
 // text was well formed; a malformed text leaves an empty board (see board.cpp).
 int SetUpPosition();
+// Piece code of a board-field letter, 0 for a character that is no piece.
+// 'S'/'s' give a rook (the set-up clears the corner's castling right).
+int PieceCodeOfLetter(char c);
 // Rebuilds Sets from the board (the set-up calls it; making
 // and taking back moves keep them up to date).
 void IndexBoardSets();

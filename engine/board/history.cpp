@@ -90,28 +90,40 @@ int InsufficientMaterial() {
   return 0;
 }
 
-int IsDrawn() {
+namespace {
+
+// The game-level draw rule that holds on the board, tested in IsDrawn's order.
+GameEnd draw_rule() {
   const PositionState& pos = eng.pos;
   const HistoryState& h = eng.history;
-  if (!variant_active() && InsufficientMaterial()) {
-    print_draw("\ndraw by insuff. mat.\n");
-    return 1;
-  }
+  if (!variant_active() && InsufficientMaterial()) return GameEnd::InsufficientMaterial;
   if (!pos.PlyState[pos.Ply].null_move_flag) {
     const int newest = h.history_length;
     int matches = 0;
-    for (int i = newest - 4; i >= 0; i -= 2) {
-      if (h.HistoryKeyA[i] == h.HistoryKeyA[newest] && h.HistoryKeyB[i] == h.HistoryKeyB[newest] && ++matches == 2) {
-        print_draw("\ndraw by 3 x repeat\n");
-        return 1;
-      }
-    }
+    for (int i = newest - 4; i >= 0; i -= 2)
+      if (h.HistoryKeyA[i] == h.HistoryKeyA[newest] && h.HistoryKeyB[i] == h.HistoryKeyB[newest] && ++matches == 2)
+        return GameEnd::Repetition;
   }
-  if (pos.PlyState[0].halfmove_clock >= 100) {
-    print_draw("draw by 50 move rule\n");
-    return 1;
+  if (pos.PlyState[0].halfmove_clock >= 100) return GameEnd::FiftyMoves;
+  return GameEnd::None;
+}
+
+}  // namespace
+
+int IsDrawn() {
+  switch (draw_rule()) {
+    case GameEnd::InsufficientMaterial:
+      print_draw("\ndraw by insuff. mat.\n");
+      return 1;
+    case GameEnd::Repetition:
+      print_draw("\ndraw by 3 x repeat\n");
+      return 1;
+    case GameEnd::FiftyMoves:
+      print_draw("draw by 50 move rule\n");
+      return 1;
+    default:
+      return 0;
   }
-  return 0;
 }
 
 int RookSquareReached() {
@@ -123,6 +135,14 @@ int SpeciesExtinct() {
   for (const PieceList& list : eng.pos.PieceLists)
     if (list.count == 0) return 1;
   return 0;
+}
+
+GameEnd GameEndRule() {
+  const GameEnd draw = draw_rule();
+  if (draw != GameEnd::None || !variant_active()) return draw;
+  if (eng.variant.VariantId == VARIANT_ROOKSQUARE && RookSquareReached()) return GameEnd::RookSquare;
+  if (eng.variant.VariantId == VARIANT_EXTINCT && SpeciesExtinct()) return GameEnd::Extinct;
+  return GameEnd::None;
 }
 
 int GameOver() {

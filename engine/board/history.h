@@ -17,6 +17,9 @@ void CommitMove();
 int FindMoveIndex(int from, int to);
 // 1 when the game has ended (draw, or a variant's end test).
 int GameOver();
+// The rule by which GameOver ends the game on the board; nothing is printed.
+enum class GameEnd { None, InsufficientMaterial, Repetition, FiftyMoves, RookSquare, Extinct };
+GameEnd GameEndRule();
 // 1 (with the reason printed) when the game is drawn.
 int IsDrawn();
 // 1 when one side has a bare king and the other cannot mate (normal chess).

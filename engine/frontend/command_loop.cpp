@@ -14,10 +14,12 @@
 #include "board/fen_fields.h"
 #include "board/history.h"
 #include "board/movegen.h"
+#include "board/position_check.h"
 #include "clock.h"
 #include "engine_state.h"
 #include "frontend/engine_turn.h"
 #include "frontend/menus.h"
+#include "frontend/move_words.h"
 #include "frontend/records.h"
 #include "frontend/uci_loop.h"
 #include "frontend/variant_choice.h"
@@ -114,8 +116,13 @@ Then cmd_setboard() {
     length += n;
   }
   std::snprintf(eng.pos.PositionBuffer, sizeof eng.pos.PositionBuffer, "%s", text);
-  SetUpPosition();
-  if (castling != nullptr) ApplyFenFields(castling, ep);
+  // A position that cannot be played is refused whole: the game goes on.
+  const PositionFault fault = SetUpCheckedPosition(castling, ep);
+  if (fault != PositionFault::None) {
+    if (eng.modes.XboardMode) out("\ntellusererror Illegal position\n");
+    else out("\nposition not loaded: %s.\n", PositionFaultText(fault));
+    return Then::NewCycle;
+  }
   eng.loop.custom_position = 1;
   new_game();
   eng.pos.EngineSide = -eng.pos.EngineSide;
@@ -413,21 +420,36 @@ bool in_root_list(int from, int to) {
   return false;
 }
 
+bool in_command_table(const char* w);
+
 // The opponent's move in coordinates (algorithm of the last table row).
 Then opponent_move() {
+  // "usermove e2e4" is the move e2e4 (the protocol's form of a move).
+  if (word_is("usermove")) {
+    char move[POSITION_BUFFER_SIZE] = {};
+    if (std::sscanf(eng.loop.line, "%*s %255s", move) == 1) replace_word(move);
+  }
+  if (const char* squares = castling_word_squares(word())) replace_word(squares);  // fischerandom's O-O
   char* w = word();
-  char c[4] = {};
-  for (int i = 0; i < 4 && w[i] != '\0'; ++i) c[i] = w[i];
-  // Only a word whose first four characters name two board squares can be a move.
-  int from = square_of(c[0], c[1]);
-  int to = square_of(c[2], c[3]);
-  if (from == 0 || to == 0) {
-    out("\n\n");
+  if (!IsMoveShaped(w)) {
+    // A command that went on through the table ("ping", "told", a declined
+    // "draw") ends here as the design's two newlines.
+    if (in_command_table(w) || IsQuietInterfaceWord(w)) answer_known_word();
+    else answer_unknown_word(w);
     return Then::NewCycle;
   }
+  char sent[6] = {};  // the word as the interface sent it (at most five characters), for the answer
+  for (int i = 0; i < 5 && w[i] != '\0'; ++i) sent[i] = w[i];
+  int from = square_of(w[0], w[1]);
+  int to = square_of(w[2], w[3]);
   int piece = eng.pos.Board[from];
+  const bool promoting = (piece == Pawn || piece == -Pawn) && (to >= 91 || to <= 28);
+  if (w[4] != '\0' && !promoting) {  // a promotion letter on a move that promotes nothing
+    answer_illegal_move(w);
+    return Then::NewCycle;
+  }
   int promotion = 0;  // the coded to-square of the piece the word asks for
-  if ((piece == Pawn || piece == -Pawn) && (to >= 91 || to <= 28)) {
+  if (promoting) {
     // The interface names the piece (e7e8n); played as a queen, an
     // under-promotion would leave the engine on another board than the
     // interface's, and its next move could be illegal there.
@@ -442,7 +464,7 @@ Then opponent_move() {
   // The list always holds the queen promotion, but rook and bishop ones only
   // in some positions; all promotions on the same squares are legal together.
   if (!in_root_list(from, to)) {
-    out("\n\n");
+    answer_illegal_move(sent);
     return Then::NewCycle;
   }
   gameinfo_write("\n Opponent move: %s\n", w);
@@ -508,6 +530,15 @@ constexpr CommandRow COMMAND_TABLE[] = {
     {nullptr, opponent_move},
 };
 constexpr int ANALYSIS_FIRST_ROW = 1;  // "setboard"
+
+// True for a word of the table or one the loop tests before it.
+bool in_command_table(const char* w) {
+  for (const char* early : {"go", "exit", "quit"})
+    if (std::strcmp(w, early) == 0) return true;
+  for (const CommandRow& row : COMMAND_TABLE)
+    if (row.word != nullptr && std::strcmp(w, row.word) == 0) return true;
+  return false;
+}
 
 LoopNext run_table(int first_row) {
   for (const CommandRow* row = COMMAND_TABLE + first_row; row != std::end(COMMAND_TABLE); ++row) {
@@ -631,6 +662,7 @@ void command_loop() {
     }
     // Two quick Ctrl-Cs at the console end the program as the end of input does.
     if (!wait_for_input() || std::fgets(loop.line, sizeof loop.line, stdin) == nullptr) return;
+    drop_rest_of_long_line(loop.line);
     if (loop.line[0] == '\n') {
       next = LoopNext::NextLine;
       continue;

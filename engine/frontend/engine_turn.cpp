@@ -4,6 +4,7 @@
 #include "frontend/engine_turn.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "board/board.h"
 #include "board/history.h"
@@ -79,12 +80,66 @@ AfterEnd everplay_rule() {
   return AfterEnd::MoveAgain;
 }
 
+// The result and its reason for the game that ended on the board: a rule of
+// GameOver, or no legal move for the side to move (mated when in check).
+const char* result_line() {
+  const bool white_to_move = eng.pos.SideToMove > 0;
+  switch (GameEndRule()) {
+    case GameEnd::InsufficientMaterial:
+      return "1/2-1/2 {Insufficient material}";
+    case GameEnd::Repetition:
+      return "1/2-1/2 {Draw by repetition}";
+    case GameEnd::FiftyMoves:
+      return "1/2-1/2 {Draw by fifty move rule}";
+    case GameEnd::RookSquare: {
+      const int8_t* b = eng.pos.Board;
+      const bool white_reached = b[SQ_A8] >= Pawn || b[SQ_H8] >= Pawn;
+      return white_reached ? "1-0 {White reached a rook square}" : "0-1 {Black reached a rook square}";
+    }
+    case GameEnd::Extinct: {
+      bool white_extinct = false;
+      for (int i = 0; i < PIECE_LIST_COUNT / 2; ++i) white_extinct |= eng.pos.PieceLists[i].count == 0;
+      return white_extinct ? "0-1 {White lost all pieces of a kind}" : "1-0 {Black lost all pieces of a kind}";
+    }
+    case GameEnd::None:
+      break;
+  }
+  if (!eng.stack.in_check[0]) return "1/2-1/2 {Stalemate}";
+  return white_to_move ? "0-1 {Black mates}" : "1-0 {White mates}";
+}
+
+// Under an interface the game is over only when the interface says so: the
+// engine claims the result with the protocol's result line (once for a
+// position), and the position stays on the board, so that a move the
+// interface sends after all is looked up where the game stands, not in a
+// new game's start position.
+void claim_result() {
+  static uint32_t claimed_key_a = 0, claimed_key_b = 0;
+  static int32_t claimed_at = -1;
+  const PlyRecord& here = eng.pos.PlyState[0];
+  const int32_t half_moves = eng.history.game_half_moves;
+  if (claimed_at == half_moves && claimed_key_a == here.KeyA && claimed_key_b == here.KeyB) return;
+  claimed_at = half_moves;
+  claimed_key_a = here.KeyA;
+  claimed_key_b = here.KeyB;
+  out("\n%s\n", result_line());
+}
+
+bool interface_game() {
+  return eng.modes.XboardMode && (eng.modes.PlayMode == PLAY_NORMAL || eng.modes.PlayMode == PLAY_FORCE);
+}
+
 AfterEnd end_of_game(int game_over) {
   LoopState& loop = eng.loop;
   if (game_over) {
     if (eng.modes.PlayMode == PLAY_EVERPLAY) return everplay_rule();
-    new_game();
-    eng.pos.EngineSide = Black;
+    if (interface_game()) {
+      if (eng.modes.PlayMode == PLAY_NORMAL && !eng.modes.analysis_mode) claim_result();
+      eng.pos.EngineSide = (int8_t)-eng.pos.SideToMove;  // as after the last move
+    } else {
+      new_game();
+      eng.pos.EngineSide = Black;
+    }
     out("\n Oh, the game is over...   ");
     loop.series_moves = 0;
     return AfterEnd::NewCycle;
@@ -99,9 +154,10 @@ AfterEnd end_of_game(int game_over) {
 
 bool root_list_empty() { return eng.gen.MoveFrom[0][0] == MOVE_LIST_END; }
 
-// The move to play must be one of the root list; should a computation leave
-// none of them as its best move, the first legal move is played instead of
-// making something that is no move at all.
+// The move to announce and play must be one of the root list; should a
+// computation leave none of them as its best move, the first root move
+// takes its place, so that the interface is never sent a move that is not
+// legal on the board and the engine plays the move it announced.
 void ensure_best_move_is_legal() {
   auto& ss = eng.stack;
   const MoveGenState& g = eng.gen;
@@ -111,11 +167,34 @@ void ensure_best_move_is_legal() {
   ss.best_to[0] = g.MoveTo[0][0];
 }
 
+// The castling word an interface expects for the move from-to in
+// fischerandom under xboard (a king's two-square step along its first rank
+// is the castling of the generator's table), or nullptr.
+const char* castling_word(int from, int to, int moving) {
+  if (!eng.modes.XboardMode || eng.variant.VariantId != VARIANT_FISCHERANDOM) return nullptr;
+  if (std::abs(moving) != King || (to != from + 2 && to != from - 2)) return nullptr;
+  const bool home = (moving > 0 && from == SQ_E1) || (moving < 0 && from == SQ_E8);
+  if (!home) return nullptr;
+  return to > from ? "O-O" : "O-O-O";
+}
+
 }  // namespace
+
+const char* castling_word_squares(const char* word) {
+  if (!eng.modes.XboardMode || eng.variant.VariantId != VARIANT_FISCHERANDOM) return nullptr;
+  const bool white = eng.pos.SideToMove > 0;
+  if (std::strcmp(word, "O-O") == 0) return white ? "e1g1" : "e8g8";
+  if (std::strcmp(word, "O-O-O") == 0) return white ? "e1c1" : "e8c8";
+  return nullptr;
+}
 
 void announce_move(int final_flag) {
   LoopState& loop = eng.loop;
   PositionState& pos = eng.pos;
+  if (final_flag == 1 && pos.Ply == 0) {
+    if (root_list_empty()) return;  // no move to announce
+    ensure_best_move_is_legal();
+  }
   int from = eng.stack.best_from[0];
   int to = eng.stack.best_to[0];
   char suffix = ' ';
@@ -149,6 +228,14 @@ void announce_move(int final_flag) {
   // The move has been made already (a report during the search): the piece
   // it moved, which after a promotion is not the one on the to-square.
   if (!from_holds_piece) moving = pos.Ply > 0 ? pos.moved_piece[0] : pos.Board[to];
+  if (const char* castling = castling_word(from, to, moving)) {
+    out("%s", castling);
+    if (final_flag == 1) {
+      record_write("%s%s  ", SquareText(from), SquareText(to));
+      if ((eng.history.game_half_moves + 1) % 10 == 0 && loop.series_ply_limit != 16) record_write("\n");
+    }
+    return;
+  }
   if (!eng.modes.XboardMode) out("%1c", pos.PieceLetters[std::abs(moving) & 7]);
   out("%s", SquareText(from));
   if (final_flag == 1) record_write("%s", SquareText(from));

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/position_check.h"
 #include "core.h"
 #include "engine_state.h"
 #include "eval/evaluate.h"
@@ -401,9 +402,16 @@ void positions_menu() {
       out("\n [example:] the startposition look like this");
       out("\n  rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/w\n? ");
       if (!read_word()) return;
-      SetUpPosition();
-      ShowBoard();
-      position_loaded();
+      // A typed text is checked first: one that cannot be played leaves the
+      // position as it was.
+      const PositionFault fault = SetUpCheckedPosition(nullptr, nullptr);
+      if (fault == PositionFault::None) {
+        ShowBoard();
+        position_loaded();
+      } else {
+        out("\nposition not loaded: %s.\n", PositionFaultText(fault));
+        wait_key();
+      }
     } else {
       for (const BuiltInPosition& p : POSITIONS) {
         if (p.key == key && p.text != nullptr) {

@@ -87,6 +87,9 @@ void compute_move() {
   }
   pos.Ply = 0;
   s.mate_stop_iteration = -1;
+  // No best move yet: one left from another position must never be taken
+  // for this one's (the root keeps a move of its own list, see iterate).
+  ss.best_from[0] = ss.best_to[0] = 0;
   ComputeKeys();
   pos.PlyState[0].KeyA = eng.keys.ScratchKeyA;
   pos.PlyState[0].KeyB = eng.keys.ScratchKeyB;

@@ -87,6 +87,47 @@ void set_limits(int d) {
   ss.saved_horizon[0] = ss.horizon;
 }
 
+// True when the move just made leaves the mover's king capturable.
+bool leaves_king_capturable(int from, int to) {
+  auto& pos = eng.pos;
+  MakeMove(from, to);
+  pos.SideToMove = (int8_t)-pos.SideToMove;
+  const bool capturable = KingCaptureProbe() != 0;
+  eng.gen.KingCapture = 0;
+  TakeBackMove();
+  return capturable;
+}
+
+bool best_move_in_root_list() {
+  const auto& ss = eng.stack;
+  const auto& g = eng.gen;
+  for (int i = 0; i < ss.move_count[0]; ++i)
+    if (g.MoveFrom[0][i] == ss.best_from[0] && g.MoveTo[0][i] == ss.best_to[0]) return true;
+  return false;
+}
+
+// A computation ends with a move of its root list. The root's starting bound
+// is the root side's mated value, which every real root value beats; but a
+// variant rule can call the root position lost already (a shatranj king
+// left bare that cannot bare the other, an extinct side whose every move
+// loses its last piece of a kind), and then every root move scores beyond
+// that bound and none becomes best. The root side's best-scored legal root
+// move is taken then: the game goes on until the interface ends it.
+void keep_a_root_move() {
+  auto& ss = eng.stack;
+  const auto& g = eng.gen;
+  if (ss.move_count[0] <= 0 || best_move_in_root_list()) return;
+  const int side = eng.search.root_side;
+  int chosen = -1;
+  for (int i = 0; i < ss.move_count[0]; ++i) {
+    if (chosen >= 0 && ((int64_t)g.MoveScore[0][i] - g.MoveScore[0][chosen]) * side <= 0) continue;
+    if (!leaves_king_capturable(g.MoveFrom[0][i], g.MoveTo[0][i])) chosen = i;
+  }
+  if (chosen < 0) return;
+  ss.best_from[0] = g.MoveFrom[0][chosen];
+  ss.best_to[0] = g.MoveTo[0][chosen];
+}
+
 bool console_shows_depth() {
   return !eng.modes.XboardMode && eng.modes.screen_info == 1 && !eng.stack.one_ply_running;
 }
@@ -487,4 +528,5 @@ void iterate() {
     if (ss.move_count[0] == 0) break;
     run_iteration();
   }
+  keep_a_root_move();
 }

@@ -9,9 +9,11 @@
 
 #include "board/board.h"
 #include "board/keys.h"
+#include "board/movegen.h"
 #include "board/variants.h"
 #include "core.h"
 #include "engine_state.h"
+#include "eval/evaluate.h"
 #include "frontend/menus.h"
 #include "output.h"
 #include "process_harness.h"
@@ -130,6 +132,34 @@ TEST(FuzzRegressions, HostileSearchSettingsUnderAClockStillMove) {
   // Which move is played depends on how far the first iteration came on
   // this machine; without a finished root move the front end plays the
   // first root move.
+}
+
+// Grid chess, a lenient text without a white king, White to move with the
+// black king en prise (fuzz/corpus/position_text/regression-king-capture-walked):
+// the position-text target made the king capture, which the engine never
+// does (a king is in no piece list), and evaluated with the attack maps the
+// walk left behind, reading a piece value out of its table. The engine's
+// root list of such a position is empty, and its evaluation after the
+// passes of ply 0 reads sound maps.
+TEST(FuzzRegressions, APositionWithACapturableKingHasNoMoves) {
+  start_with_settings("");
+  SetUpVariant(VARIANT_GRIDCHESS);
+  set_position("61/2q2pp/1r6/1p4N1/5Q1P/4Rp2/4k1/2q2pp/1r6/1p4N1/5Q1P/4Rp2/4P2/4RR/8");
+  out_capture_begin();
+  one_ply_search();
+  out_capture_end();
+  EXPECT_EQ(eng.gen.MoveFrom[0][0], MOVE_LIST_END);
+  AttackPass();
+  EXPECT_EQ(MovePass(), 0);
+  FinishNode();
+  eng.gen.KingCapture = 0;
+  for (int sq = 21; sq <= 98; ++sq) {
+    if (eng.pos.Board[sq] == OffBoard) continue;
+    EXPECT_LE(eng.gen.AttackMap[1][sq], -Pawn) << sq;  // Black's map holds Black's codes
+  }
+  const int32_t score = evaluate_full();
+  EXPECT_GT(score, -100000);
+  EXPECT_LT(score, 100000);
 }
 
 }  // namespace

@@ -336,6 +336,9 @@ TEST_F(SettingsFile, UnknownKeysAreNamedOneLineEach) {
   expect_defaults_except({"adjust_time"});
   // Control characters in a damaged key are not sent to the terminal.
   EXPECT_EQ(load("*bad\x1b[2Jkey 1\n"), "unknown key 'bad?[2Jkey' ignored\n");
+  // Nor are bytes of 0x80 and above (a UTF-8 letter, a lone Latin-1 byte, 0xff).
+  EXPECT_EQ(load("*n\xc3\xa6ste 1\n*x\x80\xe6\xffy 2\n"),
+            "unknown key 'n??ste' ignored\nunknown key 'x???y' ignored\n");
 }
 
 TEST_F(SettingsFile, OverlongKeyIsCutAndTheRestOfTheWordSkipped) {

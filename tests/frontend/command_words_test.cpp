@@ -16,6 +16,7 @@
 #include "frontend/records.h"
 #include "output.h"
 #include "process_harness.h"
+#include "search/search.h"
 #include "board/search_stack.h"
 #include "search/time_control.h"
 #include "settings.h"
@@ -224,7 +225,15 @@ TEST_F(CommandWords, SelfplaySeriesStopsAtItsLimitAndWaitsForTheNextLine) {
 // The announcement of the engine's move e2e4 from the start position.
 class Announce : public CommandWords {
  protected:
+  // The root list of the position on the board, as the command loop's
+  // one-ply search leaves it before every command.
+  static void list_legal_moves() {
+    out_capture_begin();
+    one_ply_search();
+    out_capture_end();
+  }
   static std::string announce(int32_t engine_view, int half_moves) {
+    list_legal_moves();
     eng.stack.best_from[0] = 35;
     eng.stack.best_to[0] = 55;
     eng.pos.EngineSide = eng.pos.SideToMove;
@@ -284,6 +293,7 @@ TEST_F(Announce, PromotionCarriesItsLetter) {
     if (DecodePromotion(c, step, piece) && piece == Queen && step == 10) code = c;
   }
   ASSERT_NE(code, 0);
+  list_legal_moves();
   eng.stack.best_from[0] = 85;
   eng.stack.best_to[0] = (uint8_t)code;
   eng.pos.EngineSide = White;
@@ -298,12 +308,85 @@ TEST_F(Announce, AnalysisAndTheOtherSideGetNoMovePrefix) {
   eng.modes.analysis_mode = 1;
   EXPECT_EQ(announce(0, 0), "\ne2e4 ");
   eng.modes.analysis_mode = 0;
+  list_legal_moves();
   eng.stack.best_from[0] = 35;
   eng.stack.best_to[0] = 55;
   eng.pos.EngineSide = -eng.pos.SideToMove;
   out_capture_begin();
   announce_move(1);
   EXPECT_EQ(out_capture_end(), "e2e4 ");
+}
+
+// The announcement refuses a move that is not in the root list (one left
+// from another position, or no move at all): a root move takes its place,
+// and it is also the move the engine then plays. With no legal move nothing
+// is announced.
+TEST_F(Announce, OnlyAMoveOfTheRootListIsAnnounced) {
+  eng.modes.XboardMode = 1;
+  struct Case {
+    const char* position;
+    int from, to;          // the best move left behind
+    const char* expected;  // the announcement
+  } cases[] = {
+      {"4k3/8/8/8/8/8/4P3/4K3/b", 35, 45, "\nmove e8"},  // the other side's move
+      {"4k3/8/8/8/8/8/4P3/4K3/b", 0, 0, "\nmove e8"},    // no move recorded
+      {"4k3/8/8/8/8/8/4P3/4K3/b", 95, 84, "\nmove e8d7 "},  // a legal move stays
+      {"7k/6Q1/6K1/8/8/8/8/8/b", 98, 97, ""},             // mated: nothing to announce
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    set_position(c.position);
+    list_legal_moves();
+    eng.stack.best_from[0] = (uint8_t)c.from;
+    eng.stack.best_to[0] = (uint8_t)c.to;
+    eng.pos.EngineSide = eng.pos.SideToMove;
+    out_capture_begin();
+    announce_move(1);
+    const std::string text = out_capture_end();
+    EXPECT_EQ(text.substr(0, std::string(c.expected).size()), c.expected);
+    if (*c.expected == 0) {
+      EXPECT_EQ(text, "");
+      continue;
+    }
+    bool listed = false;
+    for (int i = 0; eng.gen.MoveFrom[0][i] != MOVE_LIST_END; ++i)
+      listed |= eng.gen.MoveFrom[0][i] == eng.stack.best_from[0] && eng.gen.MoveTo[0][i] == eng.stack.best_to[0];
+    EXPECT_TRUE(listed) << "the move to be played is not in the root list";
+  }
+}
+
+// In fischerandom an interface knows a castling only as O-O or O-O-O: the
+// king's two-square move is announced so, and the words are taken as the
+// castling of the side to move.
+TEST_F(Announce, FischerandomCastlingIsWrittenAsOO) {
+  eng.modes.XboardMode = 1;
+  SetUpVariant(VARIANT_FISCHERANDOM);
+  struct Case {
+    const char* position;
+    int from, to;
+    const char* expected;
+  } cases[] = {
+      {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R/w", 25, 27, "\nmove O-O"},
+      {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R/b", 95, 93, "\nmove O-O-O"},
+      {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R/w", 25, 26, "\nmove e1f1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    set_position(c.position);
+    list_legal_moves();
+    eng.stack.best_from[0] = (uint8_t)c.from;
+    eng.stack.best_to[0] = (uint8_t)c.to;
+    eng.pos.EngineSide = eng.pos.SideToMove;
+    out_capture_begin();
+    announce_move(1);
+    EXPECT_EQ(out_capture_end(), c.expected);
+  }
+  set_position("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R/b");
+  EXPECT_STREQ(castling_word_squares("O-O"), "e8g8");
+  EXPECT_STREQ(castling_word_squares("O-O-O"), "e8c8");
+  EXPECT_EQ(castling_word_squares("e8g8"), nullptr);
+  RestoreNormalRules();
+  EXPECT_EQ(castling_word_squares("O-O"), nullptr);  // only in fischerandom
 }
 
 }  // namespace

@@ -239,3 +239,15 @@ TEST_F(Transcript, GameInfoTraceRecordsTheOpponentsMoves) {
 }
 
 }  // namespace
+
+// The interface's castling words in fischerandom are played as castlings.
+TEST_F(Transcript, FischerandomCastlingWordsArePlayed) {
+  const ProcessResult r = run(
+      "xboard\nprotover 2\nnew\nvariant fischerandom\n"
+      "setboard r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1\nforce\nO-O\nO-O-O\nping 1\nquit\n");
+  ASSERT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.output.find("\npong 1"), std::string::npos);
+  const std::string record = file("games.txt");
+  EXPECT_LT(record.find("e1g1"), record.find("e8c8")) << record;
+  EXPECT_NE(record.find("e8c8"), std::string::npos) << record;
+}

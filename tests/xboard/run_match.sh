@@ -1,11 +1,15 @@
 #!/bin/bash
 # Plays zembrit against fairymax under the real xboard, headless (Xvfb):
 # one game of normal chess with zembrit White, one with zembrit Black (on
-# two cores, with the table: xboard's "cores 2") and one game of knightmate,
-# all three at once (each its own xboard). Fails
-# unless every game ends with a normal result: no illegal move, no crash or
-# stall of zembrit, no protocol error, no loss on time by zembrit (the
-# opponent's is its own affair).
+# two cores, with the table: xboard's "cores 2") and one game of
+# knightmate, all three at once (each its own xboard); then one game of each other variant xboard knows by name, three at a time:
+# shatranj and nocastle against fairymax, fischerandom and wildcastle
+# (which fairymax does not play) against zembrit itself, and "fairy" (the
+# nightrider of the settings file) against zembrit itself with xboard's
+# legality testing off, as xboard does not know the piece. Fails unless
+# every game ends with a normal result: no illegal move, no crash or stall
+# of zembrit, no protocol error, no loss on time by zembrit (the opponent's
+# is its own affair).
 #
 # A game that ends because the opponent died (killed by a signal, a broken
 # pipe) says nothing about zembrit: it is played again, up to
@@ -16,7 +20,7 @@
 # MATCH_LENGTH (environment) chooses the control:
 #   short  (default) 40 moves in 20 seconds: the test suite's games
 #   long   40 moves in 2 minutes ("make match")
-#   single one normal-chess game at the short control
+#   single one normal-chess game at the short control (no variant games)
 # TIME_CONTROL (any xboard time options) overrides the control.
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (xboard, Xvfb or fairymax missing).
@@ -51,7 +55,9 @@ start_display "$WORK" || { echo "FAIL: Xvfb did not start (see $WORK/xvfb.log)";
 
 # play_game NAME SIDE INI [XBOARD_OPTION...]: one game with zembrit on SIDE
 # and INI as its settings file; replays a game the opponent spoiled. Prints
-# one PASS or FAIL line (plus the result's reason) and returns 0 or 1.
+# one PASS or FAIL line (plus the result's reason) and returns 0 or 1. With
+# OPPONENT=zembrit the opponent is zembrit itself with the same settings;
+# XBOARD_TEST_LEGALITY=false turns xboard's move tests off.
 play_game() {
   local name=$1 side=$2 ini=$3
   shift 3
@@ -61,11 +67,18 @@ play_game() {
     mkdir -p "$folder/home" "$folder/engine" "$folder/opponent"
     write_engine_wrapper "$folder/engine" "$ZEMBRIT"
     [ -n "$ini" ] && printf '%s\n' "$ini" >"$folder/engine/zembrit.ini"
+    if [ "${OPPONENT:-}" = zembrit ]; then
+      write_opponent_wrapper "$folder/opponent" "$ZEMBRIT"
+      [ -n "$ini" ] && printf '%s\n' "$ini" >"$folder/opponent/zembrit.ini"
+    fi
     ZEMBRIT_SIDE=$side start_xboard "$folder" 1 "$TIME_CONTROL" "$@"
     if watch_xboard "$folder" "$GAME_TIMEOUT"; then
       if check_game "$name" "$replays"; then return 0; fi
-      if crashed_engine "$folder/engine" || ! opponent_failed "$folder" "$side"; then return 1; fi
-    elif [ "$XBOARD_OPPONENT_DIED" -ne 1 ]; then
+      # A zembrit opponent that dies is a fault of zembrit, not a spoiled game.
+      if crashed_engine "$folder/engine" || ! opponent_failed "$folder" "$side" || [ "${OPPONENT:-}" = zembrit ]; then
+        return 1
+      fi
+    elif [ "$XBOARD_OPPONENT_DIED" -ne 1 ] || [ "${OPPONENT:-}" = zembrit ]; then
       echo "FAIL ($name): $XBOARD_VERDICT; see $folder"
       return 1
     fi
@@ -130,6 +143,24 @@ if [ "$MATCH_LENGTH" != single ]; then
   run_game knightmate white "*variant_knightmate 1" -variant knightmate
 fi
 wait "${GAME_PIDS[@]}"
+# The other variants, three games at a time like the first ones. The
+# setboard feature of a second zembrit is given up front (see tools/match.sh).
+if [ "$MATCH_LENGTH" != single ]; then
+  games+=(shatranj nocastle fischerandom)
+  GAME_PIDS=()
+  run_game shatranj black "*variant_shatranj 1" -variant shatranj
+  run_game nocastle white "*variant_nocastle 1" -variant nocastle
+  OPPONENT=zembrit run_game fischerandom black "*variant_fischerandom 1" -variant fischerandom \
+    -firstFeatures setboard=1 -secondFeatures setboard=1
+  wait "${GAME_PIDS[@]}"
+  games+=(wildcastle fairy)
+  GAME_PIDS=()
+  OPPONENT=zembrit run_game wildcastle white "*variant_wildcastle 1" -variant wildcastle \
+    -firstFeatures setboard=1 -secondFeatures setboard=1
+  OPPONENT=zembrit XBOARD_TEST_LEGALITY=false run_game fairy black "*variant_nightrider 1" -variant fairy \
+    -firstFeatures setboard=1 -secondFeatures setboard=1
+  wait "${GAME_PIDS[@]}"
+fi
 
 status=0 replays=0
 for name in "${games[@]}"; do

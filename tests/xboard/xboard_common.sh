@@ -160,7 +160,8 @@ EOF
 # with write_opponent_wrapper), the games saved in
 # FOLDER/games.pgn; sets XBOARD_PID. Zembrit is the first engine (White in
 # the first game) unless ZEMBRIT_SIDE is "black". TIME_CONTROL is a string
-# of xboard options, split into words on purpose.
+# of xboard options, split into words on purpose. XBOARD_TEST_LEGALITY=false
+# turns xboard's move and claim tests off (a variant whose rules it lacks).
 start_xboard() {
   local folder=$1 games=$2 time_control=$3
   shift 3
@@ -178,7 +179,7 @@ start_xboard() {
       -sgf "$folder/games.pgn" \
       -debug -nameOfDebugFile "$folder/debug.log" -engineDebugOutput 1 \
       -popupExitMessage false -popupMoveErrors false \
-      -autoCallFlag true -testLegality true -testClaims true \
+      -autoCallFlag true -testLegality "${XBOARD_TEST_LEGALITY:-true}" -testClaims true \
       -xponder -matchPause 1000 -soundProgram "" -saveSettingsOnExit false \
       >"$folder/xboard.out" 2>"$folder/xboard.err"
   ) &
