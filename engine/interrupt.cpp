@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -20,6 +21,7 @@ volatile std::sig_atomic_t interrupts = 0;      // interrupts taken at a termina
 volatile std::sig_atomic_t quit_requested = 0;  // a second one came within the window
 std::sig_atomic_t interrupts_at_start = 0;      // the count when the computation began
 timespec last_interrupt = {};                   // written by the handler only
+std::atomic<bool (*)()> stop_source{nullptr};   // set_stop_source
 
 extern "C" void on_interrupt(int) {
   if (!at_terminal) return;  // an interface's interrupt: ignored
@@ -44,7 +46,13 @@ void install_interrupt_handler() {
 
 void interrupt_begin_computation() { interrupts_at_start = interrupts; }
 
-bool interrupt_stop_pending() { return interrupts != interrupts_at_start || quit_requested; }
+bool interrupt_stop_pending() {
+  if (interrupts != interrupts_at_start || quit_requested) return true;
+  bool (*source)() = stop_source.load(std::memory_order_relaxed);
+  return source != nullptr && source();
+}
+
+void set_stop_source(bool (*source)()) { stop_source.store(source, std::memory_order_relaxed); }
 
 bool interrupt_quit_requested() { return quit_requested != 0; }
 

@@ -13,8 +13,13 @@ void install_interrupt_handler();
 void interrupt_begin_computation();
 
 // True when the running computation is to stop: an interrupt came after its
-// start, or the program is to end.
+// start, the program is to end, or the stop source says so.
 bool interrupt_stop_pending();
+
+// A further reason to stop, asked wherever the search asks about the
+// interrupt (a protocol's stop command, a node or time limit of its own);
+// nullptr removes it. The source may be asked from any searching thread.
+void set_stop_source(bool (*source)());
 
 // True once a second interrupt followed the first within a second.
 bool interrupt_quit_requested();

@@ -20,7 +20,9 @@ void print_usage(FILE* to) {
       "  -h, --help     print this help and exit\n"
       "  --version      print the version and exit\n"
       "\n"
-      "Under xboard: xboard -fcp zembrit -fd FOLDER\n",
+      "Under xboard: xboard -fcp zembrit -fd FOLDER\n"
+      "Under a UCI interface: register zembrit as a UCI engine; when the first\n"
+      "command it reads is \"uci\", it speaks UCI for the rest of the run.\n",
       to);
 }
 

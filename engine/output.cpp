@@ -6,6 +6,7 @@
 namespace {
 bool capturing = false;
 bool silenced = false;
+bool discarding = false;
 std::string captured;
 }  // namespace
 
@@ -13,7 +14,7 @@ void out_silence() { silenced = true; }
 bool output_silenced() { return silenced; }
 
 void out(const char* fmt, ...) {
-  if (silenced) return;
+  if (silenced || discarding) return;
   va_list args;
   va_start(args, fmt);
   if (capturing) {
@@ -46,3 +47,5 @@ std::string out_capture_end() {
   text.swap(captured);
   return text;
 }
+
+void out_discard(bool on) { discarding = on; }

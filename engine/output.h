@@ -15,3 +15,7 @@ bool output_silenced();
 void out_capture_begin();
 // Stops collecting and returns what was written since out_capture_begin.
 std::string out_capture_end();
+
+// While on, whatever is printed through out() is dropped: a front end that
+// speaks another protocol on standard output writes its own lines there.
+void out_discard(bool on);

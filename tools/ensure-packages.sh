@@ -4,7 +4,8 @@
 #   tools/ensure-packages.sh build|test|asan|fuzz|package
 #
 # build: the compiler, CMake, GoogleTest and ncurses; test: build plus what
-# the whole-program tests drive (xboard headless against fairymax, python3
+# the whole-program tests drive (xboard headless against fairymax, polyglot
+# for zembrit's UCI mode, fairy-stockfish as a UCI reference, python3
 # for the match statistics, GNU parallel for the split solver, groff for the
 # man pages); asan: build; fuzz: build plus clang and its libFuzzer runtime;
 # package: build plus dpkg-dev (the Debian package's library dependencies).
@@ -15,7 +16,7 @@ set -u
 
 case "${1:-}" in
   build|asan) set -- cmake g++ make libgtest-dev libncurses-dev ;;
-  test) set -- cmake g++ make libgtest-dev libncurses-dev python3 xboard xvfb fairymax parallel groff polyglot fairy-stockfish ;;
+  test) set -- cmake g++ make libgtest-dev libncurses-dev python3 xboard xvfb fairymax polyglot fairy-stockfish parallel groff ;;
   fuzz) set -- cmake g++ make libgtest-dev libncurses-dev clang libclang-rt-14-dev ;;
   package) set -- cmake g++ make libgtest-dev libncurses-dev dpkg-dev ;;
   *) echo "usage: $0 build|test|asan|fuzz|package" >&2; exit 2 ;;

@@ -116,3 +116,8 @@ bool select_interface_variant(const char* name) {
   set_up_start_position();
   return true;
 }
+
+const char* settings_variant_name() {
+  const VariantChoice* choice = flagged_variant();
+  return choice != nullptr ? choice->name : nullptr;
+}

@@ -14,3 +14,7 @@ void set_up_settings_variant();
 // variant with fairy pieces that the settings file selects. Returns false,
 // changing nothing, for a name zembrit does not play.
 bool select_interface_variant(const char* name);
+
+// The name ("knightmate", ...) of the variant the settings file selects,
+// nullptr for normal chess.
+const char* settings_variant_name();

@@ -134,16 +134,18 @@ static bool drain_output(int fd, std::string& output, double until) {
   }
 }
 
-ProcessResult run_program_interrupted(const std::string& program, const std::string& dir,
-                                      const std::vector<std::string>& chunks, double pause_seconds,
-                                      int timeout_seconds) {
+namespace {
+
+ProcessResult feed_in_chunks(const std::string& program, const std::string& dir,
+                             const std::vector<std::string>& chunks, double pause_seconds, int timeout_seconds,
+                             bool interrupt) {
   int in_pipe[2], out_pipe[2];
   pid_t pid = spawn_child(program, {}, dir, in_pipe, out_pipe);
   if (pid < 0) return {"pipe failed", -1};
   std::string output;
   bool output_open = true;
   for (size_t i = 0; i < chunks.size(); ++i) {
-    if (i > 0) kill(pid, SIGINT);
+    if (i > 0 && interrupt) kill(pid, SIGINT);
     // Chunks are small; a failed write means the child has gone.
     if (!chunks[i].empty() && write(in_pipe[1], chunks[i].data(), chunks[i].size()) < 0) break;
     if (output_open) output_open = drain_output(out_pipe[0], output, now_seconds() + pause_seconds);
@@ -162,4 +164,43 @@ ProcessResult run_program_interrupted(const std::string& program, const std::str
   waitpid(pid, &status, 0);
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return {output, code};
+}
+
+}  // namespace
+
+ProcessResult run_program_interrupted(const std::string& program, const std::string& dir,
+                                      const std::vector<std::string>& chunks, double pause_seconds,
+                                      int timeout_seconds) {
+  return feed_in_chunks(program, dir, chunks, pause_seconds, timeout_seconds, true);
+}
+
+ProcessResult run_program_prompted(const std::string& program, const std::string& dir,
+                                   const std::vector<PromptedInput>& steps, int timeout_seconds) {
+  int in_pipe[2], out_pipe[2];
+  pid_t pid = spawn_child(program, {}, dir, in_pipe, out_pipe);
+  if (pid < 0) return {"pipe failed", -1};
+  std::string output;
+  bool output_open = true;
+  const double deadline = now_seconds() + timeout_seconds;
+  size_t mark = 0;  // output before this was written before the last input
+  for (const PromptedInput& step : steps) {
+    while (output_open && !step.wait_for.empty() && output.find(step.wait_for, mark) == std::string::npos &&
+           now_seconds() < deadline)
+      output_open = drain_output(out_pipe[0], output, now_seconds() + 0.05);
+    if (output_open && step.pause_seconds > 0)
+      output_open = drain_output(out_pipe[0], output, now_seconds() + step.pause_seconds);
+    mark = output.size();
+    if (!step.send.empty() && write(in_pipe[1], step.send.data(), step.send.size()) < 0) break;
+  }
+  close(in_pipe[1]);
+  while (output_open && now_seconds() < deadline) output_open = drain_output(out_pipe[0], output, deadline);
+  close(out_pipe[0]);
+  int status = 0;
+  if (output_open) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return {output, -1};
+  }
+  waitpid(pid, &status, 0);
+  return {output, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
 }

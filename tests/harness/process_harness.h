@@ -36,3 +36,18 @@ ProcessResult run_program_with_args(const std::string& program, const std::vecto
 ProcessResult run_program_interrupted(const std::string& program, const std::string& dir,
                                       const std::vector<std::string>& chunks, double pause_seconds,
                                       int timeout_seconds = 60);
+
+// One input of run_program_prompted: sent once `wait_for` has appeared in
+// the output written since the previous input (not waited for when empty)
+// and `pause_seconds` more have passed.
+struct PromptedInput {
+  std::string wait_for;
+  double pause_seconds;
+  std::string send;
+};
+
+// Runs `program` feeding it each input when its prompt has appeared (so a
+// search is known to run when the next line comes); stdin is closed after
+// the last. Killed after `timeout_seconds` in all.
+ProcessResult run_program_prompted(const std::string& program, const std::string& dir,
+                                   const std::vector<PromptedInput>& steps, int timeout_seconds = 60);
