@@ -45,7 +45,10 @@ const char kUsage[] =
     "                      or a lower-case letter means a black piece\n"
     "search options:\n"
     "  --exact             the exhaustive walk of the menus, with its node counts\n"
-    "                      (default: the fast search, the same solutions)\n"
+    "                      (default: the goal-directed search, the same\n"
+    "                      solutions: the fast search's walk, cut wherever no\n"
+    "                      mate can follow in the moves left)\n"
+    "  --fast              the fast search, without the goal-directed cuts\n"
     "  --jobs J            worker threads, 1 to 256 (default: all cores); the\n"
     "                      solutions, their order and the totals are the same\n"
     "                      for any J\n"
@@ -182,6 +185,7 @@ bool parse_plies(const std::string& value, int* plies) {
 Refusal parse_arguments(const std::vector<std::string>& args, Options& options) {
   Refusal refusal;
   options.run.fast = true;
+  options.run.goal = true;
   options.run.batch = true;
   options.run.show_max_moves = false;
   const unsigned cores = std::thread::hardware_concurrency();
@@ -195,6 +199,10 @@ Refusal parse_arguments(const std::vector<std::string>& args, Options& options) 
     }
     if (name == "--exact") {
       options.run.fast = false;
+      continue;
+    }
+    if (name == "--fast") {
+      options.run.goal = false;
       continue;
     }
     if (name == "--max-moves") {

@@ -41,8 +41,8 @@ inline uint64_t bit_of(int sq) { return square_bit(sq); }
 
 class FastSearch {
  public:
-  FastSearch(NoMateTable& table, int depth, const std::vector<int>& path)
-      : table_(table), depth_(depth), path_(path), counted_from_(static_cast<int>(path.size())) {
+  FastSearch(NoMateTable& table, int depth, const std::vector<int>& path, MateTest may_mate)
+      : table_(table), depth_(depth), path_(path), counted_from_(static_cast<int>(path.size())), may_mate_(may_mate) {
     // A move on the path is counted when the path goes on with first moves.
     while (counted_from_ > 1 && path[counted_from_ - 1] == 0) counted_from_--;
   }
@@ -62,6 +62,7 @@ class FastSearch {
   const int depth_;
   const std::vector<int>& path_;  // the unit's move indices from ply 0
   int counted_from_;              // moves at plies from counted_from_ - 1 on are counted
+  const MateTest may_mate_;       // the cut test, or nullptr
   uint64_t board_a_[kPlies], board_b_[kPlies];  // the board part of each ply's key
 
   void toggle_key(int n, int code, int i) {
@@ -182,6 +183,8 @@ bool FastSearch::try_move(int p, int rest) {
       emit_solution(solution_text(depth_));
       found = true;
     }
+  } else if (may_mate_ && !may_mate_(rest - 1)) {
+    // Proven: no line of the plies left ends in mate.
   } else if (rest - 1 == 1) {
     found = final_ply(n);
   } else {
@@ -396,11 +399,11 @@ int fast_unit_plies(int depth) {
 
 int fast_table_bits(int depth) { return depth <= 6 ? 20 : depth <= 9 ? 22 : 23; }
 
-void fast_unit_search(int depth, const std::vector<int>& path, NoMateTable& table) {
+void fast_unit_search(int depth, const std::vector<int>& path, NoMateTable& table, MateTest may_mate) {
   table.clear();
   const bool saved = S.search.fast_lists;
   S.search.fast_lists = true;
-  FastSearch search(table, depth, path);
+  FastSearch search(table, depth, path, may_mate);
   search.run_root();
   S.search.fast_lists = saved;
 }

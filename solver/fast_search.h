@@ -27,12 +27,19 @@ int fast_unit_plies(int depth);
 // for the same reason: what a table keeps decides what is searched again.
 int fast_table_bits(int depth);
 
+// A test asked before the search goes below a position with `rest` plies
+// left (one or more): false only where no line of exactly `rest` plies
+// from it ends in mate, so the position is not searched. It must depend on
+// the position and `rest` alone, as the table's entries do.
+using MateTest = bool (*)(int rest);
+
 // Searches one unit from ply 0 of this thread's state to `depth` plies. Each
 // move on the path is counted by one unit only: the one whose path goes on
 // with the first move of every list. Prints (or collects, see
 // emit_solution) the unit's solutions in order and adds its nodes to
-// S.search.node_count. The table is cleared first.
-void fast_unit_search(int depth, const std::vector<int>& path, NoMateTable& table);
+// S.search.node_count. The table is cleared first. With `may_mate` the
+// positions it rules out are cut.
+void fast_unit_search(int depth, const std::vector<int>& path, NoMateTable& table, MateTest may_mate = nullptr);
 
 // Whether the fast search applies to the position at ply 0: not when the
 // side that is not to move stands in check (an illegal set-up whose lines

@@ -61,6 +61,12 @@ void start_filter_state() {
   L.move_index[0] = 0;
 }
 
+// The search that ran the last depth, as the statistics name it.
+const char* search_name() {
+  if (!S.search.fast_ran) return "exact";
+  return S.run.goal ? "goal-directed" : "fast";
+}
+
 void print_statistics() {
   SearchGroup& Q = S.search;
   Q.end_time = Q.wall_clock ? wall_hundredths() : clock_hundredths();
@@ -73,7 +79,7 @@ void print_statistics() {
   // which search ran.
   const RunOptions& R = S.run;
   if (R.fast || R.batch || R.jobs > 1) {
-    sout("\n search: %s, %d job%s", Q.fast_ran ? "fast" : "exact", R.jobs, R.jobs == 1 ? "" : "s");
+    sout("\n search: %s, %d job%s", search_name(), R.jobs, R.jobs == 1 ? "" : "s");
     if (R.parts > 1) sout(", part %d/%d", R.part, R.parts);
     sout(", %s time", Q.wall_clock ? "wall-clock" : "processor");
   }
@@ -166,7 +172,7 @@ void solve() {
   Q.solution_count = 0;
   if (flipped == -1) flip_filter_colours();
   if (S.run.show_max_moves) {
-    if (Q.fast_ran) sout("   (max. number of moves: not counted by the fast search)");
+    if (Q.fast_ran) sout("   (max. number of moves: not counted by the %s search)", search_name());
     else sout("   (max. number of moves found in a position : %d)", S.plies.max_moves);
   }
   if (!S.run.batch) wait_for_return();

@@ -27,6 +27,7 @@ struct SolveSettings {
 // the command line and the special options choose otherwise.
 struct RunOptions {
   bool fast = false;         // the fast search (same solutions, its own node counts)
+  bool goal = false;         // with `fast`: the goal-directed search, its walk with cuts
   int jobs = 1;              // worker threads over the root moves
   int part = 1, parts = 1;   // search only this share of the root moves (see root_in_part)
   bool batch = false;        // command line: no progress lines, no pauses, the search line

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fast_search.h"
+#include "goal_search.h"
 #include "helpmate_search.h"
 #include "solver_attacks.h"
 #include "solver_move_parts.h"
@@ -46,7 +47,9 @@ struct Unit {
 
 // Searches one unit from ply 0 of this thread's state.
 void search_unit(const Unit& unit, int depth, bool fast, NoMateTable* table) {
-  if (fast) {
+  if (fast && S.run.goal) {
+    goal_unit_search(depth, unit.path, *table);
+  } else if (fast) {
     fast_unit_search(depth, unit.path, *table);
   } else {
     S.plies.move_index[0] = unit.path[0];

@@ -247,8 +247,8 @@ void run_special_options_menu() {
     sout("%s", S.pos.letters);
     sout("\n 2  Knight/Nightrider                   ");
     sout("%s", S.pos.knight_kind == 1 ? "now: knight" : "now: nightrider");
-    sout("\n 3  Search: exhaustive/fast             ");
-    sout("%s", S.run.fast ? "now: fast (all cores)" : "now: exhaustive");
+    sout("\n 3  Search: exhaustive/goal-directed    ");
+    sout("%s", S.run.fast ? "now: goal-directed (all cores)" : "now: exhaustive");
     sout("\n X  back to the main menu");
     sout("\n\n?");
     int choice = read_choice();
@@ -259,8 +259,10 @@ void run_special_options_menu() {
       S.pos.knight_kind = S.pos.knight_kind == 1 ? 7 : 1;
       regenerate_current_ply();
     } else if (choice == '3') {
-      // The fast search finds the same solutions; it runs on every core.
+      // The goal-directed search finds the same solutions; it runs on
+      // every core.
       S.run.fast = !S.run.fast;
+      S.run.goal = S.run.fast;
       const unsigned cores = std::thread::hardware_concurrency();
       S.run.jobs = S.run.fast && cores > 1 ? static_cast<int>(cores < 256 ? cores : 256) : 1;
     }

@@ -1,8 +1,9 @@
 // The helpmate corpus (tests/solver/corpus/): every problem gives the same
 // solution list, in the same order, from the exhaustive search on one and on
-// several jobs, from the fast search on every job count, and from the
-// search split into four parts and merged. The exhaustive search's figures
-// are checked against those noted in the corpus above each problem.
+// several jobs, from the fast and the goal-directed searches on every job
+// count, and from each search split into four parts and merged. The
+// exhaustive search's figures are checked against those noted in the corpus
+// above each problem.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -52,6 +53,15 @@ std::vector<std::string> run_figures(const std::string& output) {
   return figures;
 }
 
+// The output without what differs between searches: times, rates, the
+// search line and the node figures.
+std::vector<std::string> lines_but_nodes(const std::string& output) {
+  std::vector<std::string> kept;
+  for (const std::string& line : steady_lines(output))
+    if (line.rfind("moves searched ", 0) != 0) kept.push_back(line);
+  return kept;
+}
+
 void check_every_mode(const std::string& file) {
   const CommandResult exact = plaxtrum(file, {"--exact", "--jobs", "1"});
   ASSERT_EQ(exact.status, 0) << exact.output;  // every problem has a solution
@@ -59,13 +69,22 @@ void check_every_mode(const std::string& file) {
   const std::vector<std::string> solutions = solution_lines(exact.output);
   EXPECT_EQ(steady_lines(plaxtrum(file, {"--exact", "--jobs", "4"}).output), steady_lines(exact.output));
 
-  const CommandResult fast = plaxtrum(file, {"--jobs", "1"});
+  const CommandResult fast = plaxtrum(file, {"--fast", "--jobs", "1"});
   EXPECT_EQ(fast.status, 0);
   EXPECT_EQ(solution_lines(fast.output), solutions);
+  EXPECT_EQ(lines_but_nodes(fast.output), lines_but_nodes(exact.output));
   for (const char* jobs : {"2", "3", "8"}) {
     SCOPED_TRACE(jobs);
-    EXPECT_EQ(steady_lines(plaxtrum(file, {"--jobs", jobs}).output), steady_lines(fast.output));
+    EXPECT_EQ(steady_lines(plaxtrum(file, {"--fast", "--jobs", jobs}).output), steady_lines(fast.output));
   }
+
+  // The goal-directed search (the default): the exhaustive walk's output
+  // but for the node figures, and its own figures on any job count.
+  const CommandResult goal = plaxtrum(file, {"--jobs", "1"});
+  EXPECT_EQ(goal.status, 0);
+  EXPECT_EQ(lines_but_nodes(goal.output), lines_but_nodes(exact.output));
+  EXPECT_NE(goal.output.find("\n search: goal-directed, 1 job, "), std::string::npos);
+  EXPECT_EQ(steady_lines(plaxtrum(file, {"--jobs", "3"}).output), steady_lines(goal.output));
 }
 
 TEST(PlaxtrumCorpus, EverySearchAndJobCountFindsTheSameSolutions) { check_every_mode("helpmates.txt"); }
@@ -83,10 +102,10 @@ TEST(PlaxtrumCorpus, DeeperProblemsInOptimisedBuilds) {
 TEST(PlaxtrumCorpus, FourPartsMergeIntoTheSingleRun) {
   if (run_command({"sh", "-c", "command -v parallel"}).status != 0)
     GTEST_SKIP() << "GNU parallel is not installed (Debian package 'parallel'): the split is not tested";
-  for (const char* search : {"--jobs", "--exact"}) {
+  for (const char* search : {"--jobs", "--fast", "--exact"}) {
     SCOPED_TRACE(search);
     std::vector<std::string> options = {"--file", kCorpus + "helpmates.txt", "--jobs", "2"};
-    if (std::string(search) == "--exact") options.push_back("--exact");
+    if (std::string(search) != "--jobs") options.push_back(search);
     std::vector<std::string> split = {kSplit, "--parts", "4", "--plaxtrum", PLAXTRUM_BIN};
     split.insert(split.end(), options.begin(), options.end());
     const CommandResult merged = run_command(split);
