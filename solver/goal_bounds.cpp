@@ -1,9 +1,8 @@
 #include "goal_bounds.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <vector>
 
+#include "goal_tables.h"
 #include "solver_lines.h"
 #include "solver_state.h"
 
@@ -11,257 +10,252 @@ namespace plaxtrum {
 
 namespace {
 
-// Forms a unit may take: a pawn and what it promotes to.
-enum Form { kPawnForm, kQueenForm, kRookForm, kBishopForm, kKnightForm, kNightriderForm, kKingForm, kForms };
+constexpr int kMaxUnits = 32;   // more than a side can have (set-up allows 16)
+constexpr int kMaxTasks = 9;    // the check and eight flights
+// Ways of sharing the tasks tried per node before the bound gives up and
+// lets the search go on (which is always safe).
+constexpr int kStepLimit = 2000;
 
-constexpr int kLevels = 16;  // move counts kept as sets; the last holds every reachable square
-
-inline int square_of_bit(int i) { return 21 + 10 * (i / 8) + i % 8; }
 inline uint64_t bit(int i) { return uint64_t{1} << i; }
 
-uint64_t rays(int i, int first, int last, int step) {
-  uint64_t reach = 0;
-  for (int d = first; d <= last; d += step) reach |= kTables.ray[d][i];
-  return reach;
-}
-
-// Squares a unit of the form on bit i attacks on an empty board (a pawn of
-// colour `white`).
-uint64_t form_attacks(int form, int i, bool white) {
-  switch (form) {
-    case kPawnForm: return kTables.pawn[white ? 0 : 1][i];
-    case kQueenForm: return rays(i, 0, 7, 1);
-    case kRookForm: return rays(i, 0, 6, 2);
-    case kBishopForm: return rays(i, 1, 7, 2);
-    case kKnightForm: return kTables.knight[i];
-    case kNightriderForm: return rays(i, 8, 15, 1);
-    default: return kTables.king[i];
-  }
-}
-
-// One move of the form from bit i on an empty board: the (form, bit)
-// states it may arrive in. A pawn moves as the generator lists its moves:
-// a step, a double step from its first two ranks, a diagonal step (a
-// capture or e.p.), each onto the last rank as any promotion.
-void form_moves(int form, int i, bool white, bool nightriders, std::vector<std::pair<int, int>>& out) {
-  out.clear();
-  if (form != kPawnForm) {
-    for (uint64_t b = form_attacks(form, i, white); b; b &= b - 1) out.push_back({form, __builtin_ctzll(b)});
-    return;
-  }
-  const int s = square_of_bit(i);
-  const int side = white ? 1 : -1;
-  const bool on_seventh = white ? s >= 81 : s <= 38;
-  const bool on_second = white ? s <= 38 : s >= 81;
-  auto arrive = [&](int t) {
-    if (!on_board(t)) return;
-    const int j = __builtin_ctzll(bit_of_square(t));
-    if (!on_seventh) {
-      out.push_back({kPawnForm, j});
-      return;
-    }
-    for (int promoted : {kQueenForm, kRookForm, kBishopForm, nightriders ? kNightriderForm : kKnightForm})
-      out.push_back({promoted, j});
+// The final picture around one square k of the mated king: tasks (give
+// check to k, guard or block each flight of k) shared among the units. A
+// mating unit must end on a square from which it does all its tasks (on
+// an empty board); a blocker stands on one flight. Each side's moves,
+// summed over its units, must fit what it has left.
+struct Picture {
+  struct Guard {
+    int row, i;
+    bool king;
+    uint64_t allowed[kMaxForms];  // where it may end, by form
+    int cost;                     // fewest moves to get there; 0 while it has no task
   };
-  if (!on_board(s + 10 * side)) return;  // a pawn on its last rank has no move
-  arrive(s + 10 * side);
-  if (on_second && !on_seventh && on_board(s + 20 * side)) arrive(s + 20 * side);
-  arrive(s + 9 * side);
-  arrive(s + 11 * side);
-}
+  struct Task {
+    uint64_t square;
+    bool check;
+  };
+  Guard guard[kMaxUnits];
+  uint8_t block_cost[kMaxTasks][kMaxUnits];  // moves of blocker v to stand on task t's flight
+  Task task[kMaxTasks];
+  int tasks = 0, guards = 0, blockers = 0;
+  int guard_budget = 0, block_budget = 0;
+  int guard_sum = 0, block_sum = 0;
+  uint32_t blockers_used = 0;
+  uint64_t near_k = 0;        // k and its flights
+  int checker = -1;           // the unit giving check, once chosen
+  uint64_t checker_square = 0;  // the flight it stands on, if it stands next to k
+  int mc = 0, mki = 0;
+  const uint8_t* rights = nullptr;
+  int steps = 0;
 
-struct GoalTables {
-  uint8_t stand[kDistanceRows][64][64];
-  uint8_t attack[kDistanceRows][64][64];
-  uint64_t stand_within[kDistanceRows][64][kLevels];
-  uint64_t attack_within[kDistanceRows][64][kLevels];
-  uint64_t ball[64][8];  // squares at most r king steps away
-  uint8_t king_steps[64][64];
-
-  GoalTables() {
-    for (int i = 0; i < 64; i++)
-      for (int j = 0; j < 64; j++) {
-        const int df = std::abs(i % 8 - j % 8), dr = std::abs(i / 8 - j / 8);
-        king_steps[i][j] = static_cast<uint8_t>(std::max(df, dr));
-      }
-    for (int i = 0; i < 64; i++)
-      for (int r = 0; r < 8; r++) {
-        ball[i][r] = 0;
-        for (int j = 0; j < 64; j++)
-          if (king_steps[i][j] <= r) ball[i][r] |= bit(j);
-      }
-    for (int row = 0; row < kDistanceRows; row++)
-      for (int from = 0; from < 64; from++) fill(row, from);
+  // Fewest moves for the guard to stand where `allowed` says, if at most
+  // `limit`; else limit + 1.
+  int cost_to(const Guard& g, const uint64_t* allowed, int limit) const {
+    if (g.king) {
+      for (int j = 0; j <= limit; j++)
+        if (king_stands(mc, g.i, j, rights) & allowed[0]) return j;
+      return limit + 1;
+    }
+    const int forms = kGoal.forms[g.row];
+    for (int j = 0; j <= limit; j++)
+      for (int f = 0; f < forms; f++)
+        if (kGoal.form_stand_within[g.row][f][g.i][level(j)] & allowed[f]) return j;
+    return limit + 1;
   }
 
-  // Breadth-first search over (form, square) states from the unit's start.
-  void fill(int row, int from) {
-    const bool white = row == kWhitePawnRow || row == kWhitePawnRiderRow;
-    const bool nightriders = row == kWhitePawnRiderRow || row == kBlackPawnRiderRow;
-    static const int kStartForm[kDistanceRows] = {kKingForm,   kQueenForm,      kRookForm, kBishopForm,
-                                                  kKnightForm, kNightriderForm, kPawnForm, kPawnForm,
-                                                  kPawnForm,   kPawnForm};
-    int dist[kForms][64];
-    for (auto& form : dist)
-      for (int& d : form) d = kUnreachable;
-    std::vector<std::pair<int, int>> queue = {{kStartForm[row], from}}, next;
-    dist[kStartForm[row]][from] = 0;
-    for (size_t k = 0; k < queue.size(); k++) {
-      const auto [form, i] = queue[k];
-      form_moves(form, i, white, nightriders, next);
-      for (const auto& [f, j] : next)
-        if (dist[f][j] == kUnreachable) {
-          dist[f][j] = dist[form][i] + 1;
-          queue.push_back({f, j});
-        }
+  // Gives task t to guard u, its squares cut to `keep`; true when the rest
+  // can be shared.
+  bool try_guard(int t, int u, uint64_t keep) {
+    Guard& g = guard[u];
+    const int forms = g.king ? 1 : kGoal.forms[g.row];
+    uint64_t allowed[kMaxForms];
+    bool any = false;
+    for (int f = 0; f < forms; f++) {
+      allowed[f] = g.allowed[f] & kGoal.attacked_from[g.row][f][__builtin_ctzll(task[t].square)] & keep;
+      any = any || allowed[f];
     }
-    for (int t = 0; t < 64; t++) stand[row][from][t] = attack[row][from][t] = kUnreachable;
-    for (int form = 0; form < kForms; form++)
-      for (int i = 0; i < 64; i++) {
-        const int d = dist[form][i];
-        if (d == kUnreachable) continue;
-        stand[row][from][i] = static_cast<uint8_t>(std::min<int>(stand[row][from][i], d));
-        for (uint64_t b = form_attacks(form, i, white); b; b &= b - 1) {
-          uint8_t& a = attack[row][from][__builtin_ctzll(b)];
-          a = static_cast<uint8_t>(std::min<int>(a, d));
+    if (!any) return false;
+    const int limit = guard_budget - (guard_sum - g.cost);
+    const int cost = cost_to(g, allowed, limit);
+    if (cost > limit) return false;
+    uint64_t saved[kMaxForms];
+    const int saved_cost = g.cost;
+    for (int f = 0; f < forms; f++) saved[f] = g.allowed[f], g.allowed[f] = allowed[f];
+    g.cost = cost;
+    guard_sum += cost - saved_cost;
+    const bool done = share(t + 1);
+    guard_sum -= cost - saved_cost;
+    g.cost = saved_cost;
+    for (int f = 0; f < forms; f++) g.allowed[f] = saved[f];
+    return done;
+  }
+
+  bool share(int t) {
+    if (t == tasks) return true;
+    if (++steps > kStepLimit) return true;  // too many ways to try: no cut
+    const Task& job = task[t];
+    if (job.check) {
+      // The checker stands away from k, or on one of its flights, which
+      // then needs a guard of another unit (the king could take it).
+      for (int u = 0; u < guards; u++) {
+        if (guard[u].king) continue;
+        checker = u;
+        if (try_guard(t, u, ~near_k)) return true;
+        for (uint64_t f = near_k & ~job.square; f; f &= f - 1) {
+          checker_square = f & -f;
+          const bool done = try_guard(t, u, checker_square);
+          checker_square = 0;
+          if (done) return true;
         }
       }
-    for (int level = 0; level < kLevels; level++) {
-      uint64_t stands = 0, attacks = 0;
-      const int most = level == kLevels - 1 ? kUnreachable - 1 : level;
-      for (int t = 0; t < 64; t++) {
-        if (stand[row][from][t] <= most) stands |= bit(t);
-        if (attack[row][from][t] <= most) attacks |= bit(t);
-      }
-      stand_within[row][from][level] = stands;
-      attack_within[row][from][level] = attacks;
+      checker = -1;
+      return false;
     }
+    const bool taken = job.square == checker_square;
+    for (int u = 0; u < guards; u++)
+      if (!(taken && u == checker) && try_guard(t, u, ~uint64_t{0})) return true;
+    if (taken) return false;
+    for (int v = 0; v < blockers; v++) {
+      const int cost = block_cost[t][v];
+      if ((blockers_used & (1u << v)) || block_sum + cost > block_budget) continue;
+      blockers_used |= 1u << v;
+      block_sum += cost;
+      const bool done = share(t + 1);
+      blockers_used &= ~(1u << v);
+      block_sum -= cost;
+      if (done) return true;
+    }
+    return false;
   }
 };
 
-const GoalTables kGoal;
-
-inline int level(int moves) { return moves < kLevels ? moves : kLevels - 1; }
-inline int radius(int moves) { return moves < 7 ? moves : 7; }
-
-// The king's home, and where castling takes it, for the side with index c.
-struct CastlingSquares {
-  int home, king_side, queen_side;  // bits
+struct UnitAt {
+  int row, i;
+  bool king;
 };
-constexpr CastlingSquares kCastling[2] = {{4, 6, 2}, {60, 62, 58}};
 
-// Squares the king on bit i may stand on after at most `moves` moves,
-// castling included while a right remains.
-inline uint64_t king_stands(int c, int i, int moves, const uint8_t* rights) {
-  uint64_t reach = kGoal.ball[i][radius(moves)];
-  if (moves >= 1 && i == kCastling[c].home) {
-    if (rights[2 * c]) reach |= kGoal.ball[kCastling[c].king_side][radius(moves - 1)];
-    if (rights[2 * c + 1]) reach |= kGoal.ball[kCastling[c].queen_side][radius(moves - 1)];
-  }
-  return reach;
+// The position's facts for one node.
+class Bound {
+ public:
+  explicit Bound(int rest);
+  bool mate_may_follow();
+
+ private:
+  const BoardGroup& P = S.pos;
+  const PlyGroup& L = S.plies;
+  int m_ = 0, x_ = 0, mc_ = 0, xc_ = 0, mki_ = 0, xki_ = 0;
+  const uint8_t* rights_ = nullptr;
+  bool riders_ = false, kings_known_ = false;
+  uint64_t checks_ = 0, guards_ = 0;
+  UnitAt mating_[kMaxUnits], mated_[kMaxUnits];
+  int mating_count_ = 0, mated_count_ = 0;
+
+  void list_units(int c, uint64_t king_bit, UnitAt* units, int& count) const;
+  bool picture_fits(int k);
+};
+
+Bound::Bound(int rest) {
+  const int n = L.ply;
+  const int mating = S.search.mating_side;
+  // The mating side makes the last of the plies left.
+  if ((rest % 2 == 1) != (P.side == mating)) return;
+  m_ = P.side == mating ? (rest + 1) / 2 : rest / 2;
+  x_ = rest - m_;
+  mc_ = mating > 0 ? 0 : 1;
+  xc_ = 1 - mc_;
+  const int mating_king = mating > 0 ? L.white_king[n] : L.black_king[n];
+  const int mated_king = mating > 0 ? L.black_king[n] : L.white_king[n];
+  if (!is_board_square(mating_king) || !is_board_square(mated_king) ||
+      P.board[mated_king] != -mating * kKing || P.board[mating_king] != mating * kKing)
+    return;  // no kings to reason about
+  kings_known_ = true;
+  mki_ = kSquareIndex.bit_of[mating_king];
+  xki_ = kSquareIndex.bit_of[mated_king];
+  rights_ = L.castle[n];
+  riders_ = P.knight_kind != 1;
 }
 
-// Fewest moves of the king on bit i to bit k, castling included.
-inline int king_moves_to(int c, int i, int k, const uint8_t* rights) {
-  int d = kGoal.king_steps[i][k];
-  if (i == kCastling[c].home) {
-    if (rights[2 * c]) d = std::min(d, 1 + kGoal.king_steps[kCastling[c].king_side][k]);
-    if (rights[2 * c + 1]) d = std::min(d, 1 + kGoal.king_steps[kCastling[c].queen_side][k]);
+void Bound::list_units(int c, uint64_t king_bit, UnitAt* units, int& count) const {
+  count = 0;
+  const int colour = c == 0 ? 1 : -1;
+  for (int kind = kPawn; kind <= kKing; kind++)
+    for (uint64_t b = P.pieces[c][kind]; b; b &= b - 1) {
+      const int i = __builtin_ctzll(b);
+      if (count < kMaxUnits) units[count++] = {distance_row(colour * kind, riders_), i, bit(i) == king_bit};
+    }
+}
+
+bool Bound::mate_may_follow() {
+  if (!kings_known_) return true;
+  // Squares some mating unit other than its king may attack after at most
+  // m moves (a checker); with its king, the guards.
+  for (int kind = kPawn; kind <= kKing; kind++) {
+    const int row = distance_row((mc_ == 0 ? 1 : -1) * kind, riders_);
+    uint64_t units = P.pieces[mc_][kind];
+    if (kind == kKing) units &= ~bit(mki_);
+    for (; units; units &= units - 1) checks_ |= kGoal.attack_within[row][__builtin_ctzll(units)][level(m_)];
   }
-  return d;
+  guards_ = checks_;
+  for (uint64_t b = king_stands(mc_, mki_, m_, rights_); b; b &= b - 1) guards_ |= kTables.king[__builtin_ctzll(b)];
+
+  uint64_t finals = king_stands(xc_, xki_, x_, rights_) & checks_;
+  if (!finals) return false;
+
+  // Each square first by the counts of single units (a quick test), then
+  // by sharing the tasks among distinct units.
+  list_units(mc_, bit(mki_), mating_, mating_count_);
+  list_units(xc_, bit(xki_), mated_, mated_count_);
+  for (; finals; finals &= finals - 1)
+    if (picture_fits(__builtin_ctzll(finals))) return true;
+  return false;
+}
+
+bool Bound::picture_fits(int k) {
+  const uint64_t open = kTables.king[k] & ~guards_;
+  const int blocker_count = mated_count_ - 1;  // the king is no blocker
+  if (__builtin_popcountll(open) > blocker_count) return false;
+  // Castling moves a rook with the king's one move: a side that may still
+  // castle gets one move more than it has.
+  const int block_slack = rights_[2 * xc_] || rights_[2 * xc_ + 1] ? 1 : 0;
+  const int guard_slack = rights_[2 * mc_] || rights_[2 * mc_ + 1] ? 1 : 0;
+  Picture pic;
+  pic.block_budget = x_ - king_moves_to(xc_, xki_, k, rights_) + block_slack;
+  pic.guard_budget = m_ + guard_slack;
+  if (pic.block_budget < 0) return false;
+  pic.mc = mc_;
+  pic.mki = mki_;
+  pic.rights = rights_;
+  pic.near_k = kTables.king[k] | bit(k);
+
+  // The check first, then every flight.
+  pic.task[pic.tasks++] = {bit(k), true};
+  for (uint64_t f = kTables.king[k]; f; f &= f - 1) pic.task[pic.tasks++] = {f & -f, false};
+
+  // A mating unit never ends on k; its king keeps off k's flights too.
+  pic.guards = mating_count_;
+  for (int u = 0; u < mating_count_; u++) {
+    const UnitAt& unit = mating_[u];
+    Picture::Guard& g = pic.guard[u];
+    g = {unit.row, unit.i, unit.king, {}, 0};
+    const uint64_t keep = unit.king ? ~pic.near_k : ~bit(k);
+    for (int f = 0; f < kMaxForms; f++) g.allowed[f] = keep;
+  }
+  int v = 0;
+  for (int w = 0; w < mated_count_; w++) {
+    if (mated_[w].king) continue;
+    for (int t = 0; t < pic.tasks; t++)
+      pic.block_cost[t][v] = kGoal.stand[mated_[w].row][mated_[w].i][__builtin_ctzll(pic.task[t].square)];
+    v++;
+  }
+  pic.blockers = v;
+  return pic.share(0);
 }
 
 }  // namespace
 
-int distance_row(int code, bool nightriders) {
-  const bool white = code > 0;
-  switch (white ? code : -code) {
-    case kPawn: return nightriders ? (white ? kWhitePawnRiderRow : kBlackPawnRiderRow) : (white ? kWhitePawnRow : kBlackPawnRow);
-    case kKnight: return nightriders ? kNightriderRow : kKnightRow;
-    case kBishop: return kBishopRow;
-    case kRook: return kRookRow;
-    case kQueen: return kQueenRow;
-    default: return kKingRow;
-  }
-}
-
-int unit_distance(int row, int from, int to) { return kGoal.stand[row][from][to]; }
-int unit_attack_distance(int row, int from, int target) { return kGoal.attack[row][from][target]; }
-
 bool mate_may_follow(int rest) {
-  const BoardGroup& P = S.pos;
-  const PlyGroup& L = S.plies;
-  const int n = L.ply;
-  const int mating = S.search.mating_side;
-  // The mating side makes the last of the rest plies.
-  if ((rest % 2 == 1) != (P.side == mating)) return true;
-  const int m = P.side == mating ? (rest + 1) / 2 : rest / 2;  // moves left to the mating side
-  const int x = rest - m;                                      // and to the mated side
-  const int mc = mating > 0 ? 0 : 1, xc = 1 - mc;
-  const int mating_king = mating > 0 ? L.white_king[n] : L.black_king[n];
-  const int mated_king = mating > 0 ? L.black_king[n] : L.white_king[n];
-  if (!is_board_square(mating_king) || !is_board_square(mated_king) || P.board[mated_king] != -mating * kKing ||
-      P.board[mating_king] != mating * kKing)
-    return true;  // no kings to reason about
-  const int mki = kSquareIndex.bit_of[mating_king], xki = kSquareIndex.bit_of[mated_king];
-  const uint8_t* rights = L.castle[n];
-  const bool riders = P.knight_kind != 1;
-
-  // Squares some mating unit other than its king may attack after at most
-  // m moves (a checker), and the same with its king (guards).
-  uint64_t checks = 0;
-  for (int kind = kPawn; kind <= kKing; kind++) {
-    const int row = distance_row(mating * kind, riders);
-    uint64_t units = P.pieces[mc][kind];
-    if (kind == kKing) units &= ~bit(mki);
-    for (; units; units &= units - 1) checks |= kGoal.attack_within[row][__builtin_ctzll(units)][level(m)];
-  }
-  // The mating king attacks what lies one step beyond where it may stand.
-  uint64_t guards = checks;
-  for (uint64_t b = king_stands(mc, mki, m, rights); b; b &= b - 1) guards |= kTables.king[__builtin_ctzll(b)];
-
-  uint64_t finals = king_stands(xc, xki, x, rights) & checks;
-  if (!finals) return false;
-
-  // Blockers: the mated side's units other than its king. Castling moves a
-  // rook with the king's move, so the counts may be one over what is spent.
-  const uint64_t blockers = P.occupied[xc] & ~bit(xki);
-  const int blocker_count = __builtin_popcountll(blockers);
-  const int slack = rights[2 * xc] || rights[2 * xc + 1] ? 1 : 0;
-  uint64_t blockable[kLevels + 1];
-  int levels_known = 0;
-  auto blockable_within = [&](int moves) {
-    while (levels_known <= moves) {
-      uint64_t b = 0;
-      for (int kind = kPawn; kind <= kKing; kind++) {
-        const int row = distance_row(-mating * kind, riders);
-        for (uint64_t u = P.pieces[xc][kind] & blockers; u; u &= u - 1)
-          b |= kGoal.stand_within[row][__builtin_ctzll(u)][level(levels_known)];
-      }
-      blockable[levels_known++] = b;
-    }
-    return blockable[moves];
-  };
-
-  for (; finals; finals &= finals - 1) {
-    const int k = __builtin_ctzll(finals);
-    const uint64_t open = kTables.king[k] & ~guards;
-    if (!open) return true;
-    if (__builtin_popcountll(open) > blocker_count) continue;
-    const int budget = std::min(x - king_moves_to(xc, xki, k, rights) + slack, kLevels - 1);
-    if (budget < 0) continue;
-    // Each open flight needs its own blocker; the cheapest one per flight
-    // is a lower bound for any assignment.
-    int sum = 0;
-    for (uint64_t f = open; f && sum <= budget; f &= f - 1) {
-      const uint64_t flight = f & -f;
-      int d = 0;
-      while (d <= budget && !(blockable_within(d) & flight)) d++;
-      sum += d;
-    }
-    if (sum <= budget) return true;
-  }
-  return false;
+  Bound bound(rest);
+  return bound.mate_may_follow();
 }
 
 }  // namespace plaxtrum
