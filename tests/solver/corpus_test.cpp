@@ -89,6 +89,10 @@ void check_every_mode(const std::string& file) {
 
 TEST(PlaxtrumCorpus, EverySearchAndJobCountFindsTheSameSolutions) { check_every_mode("helpmates.txt"); }
 
+// Promotions, en passant, castling, discovered and double checks, pins and
+// guarded flights, where the goal-directed cuts could go wrong.
+TEST(PlaxtrumCorpus, TrapsForTheGoalDirectedSearch) { check_every_mode("traps.txt"); }
+
 // Problems of seven and eight plies with up to a few million nodes: slow
 // under the sanitizers, so they run in optimised builds only.
 TEST(PlaxtrumCorpus, DeeperProblemsInOptimisedBuilds) {
