@@ -138,7 +138,9 @@ struct UnitAt {
 class Bound {
  public:
   explicit Bound(int rest);
-  bool mate_may_follow();
+  // The squares among `candidates` where the mated king may still be
+  // mated (all squares when the bound has nothing to reason about).
+  uint64_t final_squares(uint64_t candidates);
 
  private:
   const BoardGroup& P = S.pos;
@@ -185,8 +187,8 @@ void Bound::list_units(int c, uint64_t king_bit, UnitAt* units, int& count) cons
     }
 }
 
-bool Bound::mate_may_follow() {
-  if (!kings_known_) return true;
+uint64_t Bound::final_squares(uint64_t candidates) {
+  if (!kings_known_) return ~uint64_t{0};
   // Squares some mating unit other than its king may attack after at most
   // m moves (a checker); with its king, the guards.
   for (int kind = kPawn; kind <= kKing; kind++) {
@@ -198,19 +200,19 @@ bool Bound::mate_may_follow() {
   guards_ = checks_;
   for (uint64_t b = king_stands(mc_, mki_, m_, rights_); b; b &= b - 1) guards_ |= kTables.king[__builtin_ctzll(b)];
 
-  uint64_t finals = king_stands(xc_, xki_, x_, rights_) & checks_;
-  if (!finals) return false;
+  uint64_t finals = king_stands(xc_, xki_, x_, rights_) & checks_ & candidates;
+  if (!finals) return 0;
 
-  // Each square first by the counts of single units (a quick test), then
-  // by sharing the tasks among distinct units.
   list_units(mc_, bit(mki_), mating_, mating_count_);
   list_units(xc_, bit(xki_), mated_, mated_count_);
+  uint64_t possible = 0;
   for (; finals; finals &= finals - 1)
-    if (picture_fits(__builtin_ctzll(finals))) return true;
-  return false;
+    if (picture_fits(__builtin_ctzll(finals))) possible |= finals & -finals;
+  return possible;
 }
 
 bool Bound::picture_fits(int k) {
+  // Flights no mating unit can reach in time need blockers of their own.
   const uint64_t open = kTables.king[k] & ~guards_;
   const int blocker_count = mated_count_ - 1;  // the king is no blocker
   if (__builtin_popcountll(open) > blocker_count) return false;
@@ -222,6 +224,15 @@ bool Bound::picture_fits(int k) {
   pic.block_budget = x_ - king_moves_to(xc_, xki_, k, rights_) + block_slack;
   pic.guard_budget = m_ + guard_slack;
   if (pic.block_budget < 0) return false;
+  for (uint64_t f = open; f; f &= f - 1) {
+    const int s = __builtin_ctzll(f);
+    int cheapest = kUnreachable;
+    for (int w = 0; w < mated_count_; w++)
+      if (!mated_[w].king) cheapest = std::min<int>(cheapest, kGoal.stand[mated_[w].row][mated_[w].i][s]);
+    pic.block_sum += cheapest;
+  }
+  if (pic.block_sum > pic.block_budget) return false;
+  pic.block_sum = 0;
   pic.mc = mc_;
   pic.mki = mki_;
   pic.rights = rights_;
@@ -251,11 +262,22 @@ bool Bound::picture_fits(int k) {
   return pic.share(0);
 }
 
+// The squares still possible at each ply of this thread's walk. A square
+// ruled out stays ruled out below: a move brings one unit at most one
+// move nearer (two with castling, whose slack is then lost) and spends a
+// move of its side, and a capture only takes units away. So a position
+// need only try the squares its parent kept, and the answer is the one a
+// full test would give. Ply 0 is never tested: every square is open there.
+thread_local uint64_t possible_at[kPlies + 1] = {~uint64_t{0}};
+
 }  // namespace
 
 bool mate_may_follow(int rest) {
+  const int n = S.plies.ply;
   Bound bound(rest);
-  return bound.mate_may_follow();
+  const uint64_t possible = bound.final_squares(n > 0 ? possible_at[n - 1] : ~uint64_t{0});
+  if (n > 0) possible_at[n] = possible;
+  return possible != 0;
 }
 
 }  // namespace plaxtrum
