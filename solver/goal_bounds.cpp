@@ -36,11 +36,14 @@ struct Picture {
   };
   Guard guard[kMaxUnits];
   uint8_t block_cost[kMaxTasks][kMaxUnits];  // moves of blocker v to stand on task t's flight
+  uint8_t cheapest_block[kMaxTasks];         // the fewest of any blocker
+  uint8_t cheapest_blocker[kMaxTasks];       // and which one
   Task task[kMaxTasks];
   int tasks = 0, guards = 0, blockers = 0;
   int guard_budget = 0, block_budget = 0;
   int guard_sum = 0, block_sum = 0;
-  uint32_t blockers_used = 0;
+  uint32_t blocked = 0;                      // the flight tasks given to blockers
+  int blocked_count = 0;
   uint64_t near_k = 0;        // k and its flights
   int checker = -1;           // the unit giving check, once chosen
   uint64_t checker_square = 0;  // the flight it stands on, if it stands next to k
@@ -91,7 +94,7 @@ struct Picture {
   }
 
   bool share(int t) {
-    if (t == tasks) return true;
+    if (t == tasks) return blockers_fit();
     if (++steps > kStepLimit) return true;  // too many ways to try: no cut
     const Task& job = task[t];
     if (job.check) {
@@ -114,18 +117,49 @@ struct Picture {
     const bool taken = job.square == checker_square;
     for (int u = 0; u < guards; u++)
       if (!(taken && u == checker) && try_guard(t, u, ~uint64_t{0})) return true;
-    if (taken) return false;
-    for (int v = 0; v < blockers; v++) {
-      const int cost = block_cost[t][v];
-      if ((blockers_used & (1u << v)) || block_sum + cost > block_budget) continue;
-      blockers_used |= 1u << v;
-      block_sum += cost;
-      const bool done = share(t + 1);
-      blockers_used &= ~(1u << v);
-      block_sum -= cost;
-      if (done) return true;
+    // Blocked: which blocker stands there is settled once every task has
+    // its way (see blockers_fit); here the cheapest one is counted.
+    const int cost = cheapest_block[t];
+    if (taken || blocked_count == blockers || block_sum + cost > block_budget) return false;
+    blocked |= 1u << t;
+    blocked_count++;
+    block_sum += cost;
+    const bool done = share(t + 1);
+    blocked &= ~(1u << t);
+    blocked_count--;
+    block_sum -= cost;
+    return done;
+  }
+
+  // Whether distinct blockers can stand on the blocked flights within the
+  // budget; the cheapest blocker of each is counted so far.
+  bool blockers_fit() const {
+    uint32_t seen = 0;
+    bool distinct = true;
+    int flights[kMaxTasks], n = 0;
+    for (uint32_t b = blocked; b; b &= b - 1) {
+      const int t = __builtin_ctz(b);
+      flights[n++] = t;
+      distinct = distinct && !(seen & (1u << cheapest_blocker[t]));
+      seen |= 1u << cheapest_blocker[t];
     }
-    return false;
+    if (distinct) return true;
+    // The cheapest assignment, by the subsets of the blocked flights each
+    // blocker count covers.
+    constexpr int kNone = 1 << 20;
+    int best[1 << kMaxTasks];
+    for (int sub = 0; sub < (1 << n); sub++) best[sub] = kNone;
+    best[0] = 0;
+    for (int v = 0; v < blockers; v++)
+      for (int sub = (1 << n) - 1; sub >= 0; sub--) {
+        if (best[sub] == kNone) continue;
+        for (int j = 0; j < n; j++) {
+          const int cost = block_cost[flights[j]][v];
+          if (!(sub & (1 << j)) && cost != kUnreachable)
+            best[sub | 1 << j] = std::min(best[sub | 1 << j], best[sub] + cost);
+        }
+      }
+    return best[(1 << n) - 1] <= block_budget;
   }
 };
 
@@ -238,9 +272,17 @@ bool Bound::picture_fits(int k) {
   pic.rights = rights_;
   pic.near_k = kTables.king[k] | bit(k);
 
-  // The check first, then every flight.
+  // The check first, then the flights no blocker can reach in time (they
+  // need guards), then the rest.
   pic.task[pic.tasks++] = {bit(k), true};
-  for (uint64_t f = kTables.king[k]; f; f &= f - 1) pic.task[pic.tasks++] = {f & -f, false};
+  for (int pass = 0; pass < 2; pass++)
+    for (uint64_t f = kTables.king[k]; f; f &= f - 1) {
+      const int s = __builtin_ctzll(f);
+      bool blockable = false;
+      for (int w = 0; w < mated_count_ && !blockable; w++)
+        blockable = !mated_[w].king && kGoal.stand[mated_[w].row][mated_[w].i][s] <= pic.block_budget;
+      if (blockable == (pass == 1)) pic.task[pic.tasks++] = {f & -f, false};
+    }
 
   // A mating unit never ends on k; its king keeps off k's flights too.
   pic.guards = mating_count_;
@@ -251,11 +293,18 @@ bool Bound::picture_fits(int k) {
     const uint64_t keep = unit.king ? ~pic.near_k : ~bit(k);
     for (int f = 0; f < kMaxForms; f++) g.allowed[f] = keep;
   }
+  for (int t = 0; t < pic.tasks; t++) {
+    pic.cheapest_block[t] = kUnreachable;
+    pic.cheapest_blocker[t] = 0;
+  }
   int v = 0;
   for (int w = 0; w < mated_count_; w++) {
     if (mated_[w].king) continue;
-    for (int t = 0; t < pic.tasks; t++)
-      pic.block_cost[t][v] = kGoal.stand[mated_[w].row][mated_[w].i][__builtin_ctzll(pic.task[t].square)];
+    for (int t = 1; t < pic.tasks; t++) {
+      const uint8_t cost = kGoal.stand[mated_[w].row][mated_[w].i][__builtin_ctzll(pic.task[t].square)];
+      pic.block_cost[t][v] = cost;
+      if (cost < pic.cheapest_block[t]) pic.cheapest_block[t] = cost, pic.cheapest_blocker[t] = static_cast<uint8_t>(v);
+    }
     v++;
   }
   pic.blockers = v;
