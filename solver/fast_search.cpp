@@ -176,7 +176,10 @@ bool FastSearch::try_move(int p, int rest) {
     take_back();
     return false;
   }
-  if (p + 1 >= counted_from_) Q.node_count += 1;
+  if (p + 1 >= counted_from_) {
+    Q.node_count += 1;
+    Q.ply_nodes[n] += 1;
+  }
   step_key(p, mv, side);
   if (last) {
     if (!has_legal_reply(n)) {

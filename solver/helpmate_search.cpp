@@ -117,6 +117,7 @@ void search(int depth) {
   Q.wall_clock = S.run.jobs > 1;
   Q.start_time = Q.wall_clock ? wall_hundredths() : clock_hundredths();
   Q.node_count = 0;
+  for (double& nodes : Q.ply_nodes) nodes = 0;
   Q.solution_lines = 0;
   Q.depth = depth;
   Q.mating_side = depth % 2 == 1 ? S.pos.side : -S.pos.side;

@@ -38,6 +38,9 @@ struct SearchGroup {
   int depth = 0;
   int mating_side = 1;
   double node_count = 0;           // calls of make_move
+  // The fast searches' node count by ply of the move (one job only: the
+  // workers of a many-job search keep their own).
+  double ply_nodes[kPlies] = {};
   int32_t solution_count = 0;      // for the whole solve
   int32_t last_solve_solutions = 0;
   int solution_lines = 0;          // printed since the last pause
