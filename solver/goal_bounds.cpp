@@ -52,15 +52,16 @@ struct Picture {
   int steps = 0;
 
   // Fewest moves for the guard to stand where `allowed` says, if at most
-  // `limit`; else limit + 1.
+  // `limit`; else limit + 1. The squares are a part of those it had, so the
+  // count starts from its cost so far.
   int cost_to(const Guard& g, const uint64_t* allowed, int limit) const {
     if (g.king) {
-      for (int j = 0; j <= limit; j++)
+      for (int j = g.cost; j <= limit; j++)
         if (king_stands(mc, g.i, j, rights) & allowed[0]) return j;
       return limit + 1;
     }
     const int forms = kGoal.forms[g.row];
-    for (int j = 0; j <= limit; j++)
+    for (int j = g.cost; j <= limit; j++)
       for (int f = 0; f < forms; f++)
         if (kGoal.form_stand_within[g.row][f][g.i][level(j)] & allowed[f]) return j;
     return limit + 1;
