@@ -18,9 +18,9 @@
 //   plaxtrum-bench --per-ply   node counts by ply of the fast and the
 //                              goal-directed search on the built-in
 //                              problems, one job
-//   plaxtrum-bench --deep      the deep problems (8 to 14 plies): the three
+//   plaxtrum-bench --deep      the deep problems (8 to 12 plies): the three
 //                              searches side by side, the exhaustive walk up
-//                              to --exact-plies plies (default 8), the fast
+//                              to --exact-plies plies (default 6), the fast
 //                              search up to --fast-plies (default 12)
 //   --jobs J                   the job count of "every core"
 #include <chrono>
@@ -240,7 +240,7 @@ void deep(int jobs, int exact_plies, int fast_plies, FILE* no_input) {
 
 int main(int argc, char** argv) {
   bool want_h6 = false, h6_exact = false, want_scaling = false, want_per_ply = false, want_deep = false;
-  int exact_plies = 8, fast_plies = 12;
+  int exact_plies = 6, fast_plies = 12;
   const unsigned cores = std::thread::hardware_concurrency();
   int jobs = cores ? static_cast<int>(cores) : 1;
   for (int i = 1; i < argc; i++) {
