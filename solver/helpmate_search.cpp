@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 #include "search_driver.h"
 
 #include "solver_output.h"
 #include "solver_state.h"
+#include "work_split.h"
 
 namespace plaxtrum {
 
@@ -36,7 +38,9 @@ std::string solution_text(int depth) {
 void emit_solution(const std::string& line) {
   SearchGroup& Q = S.search;
   if (Q.found) {
-    Q.found->push_back(line);
+    std::vector<uint16_t> indices(Q.depth);
+    for (int p = 0; p < Q.depth; p++) indices[p] = static_cast<uint16_t>(S.plies.move_index[p]);
+    Q.found->push_back({line, std::move(indices)});
     return;
   }
   Q.solution_count++;
@@ -83,7 +87,11 @@ int8_t mirror_square(int sq) { return static_cast<int8_t>(2 * file_of(sq) - sq +
 
 }  // namespace
 
-void exact_root_search(int depth) {
+namespace {
+
+// The exhaustive walk of the move at move_index[base] and every line below
+// it, up to `depth`; back at ply `base` (its move_index advanced) when done.
+void exact_walk(int depth, int base) {
   SearchGroup& Q = S.search;
   PlyGroup& L = S.plies;
   for (;;) {
@@ -95,7 +103,7 @@ void exact_root_search(int depth) {
     }
   take_back_move:
     take_back();
-    if (L.ply == 0) return;
+    if (L.ply == base) return;
     // A mating candidate with a legal reply is refuted.
     if (L.ply == depth && L.legal_reply[depth]) goto take_back_move;
     if (L.move_index[L.ply] < L.move_count[L.ply]) continue;
@@ -103,6 +111,32 @@ void exact_root_search(int depth) {
     if (L.ply == depth && !L.legal_reply[depth]) emit_solution(solution_text(depth));
     goto take_back_move;
   }
+}
+
+}  // namespace
+
+void exact_unit_search(int depth, const std::vector<int>& path) {
+  SearchGroup& Q = S.search;
+  PlyGroup& L = S.plies;
+  const int last = static_cast<int>(path.size()) - 1;
+  const int counted = Unit::first_counted_ply(path);
+  int made = 0;
+  // The path's moves up to its last one, made as the walk makes them; a
+  // move that the walk would not go on from (a filter's allowance used up)
+  // ends the unit.
+  bool goes_on = true;
+  for (int p = 0; p < last && goes_on; p++) {
+    L.move_index[p] = path[p];
+    make_move();
+    made++;
+    if (p < counted) Q.node_count -= 1;
+    goes_on = Q.cont && L.move_count[p + 1] > 0;
+  }
+  if (goes_on) {
+    L.move_index[last] = path[last];
+    exact_walk(depth, last);
+  }
+  while (made-- > 0) take_back();
 }
 
 void search(int depth) {

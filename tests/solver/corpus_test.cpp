@@ -2,7 +2,9 @@
 // solution list, in the same order, from the exhaustive search on one and on
 // several jobs, from the fast search on every job count, and from the
 // search split into four parts and merged. The exhaustive search's figures
-// are checked against those noted in the corpus above each problem.
+// are checked against those noted in the corpus above each problem, and its
+// whole output is the same on every job count and split; so is the fast
+// search's, but for its node figure on several jobs or parts.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -57,14 +59,19 @@ void check_every_mode(const std::string& file) {
   ASSERT_EQ(exact.status, 0) << exact.output;  // every problem has a solution
   EXPECT_EQ(run_figures(exact.output), noted_figures(file));
   const std::vector<std::string> solutions = solution_lines(exact.output);
-  EXPECT_EQ(steady_lines(plaxtrum(file, {"--exact", "--jobs", "4"}).output), steady_lines(exact.output));
+  for (const char* jobs : {"3", "4", "8"}) {
+    SCOPED_TRACE(jobs);
+    EXPECT_EQ(steady_lines(plaxtrum(file, {"--exact", "--jobs", jobs}).output), steady_lines(exact.output));
+  }
 
   const CommandResult fast = plaxtrum(file, {"--jobs", "1"});
   EXPECT_EQ(fast.status, 0);
   EXPECT_EQ(solution_lines(fast.output), solutions);
+  // One job walks the units in order: its node figure is the same each time.
+  EXPECT_EQ(steady_lines(plaxtrum(file, {"--jobs", "1"}).output), steady_lines(fast.output));
   for (const char* jobs : {"2", "3", "8"}) {
     SCOPED_TRACE(jobs);
-    EXPECT_EQ(steady_lines(plaxtrum(file, {"--jobs", jobs}).output), steady_lines(fast.output));
+    EXPECT_EQ(lines_but_node_figures(plaxtrum(file, {"--jobs", jobs}).output), lines_but_node_figures(fast.output));
   }
 }
 
@@ -93,7 +100,8 @@ TEST(PlaxtrumCorpus, FourPartsMergeIntoTheSingleRun) {
     options.insert(options.begin(), PLAXTRUM_BIN);
     const CommandResult single = run_command(options);
     EXPECT_EQ(merged.status, single.status);
-    EXPECT_EQ(steady_lines(merged.output), steady_lines(single.output));
+    if (std::string(search) == "--exact") EXPECT_EQ(steady_lines(merged.output), steady_lines(single.output));
+    else EXPECT_EQ(lines_but_node_figures(merged.output), lines_but_node_figures(single.output));
     EXPECT_FALSE(solution_lines(single.output).empty());
   }
 }
