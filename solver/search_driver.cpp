@@ -171,7 +171,7 @@ void search_root_moves_with(int depth, const UnitSearch& search) {
   for (int i = 0; i < S.plies.move_count[0]; i++)
     if (root_in_part(i)) roots.push_back(i);
   const int plies = S.run.unit_plies ? std::max(1, std::min(S.run.unit_plies, depth - 2)) : unit_plies(depth);
-  const std::vector<Unit> units = make_units(roots, plies);
+  const std::vector<Unit> units = make_units(roots, plies, S.run.unit_plies ? plies : depth);
   std::unique_ptr<NoMateTable> table;
   // Where the system refuses the memory asked for, a smaller table does.
   for (int bits = table_bits(depth, S.run.memory_mb); search.uses_table && !table; bits--) {

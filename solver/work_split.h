@@ -22,15 +22,16 @@ struct Unit {
   static int first_counted_ply(const std::vector<int>& path);
 };
 
-// How many plies the paths take at this depth: none of the last two plies
-// (the fast searches list only part of their moves there), and deeper
-// paths for deeper searches, so that the largest unit stays a small share
-// of the work. The depth alone decides, so the units are the same on any
-// number of jobs and in every part.
+// How many plies the paths take at least at this depth: more for deeper
+// searches, and none of the last two plies (the fast searches list only
+// part of their moves there).
 int unit_plies(int depth);
 
-// The units of the given root moves, in list order, with paths of `plies`
-// moves. Leaves the state, max_moves included, as it was.
-std::vector<Unit> make_units(const std::vector<int>& roots, int plies);
+// The units of the given root moves at `depth`, in list order: paths of
+// `plies` moves, and longer ones (up to two plies above the depth) below
+// any unit whose size is more than a small share of all, until none is.
+// The position and the moves given decide, so the units are the same on
+// any number of jobs. Leaves the state, max_moves included, as it was.
+std::vector<Unit> make_units(const std::vector<int>& roots, int plies, int depth);
 
 }  // namespace plaxtrum

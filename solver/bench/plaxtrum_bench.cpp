@@ -10,9 +10,14 @@
 //   plaxtrum-bench --h6        also built-in problem 7 at 12 plies, fast
 //                              search on every core (--h6-exact: the
 //                              exhaustive walk too, hours on one core)
+//   --seven PLIES              built-in problem 7 at PLIES plies, fast search
+//                              at 1, 2, 4 and 8 jobs (and J if more): wall
+//                              and processor time, CPU use, speed-up
+//   --seven-exact PLIES        the same with the exhaustive walk
 //   --jobs J                   the job count of "every core"
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -48,7 +53,7 @@ const Problem kSixPly[] = {
 };
 
 struct Run {
-  double seconds = 0, nodes = 0;
+  double seconds = 0, cpu_seconds = 0, nodes = 0;
   std::vector<std::string> solutions;
 };
 
@@ -66,9 +71,11 @@ Run solve_once(const char* text, int plies, bool fast, int jobs, bool nightrider
   std::string output;
   capture_output(&output);
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpu_start = std::clock();
   solve();
   Run run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
   capture_output(nullptr);
   run.nodes = S.search.node_count;
   std::istringstream lines(output);
@@ -152,10 +159,27 @@ void h6(int jobs, bool exact_too, FILE* no_input) {
   if (exact_too) print_run("exhaustive, 1 job:", solve_once(problem.text, 12, false, 1, false, no_input));
 }
 
+// Built-in problem 7 at the given plies on 1, 2, 4, 8 (and `jobs`) jobs.
+void seven_scaling(int plies, bool fast, int jobs, FILE* no_input) {
+  const BuiltInProblem& problem = *find_problem('7');
+  std::printf("\nbuilt-in problem 7 at %d plies, %s search, by job count:\n", plies, fast ? "fast" : "exhaustive");
+  std::vector<int> counts = {1, 2, 4, 8};
+  if (jobs > 8) counts.push_back(jobs);
+  Run one;
+  for (int count : counts) {
+    const Run r = solve_once(problem.text, plies, fast, count, false, no_input);
+    if (count == 1) one = r;
+    std::printf("  %2d job%s %8.2f s wall %8.2f s processor %5.0f %% CPU %14.0f nodes  speed-up %5.2f  %zu solutions%s\n",
+                count, count == 1 ? " " : "s", r.seconds, r.cpu_seconds, 100 * r.cpu_seconds / r.seconds, r.nodes,
+                one.seconds / r.seconds, r.solutions.size(), r.solutions == one.solutions ? "" : " (DIFFER from 1 job)");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool want_h6 = false, h6_exact = false, want_scaling = false;
+  int seven_plies = 0, seven_exact_plies = 0;
   const unsigned cores = std::thread::hardware_concurrency();
   int jobs = cores ? static_cast<int>(cores) : 1;
   for (int i = 1; i < argc; i++) {
@@ -163,13 +187,27 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--h6-exact")) want_h6 = h6_exact = true;
     else if (!std::strcmp(argv[i], "--scaling")) want_scaling = true;
     else if (!std::strcmp(argv[i], "--jobs") && i + 1 < argc) jobs = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--seven") && i + 1 < argc) seven_plies = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--seven-exact") && i + 1 < argc) seven_exact_plies = std::atoi(argv[++i]);
     else {
-      std::printf("usage: plaxtrum-bench [--scaling] [--h6 | --h6-exact] [--jobs J]\n");
+      std::printf("usage: plaxtrum-bench [--scaling] [--h6 | --h6-exact] [--seven PLIES] [--seven-exact PLIES]\n"
+                  "                      [--jobs J]\n");
       return 2;
     }
   }
   if (jobs < 1 || jobs > 256) jobs = 1;
   FILE* no_input = std::fopen("/dev/null", "r");
+  if (seven_plies < 0 || seven_plies > kMaxDepth || seven_exact_plies < 0 || seven_exact_plies > kMaxDepth) {
+    std::printf("plaxtrum-bench: plies 1 to %d only\n", kMaxDepth);
+    return 2;
+  }
+  if (seven_plies || seven_exact_plies) {
+    // Only the scaling runs asked for: they are long enough on their own.
+    if (seven_plies) seven_scaling(seven_plies, true, jobs, no_input);
+    if (seven_exact_plies) seven_scaling(seven_exact_plies, false, jobs, no_input);
+    if (no_input) std::fclose(no_input);
+    return 0;
+  }
   built_in_set(no_input);
   six_ply_set(jobs, no_input);
   if (want_scaling) scaling(no_input);
