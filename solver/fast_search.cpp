@@ -1,10 +1,10 @@
 #include "fast_search.h"
 
 #include "helpmate_search.h"
+#include "search_driver.h"
 #include "solver_attacks.h"
 #include "solver_move_parts.h"
 #include "solver_state.h"
-#include "search_driver.h"
 #include "work_split.h"
 
 namespace plaxtrum {

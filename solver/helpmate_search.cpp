@@ -77,7 +77,7 @@ void print_statistics() {
   // which search ran.
   const RunOptions& R = S.run;
   if (R.fast || R.batch || R.jobs > 1) {
-    sout("\n search: %s, %d job%s", Q.fast_ran ? "fast" : "exact", R.jobs, R.jobs == 1 ? "" : "s");
+    sout("\n search: %s, %d job%s", Q.search_name, R.jobs, R.jobs == 1 ? "" : "s");
     if (R.parts > 1) sout(", part %d/%d", R.part, R.parts);
     sout(", %s time", Q.wall_clock ? "wall-clock" : "processor");
   }
@@ -151,6 +151,7 @@ void search(int depth) {
   start_filter_state();
   Q.listed_plies = depth;
   Q.fast_ran = S.run.fast;
+  Q.search_name = S.run.fast ? "fast" : "exact";
   if (L.move_count[0] > 0 && depth >= 1 && depth <= kMaxDepth) search_root_moves(depth);
   Q.listed_plies = kPlies;
   print_statistics();

@@ -64,6 +64,7 @@ struct SearchGroup {
   std::vector<FoundLine>* found = nullptr;
   bool fast_lists = false;         // generation skips what only max_moves needs
   bool fast_ran = false;           // the last depth ran the fast search
+  const char* search_name = "exact";  // the last depth's search, as the statistics name it
 };
 
 void solve();

@@ -167,6 +167,8 @@ bool root_in_part(int index) {
 }
 
 void search_root_moves_with(int depth, const UnitSearch& search) {
+  S.search.search_name = search.name;
+  S.search.fast_ran = &search != &kExactSearch;
   std::vector<int> roots;
   for (int i = 0; i < S.plies.move_count[0]; i++)
     if (root_in_part(i)) roots.push_back(i);
@@ -195,7 +197,6 @@ void search_root_moves_with(int depth, const UnitSearch& search) {
 
 void search_root_moves(int depth) {
   const bool fast = S.run.fast && fast_search_applies();
-  S.search.fast_ran = fast;
   search_root_moves_with(depth, S.run.unit_search ? *S.run.unit_search : fast ? kFastSearch : kExactSearch);
 }
 

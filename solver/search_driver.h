@@ -40,7 +40,7 @@ struct UnitWork {
 };
 
 struct UnitSearch {
-  const char* name;  // as the statistics name it ("fast", "exact")
+  const char* name;  // for the statistics' search line ("fast", "exact")
   void (*run)(int depth, const std::vector<int>& path, const UnitWork& work);
   bool uses_table;
 };
