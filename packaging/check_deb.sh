@@ -1,6 +1,7 @@
 #!/bin/bash
 # Run by hand as root (dpkg -i needs it; CI does not run this): builds the
-# Debian package, installs it with dpkg -i, checks every file is in place,
+# Debian package, checks it with lintian (when installed: no error may be
+# reported), installs it with dpkg -i, checks every file is in place,
 # lets xboard started with only "-fcp zembrit" play one game against
 # fairymax (headless, in a scratch working folder), then removes the package
 # with dpkg -r and checks that nothing of it is left.
@@ -25,7 +26,17 @@ cmake --build "$BUILD" -j4 >/dev/null || fail "build"
 (cd "$BUILD" && rm -f zembrit_*.deb && cpack -G DEB >"$WORK/cpack.log" 2>&1) || fail "cpack (see $WORK/cpack.log)"
 DEB=$(ls "$BUILD"/zembrit_*.deb)
 echo "== package $DEB"
-dpkg-deb -f "$DEB" Package Version Depends Section
+dpkg-deb -f "$DEB" Package Version Maintainer Depends Recommends Section
+
+lintian_errors=0
+if command -v lintian >/dev/null 2>&1; then
+  echo "== lintian"
+  lintian --tag-display-limit 0 "$DEB" 2>&1 | grep -v 'running with root privileges' | tee "$WORK/lintian.txt"
+  lintian_errors=$(grep -c '^E: ' "$WORK/lintian.txt")
+  [ "$lintian_errors" = 0 ] && echo "== lintian reports no error"
+else
+  echo "note: lintian missing; the package is not checked against Debian's conventions"
+fi
 
 echo "== dpkg -i"
 dpkg -i "$DEB" || fail "dpkg -i"
@@ -33,8 +44,9 @@ dpkg -L zembrit | sort >"$WORK/installed.txt"
 cat "$WORK/installed.txt"
 
 missing=0
-for f in /usr/games/{zembrit,zembrit-perft,zembrit-bench,plaxtrum,plaxtrum-bench} \
-         /usr/share/man/man6/{zembrit,plaxtrum,zembrit-perft,zembrit-bench,plaxtrum-bench}.6 \
+for f in /usr/games/{zembrit,zembrit-perft,zembrit-bench,plaxtrum,plaxtrum-bench,plaxtrum-split} \
+         /usr/share/man/man6/{zembrit,plaxtrum,zembrit-perft,zembrit-bench,plaxtrum-bench,plaxtrum-split}.6.gz \
+         /usr/share/doc/zembrit/{copyright,changelog.gz} \
          /usr/share/games/zembrit/{Colditz,Varkel1,badmoves,bt2630,endgmate,insufmat,matesrch,rookbish,timetest}.epd \
          /usr/share/games/zembrit/{zembrit.ini.example,PLAXTRUM.TXT} \
          /usr/share/games/plugins/xboard/zembrit.eng; do
@@ -42,7 +54,7 @@ for f in /usr/games/{zembrit,zembrit-perft,zembrit-bench,plaxtrum,plaxtrum-bench
 done
 [ $missing = 0 ] && echo "== every file in place"
 echo "== /usr/games/zembrit --version: $(/usr/games/zembrit --version)"
-man -l /usr/share/man/man6/zembrit.6 >/dev/null 2>&1 || echo "note: man could not render zembrit.6"
+man -l /usr/share/man/man6/zembrit.6.gz >/dev/null 2>&1 || echo "note: man could not render zembrit.6.gz"
 
 # One game under xboard. Debian's user PATH holds /usr/games, where xboard
 # finds zembrit by name; the working folder is the one xboard starts in.
@@ -90,5 +102,6 @@ dpkg -s zembrit >/dev/null 2>&1 && fail "zembrit still registered after dpkg -r"
 
 # The game must have ended on the board, not by an engine's failure.
 grep -qiE 'error|forfeit|illegal|crash|disconnect' "$WORK/game/game.pgn" 2>/dev/null && game_result="abnormal end"
+[ "$lintian_errors" = 0 ] || fail "lintian reported $lintian_errors errors; see $WORK/lintian.txt"
 [ $missing = 0 ] && [ $left = 0 ] && [[ "$game_result" =~ ^(1-0|0-1|1/2-1/2)$ ]] || fail "game: $game_result; see $WORK"
 echo "PASS: a game ended $game_result; files in $WORK"

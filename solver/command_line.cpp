@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,21 +17,26 @@
 
 namespace plaxtrum {
 
+// The version the main menu's title shows.
+const char kPlaxtrumVersion[] = "1.0 KW";
+
 const char kUsage[] =
     "usage: plaxtrum                       the menus\n"
     "       plaxtrum --solve POSITION --plies N [options]\n"
     "       plaxtrum --file FILE [options]\n"
-    "       plaxtrum --help\n"
-    "Prints every helpmate of the first length from --min-plies to --plies that\n"
-    "has one (one line of moves ending in #), then the statistics. Exit status:\n"
+    "       plaxtrum --help | --version\n"
+    "Prints every mate of the first length from --min-plies to --plies that has\n"
+    "one (one line of moves ending in #), then the statistics. Exit status:\n"
     "0 a solution found, 1 none, 2 bad input.\n"
-    "  --solve POSITION    ranks 8 to 1 separated by '/', then the side to move,\n"
-    "                      e.g. \"8/8/8/8/8/1B2KN1k/8/8/b\"; S/s is a rook that\n"
-    "                      may not castle\n"
+    "  --solve POSITION    the eight ranks 8 to 1 separated by '/', then '/' or a\n"
+    "                      blank and the side to move, w or b, e.g.\n"
+    "                      \"8/8/8/8/8/1B2KN1k/8/8/b\"; S/s is a rook that may\n"
+    "                      not castle\n"
     "  --plies N           plies including the mating move, 1 to 32; the side to\n"
     "                      move plays ply 1 (a helpmate in 2 with Black first: 4)\n"
     "  --min-plies M       try M, M+1 ... N plies, stop after the first length\n"
-    "                      with solutions (default N)\n"
+    "                      with solutions (default N); at a length of the other\n"
+    "                      parity the other side gives the mate\n"
     "  --file FILE         one problem a line: POSITION PLIES [problem options];\n"
     "                      blank lines and lines starting with # are skipped\n"
     "problem options:\n"
@@ -54,11 +60,12 @@ const char kUsage[] =
     "                      (default 512); the node figure depends on it\n"
     "  --part K/N          only the K-th of N consecutive shares of the root\n"
     "                      moves: of R moves in list order, those numbered\n"
-    "                      (K-1)*R/N+1 to K*R/N (rounded down); tools/plaxtrum-split\n"
-    "                      runs all parts and merges them into a single run's output\n"
+    "                      (K-1)*R/N+1 to K*R/N (rounded down); plaxtrum-split runs\n"
+    "                      all parts and merges them into a single run's output\n"
     "  --max-moves         also print the most moves found in one position\n"
     "                      (the exact search counts them; implies --exact)\n"
-    "  --help              this text\n";
+    "  --help              this text\n"
+    "  --version           the version\n";
 
 namespace {
 
@@ -77,7 +84,7 @@ struct Options {
   Problem problem;
   RunOptions run;
   std::string file;
-  bool solve_given = false, file_given = false, help = false;
+  bool solve_given = false, file_given = false, help = false, version = false;
 };
 
 // A rejected command line: a usage error prints the usage too.
@@ -163,6 +170,7 @@ bool parse_problem_option(const std::vector<std::string>& args, size_t& i, Probl
     if (!parse_piece(value, false, false, &problem.mating_piece)) refusal = {"no such piece: " + value};
   } else if (name == "--captured-piece") {
     if (!parse_piece(value, true, false, &problem.captured_piece)) refusal = {"no such piece: " + value};
+    else if (problem.captured_piece == kKing) refusal = {"a mate never captures a king"};
   } else if (name == "--content") {
     if (!split_pair(value, &left, &right)) refusal = {"--content takes SQUARE=PIECE, e.g. e4=q"};
     else if (!parse_square(left, &problem.content_square)) refusal = {"a1 to h8 only: " + left};
@@ -182,6 +190,30 @@ bool parse_plies(const std::string& value, int* plies) {
   return parse_int(value, plies) && *plies >= 1 && *plies <= kMaxDepth;
 }
 
+// A range of lengths with nothing in it would be searched as no length at
+// all and reported as "no solution".
+Refusal unreachable_length(const Problem& problem) {
+  if (problem.min_plies > problem.plies)
+    return {"--min-plies " + std::to_string(problem.min_plies) + " is above --plies " +
+            std::to_string(problem.plies)};
+  return {};
+}
+
+std::string square_name(int square) {
+  return {static_cast<char>('a' - 1 + file_of(square)), static_cast<char>('0' + rank_of(square))};
+}
+
+// Filters that name a piece of the position set up: a many-moves filter on
+// an empty square follows no piece, so nothing could ever pass it.
+std::string filter_fault(const Problem& problem) {
+  const struct { const char* option; int square; } tracks[2] = {{"--mating-track", problem.mating_track},
+                                                                {"--mated-track", problem.mated_track}};
+  for (const auto& track : tracks)
+    if (track.square != kNone && S.pos.board[track.square] == kEmpty)
+      return std::string(track.option) + ": no piece on " + square_name(track.square);
+  return {};
+}
+
 Refusal parse_arguments(const std::vector<std::string>& args, Options& options) {
   Refusal refusal;
   options.run.fast = true;
@@ -194,6 +226,10 @@ Refusal parse_arguments(const std::vector<std::string>& args, Options& options) 
     if (parse_problem_option(args, i, options.problem, refusal)) continue;
     if (name == "--help") {
       options.help = true;
+      continue;
+    }
+    if (name == "--version") {
+      options.version = true;
       continue;
     }
     if (name == "--exact") {
@@ -235,9 +271,10 @@ Refusal parse_arguments(const std::vector<std::string>& args, Options& options) 
       options.run.parts = n;
     }
   }
-  if (!refusal.reason.empty() || options.help) return refusal;
+  if (!refusal.reason.empty() || options.help || options.version) return refusal;
   if (options.solve_given == options.file_given) return {"give either --solve or --file", true};
   if (options.solve_given && options.problem.plies == 0) return {"--plies is needed with --solve", true};
+  if (options.solve_given) refusal = unreachable_length(options.problem);
   if (options.run.show_max_moves) options.run.fast = false;
   return refusal;
 }
@@ -253,8 +290,12 @@ int solve_problem(const Problem& problem, const RunOptions& run, const std::stri
     return 2;
   }
   std::strcpy(S.pos.text, problem.text.c_str());
-  if (const char* reason = set_up_solver_position()) {
+  if (const char* reason = set_up_solver_position(PositionReading::kStrict)) {
     std::printf("plaxtrum: %s%s\n", where.c_str(), reason);
+    return 2;
+  }
+  if (const std::string fault = filter_fault(problem); !fault.empty()) {
+    std::printf("plaxtrum: %s%s\n", where.c_str(), fault.c_str());
     return 2;
   }
   SolveSettings& C = S.settings;
@@ -294,10 +335,16 @@ Refusal parse_file_line(const std::string& line, Problem& problem) {
   Refusal refusal;
   for (; i < words.size() && refusal.reason.empty(); i++)
     if (!parse_problem_option(words, i, problem, refusal)) return {"unknown option '" + words[i] + "'"};
+  if (refusal.reason.empty()) refusal = unreachable_length(problem);
   return refusal;
 }
 
 int solve_file(const Options& options) {
+  std::error_code error;
+  if (std::filesystem::is_directory(options.file, error)) {
+    std::printf("plaxtrum: %s is a folder, not a file of problems\n", options.file.c_str());
+    return 2;
+  }
   std::ifstream in(options.file);
   if (!in) {
     std::printf("plaxtrum: cannot read %s\n", options.file.c_str());
@@ -323,6 +370,10 @@ int solve_file(const Options& options) {
     bad = bad || status == 2;
     unsolved = unsolved || status == 1;
   }
+  if (number == 0) {
+    std::printf("plaxtrum: %s holds no problem line (POSITION PLIES [options])\n", options.file.c_str());
+    return 2;
+  }
   return bad ? 2 : unsolved ? 1 : 0;
 }
 
@@ -339,6 +390,10 @@ int run_command_line(int argc, const char* const* argv) {
   }
   if (options.help) {
     std::printf("%s", kUsage);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("plaxtrum %s\n", kPlaxtrumVersion);
     return 0;
   }
   if (options.file_given) return solve_file(options);

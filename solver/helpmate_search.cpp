@@ -188,8 +188,12 @@ void solve() {
   const int step = C.depth_step >= 1 ? C.depth_step : 1;  // the menu only accepts 1 or 2
   for (int k = C.first_depth; k <= C.last_depth && Q.solution_count == 0; k += step) {
     sout("\niteration: %d", k);
-    if (C.mating_piece != kNone) sout("\nmovemating_piece   %d", C.mating_piece);
-    if (C.captured_piece != kNone) sout("\nmatecaptured_piece   %d", C.captured_piece);
+    // The menus show the filter codes of each length; the command line's
+    // output holds only solutions and statistics.
+    if (!S.run.batch) {
+      if (C.mating_piece != kNone) sout("\nmovemating_piece   %d", C.mating_piece);
+      if (C.captured_piece != kNone) sout("\nmatecaptured_piece   %d", C.captured_piece);
+    }
     search(k);
     if (step % 2 == 1) {
       flip_filter_colours();

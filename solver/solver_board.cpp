@@ -1,6 +1,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "position_check.h"
 #include "solver_attacks.h"
 #include "solver_output.h"
 #include "solver_state.h"
@@ -83,9 +84,19 @@ const char* parse_position(const char* text, ParsedPosition* out) {
 
 }  // namespace
 
-const char* set_up_solver_position() {
+const char* set_up_solver_position(PositionReading reading) {
+  // The strict form first: a text of the wrong shape is named as such
+  // rather than by what the lenient parse would make of it.
+  const bool strict = reading == PositionReading::kStrict;
+  if (strict)
+    if (const char* reason = strict_text_fault(S.pos.text)) return reason;
   ParsedPosition parsed;
   if (const char* reason = parse_position(S.pos.text, &parsed)) return reason;
+  if (strict)
+    if (const char* reason = strict_board_fault(parsed.board)) return reason;
+  const int king_not_to_move = parsed.side > 0 ? parsed.black_king : parsed.white_king;
+  if (const char* reason = check_fault(parsed.board, parsed.side, king_not_to_move, S.pos.knight_kind))
+    return reason;
 
   BoardGroup& pos = S.pos;
   PlyGroup& L = S.plies;

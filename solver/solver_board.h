@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "position_check.h"
+
 namespace plaxtrum {
 
 constexpr int kBoardSize = 120;
@@ -105,9 +107,11 @@ inline int real_to_square(int from, int code, int side) {
 void rebuild_occupancy();
 
 // Parses the position text buffer; on success sets up ply 0 and generates
-// its move list and returns nullptr. On malformed text the current position
-// is kept and a short reason is returned.
-const char* set_up_solver_position();
+// its move list and returns nullptr. On malformed text, or a position whose
+// side not to move stands in check, the current position is kept and a
+// short reason is returned. The strict reading refuses more (see
+// position_check.h).
+const char* set_up_solver_position(PositionReading reading = PositionReading::kLenient);
 
 // Regenerates the move list of the current ply (also after the knight's
 // pattern has changed).

@@ -36,7 +36,12 @@ const BuiltInProblem* find_problem(char choice) {
 
 void load_problem(const BuiltInProblem& problem) {
   std::strcpy(S.pos.text, problem.text);
-  set_up_solver_position();
+  // Every built-in problem reads; with nightriders switched on one could
+  // leave the side not to move in check, and is then refused like a typed one.
+  if (const char* reason = set_up_solver_position()) {
+    sout("\n position not read: %s", reason);
+    return;
+  }
   if (problem.depth) {
     S.settings.first_depth = static_cast<int8_t>(problem.depth);
     S.settings.last_depth = static_cast<int8_t>(problem.depth);

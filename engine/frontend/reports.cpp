@@ -54,8 +54,11 @@ int32_t thinking_score(int32_t value) {
   return score > 0 ? INTERFACE_MATE_BASE + moves : -INTERFACE_MATE_BASE - moves;
 }
 
+// A printf-like writer: the screen (out) or a trace.
+using Writer = void (*)(const char*, ...);
+
 // The best root move as two square texts (a promotion by its real to-square).
-void write_best_move(void (*write)(const char*, ...)) {
+void write_best_move(Writer write) {
   int from = eng.stack.best_from[0];
   write("best move so far: ");
   write("%s", SquareText(from));
@@ -75,38 +78,77 @@ void trace_new_best() {
   }
 }
 
-// Marker line of the diagnostic block; its figures are fixed.
-void marker_line() { out("\n%d  %d  %.0f  %d  %s ", 1, 2, 3.0, 4, " "); }
+// Where the final report's diagnostics go. An interface takes every line that
+// begins with four numbers for the engine's thinking, and the diagnostic
+// block's marker lines and the summary figures would read as a search of
+// depth 1 with 4 nodes, or as thinking after the move; so under an interface
+// they go to the game-information trace, and the console keeps them on screen.
+Writer diagnostics_writer() { return eng.loop.XboardMode ? gameinfo_write : out; }
 
-void diagnostic_block() {
+// Marker line of the diagnostic block; its figures are fixed.
+void marker_line(Writer write) { write("\n%d  %d  %.0f  %d  %s ", 1, 2, 3.0, 4, " "); }
+
+void diagnostic_block(Writer write) {
   const LevelState& level = eng.level;
   const TableState& table = eng.tables;
-  marker_line();
-  out("( happens= %s)", eng.trace.TraceMarks);
-  out("   PC-speedfactor (ca. 500 on authors PC in 2008): %d ", level.speed_factor);
-  marker_line();
-  out("(seconds_per_move %d * %d %d %d %d final secprmove %d - max_time=%d time_left=%.0f moves_left=%d "
-      "bm=%d wm=%d 2k=%d sm=%d ml=%d)",
-      level.seconds_per_move, level.disp_divisor, level.disp_phase_divisor, level.disp_allotted,
-      level.disp_adjusted, level.move_time, level.clock, level.disp_time_left, level.disp_moves_left,
-      level.disp_black_material, level.disp_white_material, level.disp_both_kings, level.disp_hard_limit,
-      level.disp_phase);
-  marker_line();
-  out("(Fischerstart, move: %d %d ///", level.increment_minutes, level.increment_seconds);
-  out(" game in %d minutes /// mate in %d /// %d moves in %d minutes)", level.game_minutes, level.depth_level,
-      level.control_moves, level.control_minutes);
-  marker_line();
-  out("(hash-diff???: read-ok minus pre-va-hit minus - cut-off=%.0f",
-      table.read_ok_count - table.preva_hit_count - table.nofinal_cutoff_count);
-  marker_line();
-  out("(hash: write=%.0f nowrite=%.0f pre-va=%.0f pre-va-hit=%.0f", table.write_count, table.nowrite_count, table.preva_count,
-      table.preva_hit_count);
-  marker_line();
-  out("(hash: error=%.0f nofinal(cut-off!)=%.0f read=%.0f read_ok=%.0f read_ok_final(same position met "
-      "again)=%.0f",
-      table.error_count, table.nofinal_cutoff_count, table.read_count, table.read_ok_count, table.read_ok_final_count);
-  out("(hash-elementer: max=%d used=%.0f used-pct=%.1f - VERSION %s Date %s", (int)table.index_mask, table.used_count,
-      table.used_count * 100 / (double)(uint32_t)table.index_mask, ZEMBRIT_VERSION, VERSION_DATE);
+  marker_line(write);
+  write("( happens= %s)", eng.trace.TraceMarks);
+  write("   PC-speedfactor (ca. 500 on authors PC in 2008): %d ", level.speed_factor);
+  marker_line(write);
+  write("(seconds_per_move %d * %d %d %d %d final secprmove %d - max_time=%d time_left=%.0f moves_left=%d "
+        "bm=%d wm=%d 2k=%d sm=%d ml=%d)",
+        level.seconds_per_move, level.disp_divisor, level.disp_phase_divisor, level.disp_allotted,
+        level.disp_adjusted, level.move_time, level.clock, level.disp_time_left, level.disp_moves_left,
+        level.disp_black_material, level.disp_white_material, level.disp_both_kings, level.disp_hard_limit,
+        level.disp_phase);
+  marker_line(write);
+  write("(Fischerstart, move: %d %d ///", level.increment_minutes, level.increment_seconds);
+  write(" game in %d minutes /// mate in %d /// %d moves in %d minutes)", level.game_minutes, level.depth_level,
+        level.control_moves, level.control_minutes);
+  marker_line(write);
+  write("(hash-diff???: read-ok minus pre-va-hit minus - cut-off=%.0f",
+        table.read_ok_count - table.preva_hit_count - table.nofinal_cutoff_count);
+  marker_line(write);
+  write("(hash: write=%.0f nowrite=%.0f pre-va=%.0f pre-va-hit=%.0f", table.write_count, table.nowrite_count,
+        table.preva_count, table.preva_hit_count);
+  marker_line(write);
+  write("(hash: error=%.0f nofinal(cut-off!)=%.0f read=%.0f read_ok=%.0f read_ok_final(same position met "
+        "again)=%.0f",
+        table.error_count, table.nofinal_cutoff_count, table.read_count, table.read_ok_count,
+        table.read_ok_final_count);
+  write("(hash-elementer: max=%d used=%.0f used-pct=%.1f - VERSION %s Date %s", (int)table.index_mask,
+        table.used_count, table.used_count * 100 / (double)(uint32_t)table.index_mask, ZEMBRIT_VERSION,
+        VERSION_DATE);
+}
+
+// The final figures line: the last iteration's depth, score, time and nodes
+// with the best move and its score; on the console as announce_move and
+// score_text print them, in the trace with the move as the interface writes
+// it (coordinates and the promotion letter).
+void final_figures() {
+  auto& ss = eng.stack;
+  const Writer write = diagnostics_writer();
+  write("\n%d %d %d %.0f ", ss.iteration_depth - 1, thinking_score(ss.bound[0]), (int)eng.clock.elapsed,
+        ss.node_count);
+  if (!eng.loop.XboardMode) {
+    announce_move(0);
+    score_text(ss.bound[0]);
+    return;
+  }
+  const int from = ss.best_from[0];
+  int to = ss.best_to[0], step = 0, piece = 0;
+  char suffix = ' ';
+  if (to > 98 && DecodePromotion(to, step, piece)) {
+    to = from + step * RootSide();
+    suffix = eng.pos.PieceLetters[piece];
+  }
+  write("%s", SquareText(from));
+  write("%s%c", SquareText(to), suffix);
+  const int32_t value = ss.bound[0];
+  if (value >= -MATE_THRESHOLD && value < MATE_THRESHOLD)
+    write(" score: %d", value);
+  else
+    write(" mate in %d", (MATE_VALUE - std::abs(value)) / 2 + 1);
 }
 
 void statistics() {
@@ -151,8 +193,8 @@ void verdict() {
 
 }  // namespace
 
-void eval_breakdown() {
-  out(" v=%d", evaluate_full());
+void eval_breakdown(void (*write)(const char*, ...)) {
+  write(" v=%d", evaluate_full());
   const EvalCheckpoints& c = eng.eval.checkpoints;
   struct Share {
     const char* format;
@@ -168,7 +210,7 @@ void eval_breakdown() {
       {" nearK=%d", c.cp_nearK - c.cp_bhp},    {" mat=%d", c.cp_mat},
   };
   for (const Share& share : shares)
-    if (share.value != 0) out(share.format, share.value);
+    if (share.value != 0) write(share.format, share.value);
 }
 
 void report_new_best() {
@@ -187,10 +229,16 @@ void report_new_best() {
     out("\n%d %d %d %.0f ", ss.iteration_depth, thinking_score(ss.bound[0]), (int)elapsed, ss.node_count);
     announce_move(0);
     score_text(ss.bound[0]);
-    if (eng.settings.magic_number == 1) eval_breakdown();
+    // An interface shows the rest of the line as the principal variation, so
+    // there the breakdown goes to the trace, after this best move's entry.
+    if (eng.settings.magic_number == 1) eval_breakdown(eng.loop.XboardMode ? gameinfo_write : out);
     out(" n=%.0f", ss.node_count);
     out(" time=%.2f", elapsed / 100);
     if (elapsed > 0) out(" N/S=%.0f", ss.node_count * 100 / elapsed);
+    // An interface reads a line when its newline arrives. Left open for the
+    // next report's leading newline, which may come seconds later, the line
+    // would be shown then with the figures of now.
+    if (eng.loop.XboardMode) out("\n");
   }
   if (eng.level.depth_level > 0 && engine_has_mate()) {
     eng.records.mate_record_value = ss.bound[0];
@@ -256,14 +304,11 @@ void final_report() {
   }
   if (!eng.trace.gameinfo_open) statistics();
   announce_and_summarise();
-  if (eng.settings.magic_number == 1) diagnostic_block();
-  out("\n%d %d %d %.0f ", ss.iteration_depth - 1, thinking_score(ss.bound[0]), (int)eng.clock.elapsed,
-      ss.node_count);
-  announce_move(0);
-  score_text(ss.bound[0]);
+  if (eng.settings.magic_number == 1) diagnostic_block(diagnostics_writer());
+  final_figures();
   if (hashtables_in_force() > 0 && eng.settings.bishop_pair != 38) {
-    out("  line=");
-    FollowStoredLine(1);
+    diagnostics_writer()("  line=");
+    FollowStoredLine(1);  // prints the line's piece letters on the console only
   }
   verdict();
 }

@@ -10,8 +10,9 @@ void report_new_best();
 void final_report();
 // The move announcement and its summary lines (part of final_report).
 void announce_and_summarise();
-// Prints the evaluation's term-by-term breakdown of the root position.
-void eval_breakdown();
+// Writes the evaluation's term-by-term breakdown of the root position with
+// `write` (out for the screen, or a trace writer).
+void eval_breakdown(void (*write)(const char*, ...));
 // Hands the reports above, the check for waiting input and the key pause to
 // the search (start-up calls this once; a reset of the state calls it again).
 void connect_search_hooks();

@@ -195,7 +195,9 @@ bool root_check_ply0() {
   if (lv.move_time <= 0 || ss.iteration_depth <= 2) return true;
   const int32_t u = percent_used();
   const double spent = eng.clock.elapsed;
-  if (lv.move_time == 1) {
+  // A nearly spent clock; under the seconds-per-move level the clock holds
+  // only the time of this move.
+  if (lv.move_time == 1 && lv.seconds_per_move == 0) {
     const int32_t c = engine_clock_cs();
     if (lv.game_minutes > 0 || lv.increment_seconds == 1) {
       if (c < 800) return stop_pass();

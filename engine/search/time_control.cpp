@@ -30,6 +30,12 @@ namespace {
 // inside 32 bits whatever the level says.
 constexpr int64_t MAX_MOVE_SECONDS = 86400;
 
+// Percent of the seconds-per-move level a move may use (centiseconds per
+// second of the level).
+constexpr int64_t SPM_LIMIT_PERCENT = 90;
+// Centiseconds kept back from that share for seeing the stop and sending the move.
+constexpr int64_t SPM_STOP_MARGIN_CS = 20;
+
 // Least time a move held to the clock's share gets, centiseconds.
 constexpr int64_t LEAST_SHARE_CS = 5;
 
@@ -139,6 +145,19 @@ void allocate() {
   if (T < 0) T = 0;
   if (T > MAX_MOVE_SECONDS) T = MAX_MOVE_SECONDS;
   lv.move_time = (int32_t)T;
+
+  // The seconds-per-move level: every move within that many seconds. The
+  // root search's percentage rules count T + 1 seconds, more than the level
+  // allows for a few seconds a move (their 90 % of 1 or 3 seconds a move is
+  // 1.8 or 3.6 seconds), so the move is also held to 90 % of the
+  // level's own seconds, less the time a stop takes to be seen (the clock is
+  // read every few tens of thousands of nodes) and the move to be passed on.
+  // The clock the interface reports under this level holds one move's time,
+  // not the game's, so the root search's rules for a nearly spent clock do
+  // not apply to it.
+  if (lv.seconds_per_move > 0)
+    lv.share_limit_cs = (int32_t)(SPM_LIMIT_PERCENT * std::min<int64_t>(lv.seconds_per_move, MAX_MOVE_SECONDS) -
+                                  SPM_STOP_MARGIN_CS);
 
   lv.disp_divisor = (int32_t)D;
   lv.disp_phase = phase;

@@ -22,8 +22,9 @@ struct LevelState : SearchLimits {
   int32_t speed_factor = 0;       // machine speed measure (speed test), 0 until measured
   double speed_test_seconds = 0;  // seconds the speed test measured; a new game reseeds the generator from it
   double time_since_last = 0;     // centiseconds between the starts of the last two computations
-  int32_t share_limit_cs = 0;     // when the clock's share per move is under a second: that share,
-                                  // centiseconds, which the move must not exceed; 0 = none
+  int32_t share_limit_cs = 0;     // centiseconds the move must not exceed, 0 = none: the clock's share
+                                  // per move when it is under a second, or 90 % of the
+                                  // seconds-per-move level less 20 centiseconds
 
   // Display values of the last allocation (only printed by the statistics),
   // in the order the diagnostic line prints them.

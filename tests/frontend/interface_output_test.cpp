@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,83 @@ std::vector<ThinkingLine> thinking_lines(const std::string& output) {
   for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
     lines.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoll((*it)[4]), (*it)[5]});
   return lines;
+}
+
+// True when an interface would read the line as thinking output: four
+// integers first, the depth possibly followed by one character (xboard reads
+// "%d%c %d %d %d").
+bool parses_as_thinking(const std::string& line) {
+  static const std::regex four_numbers("^\\s*[-+]?[0-9]+(?![0-9])[^\n]\\s*[-+]?[0-9]+\\s+[-+]?[0-9]+\\s+[0-9]+");
+  return std::regex_search(line, four_numbers);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// What an interface reads of one computation: every line that parses as
+// thinking output is a report of a new best move, complete when it is sent
+// (its own newline follows it, so the interface does not take it in when the
+// next report begins, seconds later, with the figures of then), with figures
+// that grow through the search; after the summary that follows the
+// announcement no line parses as thinking (the diagnostic block's marker
+// lines "1  2  3  4" and the final figures line go to the trace); the
+// evaluation breakdown is not in the line an interface shows as the
+// principal variation.
+TEST_F(InterfaceSession, OnlyThinkingLinesReadAsThinking) {
+  struct Case {
+    const char* name;
+    const char* commands;  // after "xboard\nprotover 2\nnew\npost\n"
+  } cases[] = {
+      {"fixed depth", "sd 5\ngo\n"},
+      {"clock, engine as Black", "level 40 1 0\ntime 6000\notim 6000\ne2e4\n"},
+      {"seconds per move", "st 1\ngo\n"},
+      {"analysis", "analyze\nexit\n"},
+      {"analysis after a move", "force\ne2e4\nanalyze\nexit\n"},
+  };
+  static const std::regex report("^([0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+) [a-h][1-8][a-h][1-8][QRBN ]? .*");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    put_file("zembrit.ini", "*use_hashtables 77\n");  // with the stored line after "line="
+    const ProcessResult r = run(std::string("xboard\nprotover 2\nnew\npost\n") + c.commands + "quit\n");
+    EXPECT_EQ(r.exit_status, 0);
+    const size_t summary_at = r.output.find("\nbest move so far: ");
+    ASSERT_NE(summary_at, std::string::npos) << r.output;
+    const std::vector<std::string> search = lines_of(r.output.substr(0, summary_at));
+    long long depth = 0, time = 0, nodes = 0;
+    size_t reports = 0;
+    for (size_t i = 0; i < search.size(); ++i) {
+      const std::string& line = search[i];
+      if (!parses_as_thinking(line)) continue;
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(line, m, report)) << line;
+      ++reports;
+      EXPECT_GE(std::stoll(m[1]), depth) << line;
+      EXPECT_GE(std::stoll(m[3]), time) << line;
+      EXPECT_GE(std::stoll(m[4]), nodes) << line;
+      depth = std::stoll(m[1]), time = std::stoll(m[3]), nodes = std::stoll(m[4]);
+      EXPECT_TRUE(i + 1 < search.size() && search[i + 1].empty()) << line << " is left open";
+      EXPECT_EQ(line.find(" v="), std::string::npos) << line;
+    }
+    EXPECT_GE(reports, 2u) << r.output;
+    for (const std::string& line : lines_of(r.output.substr(summary_at)))
+      EXPECT_FALSE(parses_as_thinking(line)) << line;
+    // The trace keeps what the screen no longer shows.
+    const std::string trace = file("gameinfo.trc");
+    for (const char* kept : {" v=", "\n1  2  3  4    ( happens= ", "  line="})
+      EXPECT_NE(trace.find(kept), std::string::npos) << kept << "\n" << trace;
+  }
+  // The console shows the diagnostics and the final figures as before.
+  put_file("zembrit.ini", "*use_hashtables 77\n");
+  const std::string console = run("post\nsd 3\ngo\nquit\n").output;
+  for (const char* shown : {" v=", "\n1  2  3  4    ( happens= ", "  line="})
+    EXPECT_NE(console.find(shown), std::string::npos) << shown << "\n" << console;
+  EXPECT_TRUE(std::regex_search(console, std::regex("\n[0-9]+ [-0-9]+ [0-9]+ [0-9]+ [A-Z ][a-h][1-8][-x][a-h][1-8] +score: [-0-9]+  line=")))
+      << console;
 }
 
 TEST_F(InterfaceSession, PromotionsNameTheirRealSquareInThinkingLinesAndTheTrace) {

@@ -299,7 +299,7 @@ TEST_F(SolverTest, LegalityAndCheckAgreeWithFullAttackQueries) {
       {"4k3/8/8/8/8/8/3B4/r3K3/w", 3, false},             // block, or step along the checking line
       {"4r2k/8/8/8/8/8/4R3/4K3/w", 3, false},             // a pinned rook
       {"4k3/8/8/8/8/5n2/3B4/r3K3/w", 2, false},           // double check
-      {"4k3/8/1n6/8/2N5/8/3K4/8/w", 3, true},             // pinned by a nightrider
+      {"7k/8/1n6/8/2N5/8/3K4/8/w", 3, true},              // pinned by a nightrider
       {"4k3/8/8/8/8/8/8/r3K1N1/w", 3, true},              // a nightrider checks from afar
   };
   for (auto c : cases) {

@@ -282,6 +282,29 @@ TEST_F(SolverTest, FastSearchAndManyJobsInTheMenusPrintTheSameSolutions) {
   }
 }
 
+// No position whose side not to move stands in check is set up, but the
+// special options can make one: knights that become nightriders after the
+// set-up. The fast search leaves it to the exhaustive walk, and says so.
+TEST_F(SolverTest, SideNotToMoveInCheckAfterTheSetUpRunsTheExhaustiveWalk) {
+  auto run = [&](bool fast) {
+    restart();
+    set_input(std::string(20, '\n'));
+    set_position("4k3/8/8/8/2N5/8/8/6K1/w");
+    S.pos.knight_kind = 7;  // c4-d6-e8 now checks
+    regenerate_current_ply();
+    S.run.fast = fast;
+    S.run.jobs = 2;
+    set_depths(3, 3);
+    solve();
+    return output;
+  };
+  const std::string exact = run(false);
+  const std::string asked_fast = run(true);
+  EXPECT_EQ(lines_with(asked_fast, "#"), lines_with(exact, "#"));
+  EXPECT_EQ(lines_with(asked_fast, "moves searched"), lines_with(exact, "moves searched"));
+  EXPECT_NE(asked_fast.find("\n search: exact, 2 jobs, "), std::string::npos);
+}
+
 TEST_F(SolverTest, SpeedTestWalksThreePliesFromTheStart) {
   speed_test();
   EXPECT_EQ(S.search.node_count, 20 + 400 + 8902);

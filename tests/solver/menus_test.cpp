@@ -129,6 +129,19 @@ TEST_F(SolverTest, PositionsMenuSetsUpProblemsAndTypedPositions) {
   EXPECT_EQ(output.find("not read"), std::string::npos);
 }
 
+// No built-in problem is refused, with knights or with nightriders (whose
+// longer reach could put the side not to move in check).
+TEST_F(SolverTest, EveryBuiltInProblemReadsWithKnightsAndNightriders) {
+  for (int knight_kind : {1, 7}) {
+    for (const BuiltInProblem& problem : kBuiltInProblems) {
+      SCOPED_TRACE(problem.text);
+      S.pos.knight_kind = static_cast<int8_t>(knight_kind);
+      std::strcpy(S.pos.text, problem.text);
+      EXPECT_STREQ(set_up_solver_position(), nullptr);
+    }
+  }
+}
+
 TEST_F(SolverTest, TypedPositionThatCannotBeReadKeepsTheBoard) {
   const std::string too_long(300, '8');
   const std::string scripts[] = {
