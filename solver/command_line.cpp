@@ -57,7 +57,13 @@ const char kUsage[] =
     "  --fast              the fast search, without the goal-directed cuts\n"
     "  --jobs J            worker threads, 1 to 256 (default: all cores); the\n"
     "                      solutions, their order and the totals are the same\n"
-    "                      for any J\n"
+    "                      for any J, except the node figure of the fast and\n"
+    "                      goal-directed searches on more than one job (their\n"
+    "                      threads share one table)\n"
+    "  --memory MB         the table of positions proven to have no solution,\n"
+    "                      shared by the fast and goal-directed searches, 1 to\n"
+    "                      65536 megabytes (default 512); the node figure\n"
+    "                      depends on it\n"
     "  --part K/N          only the K-th of N consecutive shares of the root\n"
     "                      moves: of R moves in list order, those numbered\n"
     "                      (K-1)*R/N+1 to K*R/N (rounded down); plaxtrum-split runs\n"
@@ -245,7 +251,8 @@ Refusal parse_arguments(const std::vector<std::string>& args, Options& options) 
       options.run.show_max_moves = true;
       continue;
     }
-    if (name != "--solve" && name != "--file" && name != "--plies" && name != "--jobs" && name != "--part")
+    if (name != "--solve" && name != "--file" && name != "--plies" && name != "--jobs" && name != "--part" &&
+        name != "--memory")
       return {"unknown option '" + name + "'", true};
     if (i + 1 >= args.size()) return {name + " needs a value", true};
     const std::string& value = args[++i];
@@ -260,6 +267,11 @@ Refusal parse_arguments(const std::vector<std::string>& args, Options& options) 
     } else if (name == "--jobs") {
       if (!parse_int(value, &options.run.jobs) || options.run.jobs < 1 || options.run.jobs > 256)
         return {"jobs 1 to 256 only"};
+    } else if (name == "--memory") {
+      int megabytes = 0;
+      if (!parse_int(value, &megabytes) || megabytes < 1 || megabytes > kMaxMemoryMb)
+        return {"--memory takes 1 to 65536 (megabytes)"};
+      options.run.memory_mb = megabytes;
     } else {
       const size_t slash = value.find('/');
       int k = 0, n = 0;

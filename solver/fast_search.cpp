@@ -1,9 +1,11 @@
 #include "fast_search.h"
 
 #include "helpmate_search.h"
+#include "search_driver.h"
 #include "solver_attacks.h"
 #include "solver_move_parts.h"
 #include "solver_state.h"
+#include "work_split.h"
 
 namespace plaxtrum {
 
@@ -41,11 +43,9 @@ inline uint64_t bit_of(int sq) { return square_bit(sq); }
 
 class FastSearch {
  public:
-  FastSearch(NoMateTable& table, int depth, const std::vector<int>& path, MateTest may_mate)
-      : table_(table), depth_(depth), path_(path), counted_from_(static_cast<int>(path.size())), may_mate_(may_mate) {
-    // A move on the path is counted when the path goes on with first moves.
-    while (counted_from_ > 1 && path[counted_from_ - 1] == 0) counted_from_--;
-  }
+  FastSearch(const UnitWork& work, int depth, const std::vector<int>& path, MateTest may_mate)
+      : table_(*work.table), work_(work), depth_(depth), path_(path),
+        counted_from_(Unit::first_counted_ply(path) + 1), may_mate_(may_mate) {}
 
   void run_root() {
     board_a_[0] = board_b_[0] = 0;
@@ -59,6 +59,7 @@ class FastSearch {
 
  private:
   NoMateTable& table_;
+  const UnitWork& work_;
   const int depth_;
   const std::vector<int>& path_;  // the unit's move indices from ply 0
   int counted_from_;              // moves at plies from counted_from_ - 1 on are counted
@@ -117,7 +118,9 @@ bool FastSearch::search(int p, int rest) {
     S.plies.move_index[p] = path_[p];
     return try_move(p, rest);
   }
-  for (int i = 0; i < count; i++) {
+  const int start = work_.turn ? rotated_start(work_.turn, p, count) : 0;
+  for (int k = 0; k < count && !work_.stopped(); k++) {
+    const int i = start + k < count ? start + k : start + k - count;
     S.plies.move_index[p] = i;
     if (try_move(p, rest)) found = true;
   }
@@ -195,7 +198,9 @@ bool FastSearch::try_move(int p, int rest) {
     if (!table_.contains(key)) {
       generate_moves(attacked_squares(side));
       found = search(n, rest - 1);
-      if (!found) table_.insert(key, rest - 1);
+      // A position on the path had only the path's move searched, and a
+      // stopped run may have left moves out: neither proves anything.
+      if (!found && n >= static_cast<int>(path_.size()) && !work_.stopped()) table_.insert(key, rest - 1);
     }
   }
   take_back();
@@ -394,21 +399,16 @@ bool fast_search_applies() {
   return !attacks_square(S.pos.side, their_king);
 }
 
-int fast_unit_plies(int depth) {
-  // The last two plies' lists are not full lists; the paths stop above them.
-  const int plies = depth >= 8 ? 2 : 1;
-  return plies < depth - 1 ? plies : 1;
-}
-
-int fast_table_bits(int depth) { return depth <= 6 ? 20 : depth <= 9 ? 22 : 23; }
-
-void fast_unit_search(int depth, const std::vector<int>& path, NoMateTable& table, MateTest may_mate) {
-  table.clear();
+void fast_unit_search_cut(int depth, const std::vector<int>& path, const UnitWork& work, MateTest may_mate) {
   const bool saved = S.search.fast_lists;
   S.search.fast_lists = true;
-  FastSearch search(table, depth, path, may_mate);
+  FastSearch search(work, depth, path, may_mate);
   search.run_root();
   S.search.fast_lists = saved;
+}
+
+void fast_unit_search(int depth, const std::vector<int>& path, const UnitWork& work) {
+  fast_unit_search_cut(depth, path, work, nullptr);
 }
 
 }  // namespace plaxtrum

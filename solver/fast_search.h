@@ -16,30 +16,24 @@
 
 namespace plaxtrum {
 
-// The fast search is handed out in units: the subtrees below the first
-// few plies' moves, each named by its path of move indices from ply 0 (a
-// path ends early where its last move is illegal or has no reply). How many
-// plies the paths take depends on the depth alone, so a search finds and
-// counts the same on any number of jobs.
-int fast_unit_plies(int depth);
-
-// The size of each worker's table (log2 of its entries), by the depth alone
-// for the same reason: what a table keeps decides what is searched again.
-int fast_table_bits(int depth);
+struct UnitWork;
 
 // A test asked before the search goes below a position with `rest` plies
 // left (one or more): false only where no line of exactly `rest` plies
 // from it ends in mate, so the position is not searched. It must depend on
-// the position and `rest` alone, as the table's entries do.
+// the position and `rest` alone, as the table's entries do: the table is
+// shared, and what one unit or thread proves another skips.
 using MateTest = bool (*)(int rest);
 
-// Searches one unit from ply 0 of this thread's state to `depth` plies. Each
-// move on the path is counted by one unit only: the one whose path goes on
-// with the first move of every list. Prints (or collects, see
-// emit_solution) the unit's solutions in order and adds its nodes to
-// S.search.node_count. The table is cleared first. With `may_mate` the
-// positions it rules out are cut.
-void fast_unit_search(int depth, const std::vector<int>& path, NoMateTable& table, MateTest may_mate = nullptr);
+// Searches one unit (work_split.h) to `depth` plies from ply 0 of this
+// thread's state, as search_driver.h describes for every unit search: the
+// path's moves, then every line below them; the table is shared with the
+// other units and threads.
+void fast_unit_search(int depth, const std::vector<int>& path, const UnitWork& work);
+
+// The same walk that also cuts every position `may_mate` rules out (the
+// goal-directed search runs it with its bound).
+void fast_unit_search_cut(int depth, const std::vector<int>& path, const UnitWork& work, MateTest may_mate);
 
 // Whether the fast search applies to the position at ply 0: not when the
 // side that is not to move stands in check (an illegal set-up whose lines

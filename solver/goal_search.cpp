@@ -5,8 +5,8 @@
 
 namespace plaxtrum {
 
-void goal_unit_search(int depth, const std::vector<int>& path, NoMateTable& table) {
-  fast_unit_search(depth, path, table, mate_may_follow);
+void goal_unit_search(int depth, const std::vector<int>& path, const UnitWork& work) {
+  fast_unit_search_cut(depth, path, work, mate_may_follow);
 }
 
 }  // namespace plaxtrum

@@ -6,12 +6,15 @@
 #pragma once
 #include <vector>
 
-#include "no_mate_table.h"
-
 namespace plaxtrum {
 
-// Searches one unit (see fast_unit_search: the same units, tables and
-// counting, so the job split applies unchanged).
-void goal_unit_search(int depth, const std::vector<int>& path, NoMateTable& table);
+struct UnitWork;
+
+// Searches one unit as the fast search does (search_driver.h): the same
+// units, the same shared table, and the same help from idle threads, whose
+// rotated lists it walks as the fast search walks them. Every cut is a
+// proven fact about the position and the plies left, so what it stores in
+// the shared table holds for every unit and thread.
+void goal_unit_search(int depth, const std::vector<int>& path, const UnitWork& work);
 
 }  // namespace plaxtrum

@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 #include "search_driver.h"
 
 #include "solver_output.h"
 #include "solver_state.h"
+#include "work_split.h"
 
 namespace plaxtrum {
 
@@ -36,7 +38,9 @@ std::string solution_text(int depth) {
 void emit_solution(const std::string& line) {
   SearchGroup& Q = S.search;
   if (Q.found) {
-    Q.found->push_back(line);
+    std::vector<uint16_t> indices(Q.depth);
+    for (int p = 0; p < Q.depth; p++) indices[p] = static_cast<uint16_t>(S.plies.move_index[p]);
+    Q.found->push_back({line, std::move(indices)});
     return;
   }
   Q.solution_count++;
@@ -61,12 +65,6 @@ void start_filter_state() {
   L.move_index[0] = 0;
 }
 
-// The search that ran the last depth, as the statistics name it.
-const char* search_name() {
-  if (!S.search.fast_ran) return "exact";
-  return S.run.goal ? "goal-directed" : "fast";
-}
-
 void print_statistics() {
   SearchGroup& Q = S.search;
   Q.end_time = Q.wall_clock ? wall_hundredths() : clock_hundredths();
@@ -79,7 +77,7 @@ void print_statistics() {
   // which search ran.
   const RunOptions& R = S.run;
   if (R.fast || R.batch || R.jobs > 1) {
-    sout("\n search: %s, %d job%s", search_name(), R.jobs, R.jobs == 1 ? "" : "s");
+    sout("\n search: %s, %d job%s", Q.search_name, R.jobs, R.jobs == 1 ? "" : "s");
     if (R.parts > 1) sout(", part %d/%d", R.part, R.parts);
     sout(", %s time", Q.wall_clock ? "wall-clock" : "processor");
   }
@@ -89,7 +87,11 @@ int8_t mirror_square(int sq) { return static_cast<int8_t>(2 * file_of(sq) - sq +
 
 }  // namespace
 
-void exact_root_search(int depth) {
+namespace {
+
+// The exhaustive walk of the move at move_index[base] and every line below
+// it, up to `depth`; back at ply `base` (its move_index advanced) when done.
+void exact_walk(int depth, int base) {
   SearchGroup& Q = S.search;
   PlyGroup& L = S.plies;
   for (;;) {
@@ -101,7 +103,7 @@ void exact_root_search(int depth) {
     }
   take_back_move:
     take_back();
-    if (L.ply == 0) return;
+    if (L.ply == base) return;
     // A mating candidate with a legal reply is refuted.
     if (L.ply == depth && L.legal_reply[depth]) goto take_back_move;
     if (L.move_index[L.ply] < L.move_count[L.ply]) continue;
@@ -109,6 +111,32 @@ void exact_root_search(int depth) {
     if (L.ply == depth && !L.legal_reply[depth]) emit_solution(solution_text(depth));
     goto take_back_move;
   }
+}
+
+}  // namespace
+
+void exact_unit_search(int depth, const std::vector<int>& path) {
+  SearchGroup& Q = S.search;
+  PlyGroup& L = S.plies;
+  const int last = static_cast<int>(path.size()) - 1;
+  const int counted = Unit::first_counted_ply(path);
+  int made = 0;
+  // The path's moves up to its last one, made as the walk makes them; a
+  // move that the walk would not go on from (a filter's allowance used up)
+  // ends the unit.
+  bool goes_on = true;
+  for (int p = 0; p < last && goes_on; p++) {
+    L.move_index[p] = path[p];
+    make_move();
+    made++;
+    if (p < counted) Q.node_count -= 1;
+    goes_on = Q.cont && L.move_count[p + 1] > 0;
+  }
+  if (goes_on) {
+    L.move_index[last] = path[last];
+    exact_walk(depth, last);
+  }
+  while (made-- > 0) take_back();
 }
 
 void search(int depth) {
@@ -124,6 +152,8 @@ void search(int depth) {
   start_filter_state();
   Q.listed_plies = depth;
   Q.fast_ran = S.run.fast;
+  // The search that runs (search_root_moves names it) when there are root moves.
+  Q.search_name = !S.run.fast ? "exact" : S.run.goal ? "goal-directed" : "fast";
   if (L.move_count[0] > 0 && depth >= 1 && depth <= kMaxDepth) search_root_moves(depth);
   Q.listed_plies = kPlies;
   print_statistics();
@@ -177,7 +207,7 @@ void solve() {
   Q.solution_count = 0;
   if (flipped == -1) flip_filter_colours();
   if (S.run.show_max_moves) {
-    if (Q.fast_ran) sout("   (max. number of moves: not counted by the %s search)", search_name());
+    if (Q.fast_ran) sout("   (max. number of moves: not counted by the %s search)", Q.search_name);
     else sout("   (max. number of moves found in a position : %d)", S.plies.max_moves);
   }
   if (!S.run.batch) wait_for_return();

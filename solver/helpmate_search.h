@@ -12,6 +12,7 @@ namespace plaxtrum {
 
 constexpr int kNone = 10;          // "no filter": square 10 is border, code 10 no piece
 constexpr int kAnyAllowance = 99;
+constexpr long kDefaultMemoryMb = 512, kMaxMemoryMb = 65536;
 
 struct SolveSettings {
   int8_t first_depth = 3, last_depth = 3, depth_step = 1;
@@ -23,6 +24,8 @@ struct SolveSettings {
   int8_t pause_every = 10;
 };
 
+struct UnitSearch;
+
 // How a solve runs. The menus start with the exhaustive walk on one job;
 // the command line and the special options choose otherwise.
 struct RunOptions {
@@ -32,6 +35,16 @@ struct RunOptions {
   int part = 1, parts = 1;   // search only this share of the root moves (see root_in_part)
   bool batch = false;        // command line: no progress lines, no pauses, the search line
   bool show_max_moves = true;
+  long memory_mb = kDefaultMemoryMb;  // for the table of the fast and goal-directed searches
+  int unit_plies = 0;        // the units' path length (work_split.h); 0: by the depth
+  const UnitSearch* unit_search = nullptr;  // a search of one's own in place of these
+};
+
+// A solution line and the move indices of its plies, which order the lines
+// as the exhaustive walk prints them.
+struct FoundLine {
+  std::string text;
+  std::vector<uint16_t> indices;
 };
 
 struct SearchGroup {
@@ -52,17 +65,18 @@ struct SearchGroup {
   bool wall_clock = false;         // times are wall-clock (many jobs), not processor time
   // A worker of a many-job search collects its solution lines here (the
   // main thread prints them in root order); nullptr prints at once.
-  std::vector<std::string>* found = nullptr;
+  std::vector<FoundLine>* found = nullptr;
   bool fast_lists = false;         // generation skips what only max_moves needs
-  bool fast_ran = false;           // the last depth ran the fast search
+  bool fast_ran = false;           // the last depth ran the fast or goal-directed search
+  const char* search_name = "exact";  // the last depth's search, as the statistics name it
 };
 
 void solve();
 void search(int depth);
 
-// The exhaustive walk of the root move at move_index[0]: ply 0 up
-// to `depth`, back at ply 0 (its move_index advanced) when done.
-void exact_root_search(int depth);
+// The exhaustive walk of one unit (work_split.h) from ply 0 up to `depth`:
+// the path's moves, then every line below them, back at ply 0 when done.
+void exact_unit_search(int depth, const std::vector<int>& path);
 
 // Prints one solution line (the moves and "#"): counts it, pauses every
 // pause_every lines; or, in a worker, hands it to S.search.found.

@@ -22,9 +22,15 @@
 //                              searches side by side, the exhaustive walk up
 //                              to --exact-plies plies (default 6), the fast
 //                              search up to --fast-plies (default 12)
+//   --seven PLIES              only built-in problem 7 at PLIES plies, fast
+//                              search at 1, 2, 4 and 8 jobs (and J if more):
+//                              wall and processor time, CPU use, speed-up
+//   --seven-exact PLIES        the same with the exhaustive walk
+//   --seven-goal PLIES         the same with the goal-directed search
 //   --jobs J                   the job count of "every core"
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -62,7 +68,7 @@ const Problem kSixPly[] = {
 };
 
 struct Run {
-  double seconds = 0, nodes = 0;
+  double seconds = 0, cpu_seconds = 0, nodes = 0;
   std::vector<std::string> solutions;
   std::vector<double> ply_nodes;  // by ply, one-job fast searches only
 };
@@ -84,9 +90,11 @@ Run solve_once(const char* text, int plies, Search search, int jobs, bool nightr
   std::string output;
   capture_output(&output);
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpu_start = std::clock();
   solve();
   Run run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
   capture_output(nullptr);
   run.nodes = S.search.node_count;
   run.ply_nodes.assign(S.search.ply_nodes + 1, S.search.ply_nodes + plies + 1);
@@ -236,11 +244,29 @@ void deep(int jobs, int exact_plies, int fast_plies, FILE* no_input) {
   std::printf("goal-directed in all: %.3f s on 1 job, %.3f s on %d jobs\n", goal_one_total, goal_total, jobs);
 }
 
+// Built-in problem 7 at the given plies on 1, 2, 4, 8 (and `jobs`) jobs.
+void seven_scaling(int plies, Search search, int jobs, FILE* no_input) {
+  const BuiltInProblem& problem = *find_problem('7');
+  const char* name = search == Search::kGoal ? "goal-directed" : search == Search::kFast ? "fast" : "exhaustive";
+  std::printf("\nbuilt-in problem 7 at %d plies, %s search, by job count:\n", plies, name);
+  std::vector<int> counts = {1, 2, 4, 8};
+  if (jobs > 8) counts.push_back(jobs);
+  Run one;
+  for (int count : counts) {
+    const Run r = solve_once(problem.text, plies, search, count, false, no_input);
+    if (count == 1) one = r;
+    std::printf("  %2d job%s %8.2f s wall %8.2f s processor %5.0f %% CPU %14.0f nodes  speed-up %5.2f  %zu solutions%s\n",
+                count, count == 1 ? " " : "s", r.seconds, r.cpu_seconds, 100 * r.cpu_seconds / r.seconds, r.nodes,
+                one.seconds / r.seconds, r.solutions.size(), r.solutions == one.solutions ? "" : " (DIFFER from 1 job)");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool want_h6 = false, h6_exact = false, want_scaling = false, want_per_ply = false, want_deep = false;
   int exact_plies = 6, fast_plies = 12;
+  int seven_plies = 0, seven_exact_plies = 0, seven_goal_plies = 0;
   const unsigned cores = std::thread::hardware_concurrency();
   int jobs = cores ? static_cast<int>(cores) : 1;
   for (int i = 1; i < argc; i++) {
@@ -252,14 +278,31 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--exact-plies") && i + 1 < argc) exact_plies = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--fast-plies") && i + 1 < argc) fast_plies = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--jobs") && i + 1 < argc) jobs = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--seven") && i + 1 < argc) seven_plies = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--seven-exact") && i + 1 < argc) seven_exact_plies = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--seven-goal") && i + 1 < argc) seven_goal_plies = std::atoi(argv[++i]);
     else {
       std::printf("usage: plaxtrum-bench [--scaling] [--h6 | --h6-exact] [--per-ply] [--deep]\n"
-                  "                      [--exact-plies N] [--fast-plies N] [--jobs J]\n");
+                  "                      [--exact-plies N] [--fast-plies N] [--seven PLIES]\n"
+                  "                      [--seven-exact PLIES] [--seven-goal PLIES] [--jobs J]\n");
       return 2;
     }
   }
   if (jobs < 1 || jobs > 256) jobs = 1;
   FILE* no_input = std::fopen("/dev/null", "r");
+  for (int plies : {seven_plies, seven_exact_plies, seven_goal_plies})
+    if (plies < 0 || plies > kMaxDepth) {
+      std::printf("plaxtrum-bench: plies 1 to %d only\n", kMaxDepth);
+      return 2;
+    }
+  if (seven_plies || seven_exact_plies || seven_goal_plies) {
+    // Only the scaling runs asked for: they are long enough on their own.
+    if (seven_goal_plies) seven_scaling(seven_goal_plies, Search::kGoal, jobs, no_input);
+    if (seven_plies) seven_scaling(seven_plies, Search::kFast, jobs, no_input);
+    if (seven_exact_plies) seven_scaling(seven_exact_plies, Search::kExact, jobs, no_input);
+    if (no_input) std::fclose(no_input);
+    return 0;
+  }
   built_in_set(no_input);
   six_ply_set(jobs, no_input);
   if (want_scaling) scaling(no_input);
