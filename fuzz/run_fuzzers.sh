@@ -4,6 +4,7 @@
 #   fuzz/run_fuzzers.sh DURATION [TARGET...]
 #
 # TARGET is one of: position_text settings command_loop test_file solver
+# goal_search
 # (all of them when none is named). At most ZB_FUZZ_JOBS targets (default 3)
 # run at the same time. Each target starts from its seed corpus in
 # fuzz/corpus/<target> plus what earlier runs found (kept in the build
@@ -30,13 +31,13 @@ jobs=${ZB_FUZZ_JOBS:-3}
 extra_options=()
 [ -n "${ZB_FUZZ_SEED:-}" ] && extra_options+=(-seed="$ZB_FUZZ_SEED")
 [ -n "${ZB_FUZZ_KEEP_GOING:-}" ] && extra_options+=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
-all_targets=(position_text settings command_loop test_file solver)
+all_targets=(position_text settings command_loop test_file solver goal_search)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
 # Longest input and the per-input time limit of each target.
-declare -A max_len=([position_text]=320 [settings]=8192 [command_loop]=4096 [test_file]=8192 [solver]=2048)
-declare -A unit_timeout=([position_text]=10 [settings]=20 [command_loop]=30 [test_file]=30 [solver]=30)
+declare -A max_len=([position_text]=320 [settings]=8192 [command_loop]=4096 [test_file]=8192 [solver]=2048 [goal_search]=64)
+declare -A unit_timeout=([position_text]=10 [settings]=20 [command_loop]=30 [test_file]=30 [solver]=30 [goal_search]=30)
 
 for t in "${targets[@]}"; do
   if [ -z "${max_len[$t]:-}" ]; then

@@ -64,6 +64,15 @@ inline std::vector<std::string> steady_lines(const std::string& text) {
   return kept;
 }
 
+// The steady lines without the node figure, which the shared table of the
+// fast and goal-directed searches lets vary on several jobs and between parts.
+inline std::vector<std::string> lines_but_node_figures(const std::string& text) {
+  std::vector<std::string> kept;
+  for (const std::string& line : steady_lines(text))
+    if (line.rfind("moves searched ", 0) != 0) kept.push_back(line);
+  return kept;
+}
+
 // Problem headers and solution lines only.
 inline std::vector<std::string> solution_lines(const std::string& text) {
   std::vector<std::string> kept;

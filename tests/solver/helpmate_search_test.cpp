@@ -251,35 +251,39 @@ std::vector<std::string> lines_with(const std::string& text, const std::string& 
   return kept;
 }
 
-// The menus' fast search and many jobs: the same solutions and pauses, the
-// progress lines of the same root moves; the statistics name the search,
-// and the max-moves figure is not counted.
-TEST_F(SolverTest, FastSearchAndManyJobsInTheMenusPrintTheSameSolutions) {
-  auto run = [&](bool fast, int jobs) {
+// The menus' fast and goal-directed searches and many jobs: the same
+// solutions and pauses, the progress lines of the same root moves; the
+// statistics name the search, and the max-moves figure is not counted.
+TEST_F(SolverTest, FastSearchesAndManyJobsInTheMenusPrintTheSameSolutions) {
+  auto run = [&](bool fast, bool goal, int jobs) {
     restart();
     set_input(std::string(20, '\n'));
     S.settings.pause_every = 2;  // a pause after the second of three solutions
     S.run.fast = fast;
+    S.run.goal = goal;
     S.run.jobs = jobs;
     load_problem(*find_problem('3'));
     set_depths(3, 4);
     solve();
     return output;
   };
-  const std::string exact = run(false, 1);
+  const std::string exact = run(false, false, 1);
   EXPECT_EQ(exact.find(" search: "), std::string::npos);
   EXPECT_EQ(lines_with(exact, "#").size(), 3u);
   EXPECT_EQ(lines_with(exact, "Press RETURN").size(), 2u);
-  for (int jobs : {1, 4}) {
-    SCOPED_TRACE(jobs);
-    const std::string fast = run(true, jobs);
-    EXPECT_EQ(lines_with(fast, "#"), lines_with(exact, "#"));
-    EXPECT_EQ(lines_with(fast, " moves so far: ", " moves so far"), lines_with(exact, " moves so far: ", " moves so far"));
-    EXPECT_EQ(lines_with(fast, "Press RETURN"), lines_with(exact, "Press RETURN"));
-    const std::string search = jobs == 1 ? "1 job, processor time" : "4 jobs, wall-clock time";
-    EXPECT_NE(fast.find("\n search: fast, " + search), std::string::npos);
-    EXPECT_NE(fast.find("   (max. number of moves: not counted by the fast search)"), std::string::npos);
-  }
+  for (const bool goal : {false, true})
+    for (int jobs : {1, 4}) {
+      SCOPED_TRACE(jobs);
+      const std::string name = goal ? "goal-directed" : "fast";
+      SCOPED_TRACE(name);
+      const std::string fast = run(true, goal, jobs);
+      EXPECT_EQ(lines_with(fast, "#"), lines_with(exact, "#"));
+      EXPECT_EQ(lines_with(fast, " moves so far: ", " moves so far"), lines_with(exact, " moves so far: ", " moves so far"));
+      EXPECT_EQ(lines_with(fast, "Press RETURN"), lines_with(exact, "Press RETURN"));
+      const std::string search = jobs == 1 ? "1 job, processor time" : "4 jobs, wall-clock time";
+      EXPECT_NE(fast.find("\n search: " + name + ", " + search), std::string::npos);
+      EXPECT_NE(fast.find("   (max. number of moves: not counted by the " + name + " search)"), std::string::npos);
+    }
 }
 
 // No position whose side not to move stands in check is set up, but the

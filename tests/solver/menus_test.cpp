@@ -179,14 +179,15 @@ TEST_F(SolverTest, SpecialOptionsSwitchLettersKnightAndSearch) {
     EXPECT_STREQ(S.pos.letters, c.letters);
     EXPECT_EQ(S.pos.knight_kind, c.knight_kind);
     EXPECT_EQ(S.run.fast, c.fast);
+    EXPECT_EQ(S.run.goal, c.fast);  // the option starts the goal-directed search
     EXPECT_EQ(S.run.jobs > 1, c.fast && std::thread::hardware_concurrency() > 1);
   }
   EXPECT_NE(output.find("\n 1  Danish/English                      P  NBRQK"
                         "\n 2  Knight/Nightrider                   now: knight"
-                        "\n 3  Search: exhaustive/fast             now: fast (all cores)"
+                        "\n 3  Search: exhaustive/goal-directed    now: goal-directed (all cores)"
                         "\n X  back to the main menu\n\n?"),
             std::string::npos);
-  EXPECT_NE(output.find("\n 3  Search: exhaustive/fast             now: exhaustive"), std::string::npos);
+  EXPECT_NE(output.find("\n 3  Search: exhaustive/goal-directed    now: exhaustive"), std::string::npos);
 }
 
 TEST_F(SolverTest, DanishLettersInMovesAndPicture) {
