@@ -1,6 +1,9 @@
 // The storage of the engine state's groups.
 #include "engine_state.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "board/board.h"
 #include "board/history.h"
 #include "board/keys.h"
@@ -82,6 +85,34 @@ unsigned long engine_state_bytes() {
          sizeof g::variant + sizeof g::gen + sizeof g::history + sizeof g::keys + sizeof g::tables +
          sizeof g::ordering + sizeof g::stack + sizeof g::search + sizeof g::level + sizeof g::eval +
          sizeof g::loop + sizeof g::records + sizeof g::menus + sizeof g::modes;
+}
+
+namespace {
+
+// Applies f(group) to every group, in one fixed order.
+template <class F>
+void each_group(F&& f) {
+  namespace g = engine_groups;
+  f(g::settings), f(g::core), f(g::clock), f(g::trace), f(g::pos), f(g::variant), f(g::gen), f(g::history);
+  f(g::keys), f(g::tables), f(g::ordering), f(g::stack), f(g::search), f(g::level), f(g::eval), f(g::loop);
+  f(g::records), f(g::menus), f(g::modes);
+}
+
+}  // namespace
+
+void save_engine_state(unsigned char* buffer) {
+  each_group([&](auto& group) {
+    static_assert(std::is_trivially_copyable_v<std::remove_reference_t<decltype(group)>>);
+    std::memcpy(buffer, &group, sizeof group);
+    buffer += sizeof group;
+  });
+}
+
+void load_engine_state(const unsigned char* buffer) {
+  each_group([&](auto& group) {
+    std::memcpy(&group, buffer, sizeof group);
+    buffer += sizeof group;
+  });
 }
 
 VariantFlags& settings_variant_flags() { return engine_groups::variant; }

@@ -84,6 +84,11 @@ inline constexpr EngineState eng{
 
 // Puts every group back to its built-in values.
 void clear_engine_state();
+// The whole state as engine_state_bytes() bytes, saved into and loaded from a
+// buffer (every group is trivially copyable): a parallel search hands its
+// root to helper processes this way.
+void save_engine_state(unsigned char* buffer);
+void load_engine_state(const unsigned char* buffer);
 // Bytes of all the groups' tables together (the transposition table's block
 // is apart); `memory N` counts them against N.
 unsigned long engine_state_bytes();

@@ -14,6 +14,7 @@
 #include "interrupt.h"
 #include "output.h"
 #include "board/search_stack.h"
+#include "search/search_threads.h"
 #include "settings.h"
 #include "tables/tt.h"
 #include "version.h"
@@ -99,6 +100,7 @@ int run_zembrit() {
   command_loop();
 
   close_game_record();  // writes the finished game's closing lines when open
+  stop_helper_pool();
   ReleaseTableBlock();
   return 1;
 }
@@ -110,6 +112,7 @@ void reset_engine_state() {
   clear_engine_state();
   eng.tables.block = kept.block;
   eng.tables.block_bytes = kept.block_bytes;
+  eng.tables.block_serial = kept.block_serial;
   eng.tables.slot_count = kept.slot_count;
   eng.tables.index_mask = kept.slot_count - 1;
   if (kept.block != nullptr) ClearTable();

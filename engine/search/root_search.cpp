@@ -15,6 +15,7 @@
 #include "search/search_internal.h"
 #include "board/search_stack.h"
 #include "search/search_state.h"
+#include "search/search_threads.h"
 #include "search/time_control.h"
 #include "settings.h"
 #include "tables/ordering.h"
@@ -210,7 +211,8 @@ bool overrun_check() {
   if (ss.node_count <= s.next_deep_check) return false;
   s.next_deep_check = ss.node_count + DEEP_CHECK_INTERVAL;
   const bool budget = eng.level.move_time > 0;
-  if (!(budget && (percent_used() > 100 || past_share_limit())) && !analysis_input() && !interrupt_stop_pending())
+  if (!(budget && (percent_used() > 100 || past_share_limit())) && !analysis_input() && !interrupt_stop_pending() &&
+      !helper_completed_last_iteration())
     return false;
   while (eng.pos.Ply > 1) {
     TakeBackMove();
@@ -232,6 +234,7 @@ bool root_check_ply0() {
   const auto& lv = eng.level;
   if (s.time_stopped || past_share_limit()) return stop_pass();
   if (analysis_input() || interrupt_stop_pending()) return stop_pass();
+  if (helper_completed_last_iteration()) return stop_pass();  // its result is the computation's
   if (lv.move_time <= 0 || ss.iteration_depth <= 2) return true;
   const int32_t u = percent_used();
   const double spent = eng.clock.elapsed;

@@ -1,14 +1,17 @@
-// Helper searches in forked processes (see search_threads.h).
+// Helper searches in a pool of forked processes (see search_threads.h).
 #include "search/search_threads.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include "board/movegen.h"
@@ -19,6 +22,7 @@
 #include "search/search_internal.h"
 #include "board/search_stack.h"
 #include "search/search_state.h"
+#include "tables/tt.h"
 #include "trace.h"
 
 ParallelState parallel;
@@ -26,8 +30,12 @@ const std::atomic<int32_t>* helper_stop_flag = nullptr;
 
 namespace {
 
-// A helper that has not seen the stop flag after this long is killed.
+// A helper that has not left its computation this long after the stop flag
+// went up is taken for hung: the pool is ended and forked anew next time.
 constexpr auto HELPER_GRACE = std::chrono::seconds(2);
+
+// Thrown by a helper's poll of the stop flag, caught in its waiting loop.
+struct HelperStopped {};
 
 bool no_input_waits() { return false; }
 
@@ -87,18 +95,54 @@ void helper_iterate(int k) {
   }
 }
 
-// The control block, shared with every helper forked after it is made.
-HelperControl* control_block() {
+// The control block and the root state's buffer, shared with every helper
+// forked after they are made.
+bool shared_mappings() {
   if (parallel.control == nullptr) {
     void* p = mmap(nullptr, sizeof(HelperControl), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
+    if (p == MAP_FAILED) return false;
     parallel.control = new (p) HelperControl;
   }
-  return parallel.control;
+  if (parallel.root_state == nullptr) {
+    void* p = mmap(nullptr, engine_state_bytes(), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+    parallel.root_state = static_cast<unsigned char*>(p);
+  }
+  return true;
 }
 
-// The helper's side of the fork: cut every way out, then search.
-[[noreturn]] void run_helper(int number, pid_t engine_pid) {
+// Futex on a word of the shared mapping (not process-private: the waiters
+// are other processes).
+void wait_while_equal(std::atomic<uint32_t>& word, uint32_t value) {
+  static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT, value, nullptr, nullptr, 0);
+}
+void wake_all(std::atomic<uint32_t>& word) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE, MAX_SEARCH_THREADS, nullptr, nullptr, 0);
+}
+
+// A helper's one computation: the engine's root state loaded over its own,
+// then the engine's iterative deepening until it ends or the stop flag rises.
+void serve_computation(int number) {
+  HelperControl& control = *parallel.control;
+  load_engine_state(parallel.root_state);
+  eng.trace.gameinfo = nullptr;      // the engine's files stay the engine's:
+  eng.trace.search_trace = nullptr;  // dropped, never flushed or closed here
+  parallel.current = CompletedIteration{};
+  parallel.completed = CompletedIteration{};
+  try {
+    helper_iterate(number);
+    if (!eng.search.time_stopped) parallel.completed = parallel.current;
+    control.completed[number].store(pack_completed(parallel.completed), std::memory_order_relaxed);
+    if (parallel.completed.depth >= search_detail::last_iteration()) control.last_completed.store(1, std::memory_order_relaxed);
+  } catch (const HelperStopped&) {
+    // What the helper completed before the stop is published already.
+  }
+}
+
+// The helper's side of the fork: cut every way out, then serve computations
+// until the engine ends the pool.
+[[noreturn]] void run_helper(int number, pid_t engine_pid, uint32_t seen) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != engine_pid) _exit(0);  // the engine ended before the line above
   signal(SIGINT, SIG_IGN);
@@ -111,23 +155,28 @@ HelperControl* control_block() {
     if (null_fd > 2) close(null_fd);
   }
   out_silence();
-  eng.trace.gameinfo = nullptr;      // the engine's files stay the engine's:
-  eng.trace.search_trace = nullptr;  // dropped, never flushed or closed here
+  eng.trace.gameinfo = nullptr;
+  eng.trace.search_trace = nullptr;
   SearchHooks hooks = search_hooks();
   hooks.input_waiting = no_input_waits;  // the engine decides when input stops a search
   hooks.key_pause = nullptr;
   hooks.final_report = nullptr;
   set_search_hooks(hooks);
   parallel.helper_number = number;
-  parallel.current = CompletedIteration{};
-  parallel.completed = CompletedIteration{};
-  helper_stop_flag = &parallel.control->stop;
-
-  helper_iterate(number);
-
-  if (!eng.search.time_stopped) parallel.completed = parallel.current;
-  parallel.control->completed[number].store(pack_completed(parallel.completed), std::memory_order_relaxed);
-  helper_exit();
+  parallel.pool_size = 0;
+  HelperControl& control = *parallel.control;
+  helper_stop_flag = &control.stop;
+  for (;;) {
+    uint32_t now = control.computation.load(std::memory_order_acquire);
+    while (now == seen) {
+      wait_while_equal(control.computation, seen);
+      if (getppid() != engine_pid) _exit(0);
+      now = control.computation.load(std::memory_order_acquire);
+    }
+    seen = now;
+    serve_computation(number);
+    control.done[number].store(seen, std::memory_order_release);
+  }
 }
 
 // The root list holds from-to (a move from another process is checked
@@ -139,21 +188,53 @@ bool in_root_list(int from, int to) {
   return false;
 }
 
-void reap_helpers() {
-  const auto deadline = std::chrono::steady_clock::now() + HELPER_GRACE;
-  for (int i = 0; i < parallel.helpers_running; ++i) {
-    const pid_t pid = parallel.helper_pids[i];
+// True while every helper of the pool is alive.
+bool pool_alive() {
+  for (int k = 1; k <= parallel.pool_size; ++k) {
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    if (waitpid(parallel.helper_pids[k], &status, WNOHANG) != 0) return false;
+  }
+  return true;
+}
+
+// A pool of n helpers, forked with the table block now in use, unless the
+// one there is still that pool.
+bool ensure_pool(int n) {
+  const TableState& t = eng.tables;
+  if (parallel.pool_size == n && parallel.pool_block == t.block && parallel.pool_block_serial == t.block_serial &&
+      pool_alive())
+    return true;
+  stop_helper_pool();
+  if (!shared_mappings()) return false;
+  HelperControl& control = *parallel.control;
+  const uint32_t seen = control.computation.load(std::memory_order_relaxed);
+  const pid_t engine_pid = getpid();
+  for (int k = 1; k <= n; ++k) {
+    control.done[k].store(seen, std::memory_order_relaxed);
+    const pid_t pid = fork();
+    if (pid == 0) run_helper(k, engine_pid, seen);
+    if (pid < 0) break;  // no more processes: search with the helpers there are
+    parallel.helper_pids[k] = pid;
+    parallel.pool_size = k;
+  }
+  parallel.pool_block = t.block;
+  parallel.pool_block_serial = t.block_serial;
+  return parallel.pool_size > 0;
+}
+
+// Waits until every helper has left the running computation; false when one
+// did not within the grace time.
+bool helpers_back() {
+  const HelperControl& control = *parallel.control;
+  const uint32_t running = control.computation.load(std::memory_order_relaxed);
+  const auto deadline = std::chrono::steady_clock::now() + HELPER_GRACE;
+  for (int k = 1; k <= parallel.pool_size; ++k) {
+    while (control.done[k].load(std::memory_order_acquire) != running) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
   }
-  parallel.helpers_running = 0;
+  return true;
 }
 
 }  // namespace
@@ -161,10 +242,29 @@ void reap_helpers() {
 void set_search_threads(int n) {
   if (n < 1) n = 1;
   if (n > MAX_SEARCH_THREADS) n = MAX_SEARCH_THREADS;
+  if (n != parallel.threads) stop_helper_pool();
   parallel.threads = n;
 }
 
-void helper_exit() { _exit(0); }
+void stop_helper_pool() {
+  if (parallel.helper_number != 0) return;  // only the engine owns the pool
+  for (int k = 1; k <= parallel.pool_size; ++k) kill(parallel.helper_pids[k], SIGKILL);
+  for (int k = 1; k <= parallel.pool_size; ++k) {
+    int status = 0;
+    waitpid(parallel.helper_pids[k], &status, 0);
+  }
+  parallel.pool_size = 0;
+  parallel.pool_block = nullptr;
+}
+
+void leave_helper_search() { throw HelperStopped{}; }
+
+// Only with a table in force: without one the helpers share nothing and the
+// engine's search stays exactly its one-thread search.
+bool helper_completed_last_iteration() {
+  return parallel.helpers_searching && hashtables_in_force() > 0 &&
+         parallel.control->last_completed.load(std::memory_order_relaxed) != 0;
+}
 
 uint64_t pack_completed(const CompletedIteration& c) {
   return (uint64_t)(uint8_t)(int8_t)c.depth | (uint64_t)(uint8_t)c.from << 8 | (uint64_t)(uint8_t)c.to << 16 |
@@ -186,8 +286,10 @@ void note_new_best_root_move() {
   // The first report of an iteration means the one before it was completed.
   if (cur.depth >= 0 && ss.iteration_depth != cur.depth) {
     parallel.completed = cur;
-    if (parallel.helper_number > 0)
+    if (parallel.helper_number > 0) {
       parallel.control->completed[parallel.helper_number].store(pack_completed(cur), std::memory_order_relaxed);
+      if (cur.depth >= search_detail::last_iteration()) parallel.control->last_completed.store(1, std::memory_order_relaxed);
+    }
   }
   cur.depth = ss.iteration_depth;
   cur.from = ss.best_from[0];
@@ -198,31 +300,31 @@ void note_new_best_root_move() {
 void start_helper_searches() {
   parallel.current = CompletedIteration{};
   parallel.completed = CompletedIteration{};
-  parallel.helpers_running = 0;
+  parallel.helpers_searching = false;
   if (parallel.threads <= 1 || eng.stack.one_ply_running || parallel.helper_number != 0) return;
-  HelperControl* control = control_block();
-  if (control == nullptr) return;
-  control->stop.store(0, std::memory_order_relaxed);
-  for (auto& c : control->completed) c.store(pack_completed(CompletedIteration{}), std::memory_order_relaxed);
-  const pid_t engine_pid = getpid();
-  for (int k = 1; k < parallel.threads; ++k) {
-    const pid_t pid = fork();
-    if (pid == 0) run_helper(k, engine_pid);
-    if (pid < 0) break;  // no more processes: search with the helpers there are
-    parallel.helper_pids[parallel.helpers_running++] = pid;
-  }
+  if (!ensure_pool(parallel.threads - 1)) return;
+  HelperControl& control = *parallel.control;
+  control.stop.store(0, std::memory_order_relaxed);
+  control.last_completed.store(0, std::memory_order_relaxed);
+  for (auto& c : control.completed) c.store(pack_completed(CompletedIteration{}), std::memory_order_relaxed);
+  save_engine_state(parallel.root_state);
+  control.computation.fetch_add(1, std::memory_order_release);
+  wake_all(control.computation);
+  parallel.helpers_searching = true;
 }
 
 void finish_helper_searches() {
   if (!eng.search.time_stopped) parallel.completed = parallel.current;
-  if (parallel.helpers_running == 0) return;
-  parallel.control->stop.store(1, std::memory_order_relaxed);
-  reap_helpers();
+  if (!parallel.helpers_searching) return;
+  parallel.helpers_searching = false;
+  HelperControl& control = *parallel.control;
+  control.stop.store(1, std::memory_order_relaxed);
+  if (!helpers_back()) stop_helper_pool();  // hung: a fresh pool next time
 
   // A helper that completed a deeper iteration than the engine knows more.
   CompletedIteration best = parallel.completed;
   for (int k = 1; k < parallel.threads; ++k) {
-    const CompletedIteration c = unpack_completed(parallel.control->completed[k].load(std::memory_order_relaxed));
+    const CompletedIteration c = unpack_completed(control.completed[k].load(std::memory_order_relaxed));
     if (c.depth > best.depth && in_root_list(c.from, c.to)) best = c;
   }
   if (best.depth > parallel.completed.depth) {

@@ -1,15 +1,19 @@
 // Searching on several cores: helper searches beside the engine's own.
 //
-// A helper is a process forked from the engine just before iterative
-// deepening starts, so it begins with an exact copy of everything the search
-// reads: the position, the game history, the move lists, the stack, the
-// ordering and evaluation state, the settings and the level. It runs the same
-// iterative deepening on the same root, silently, and shares only two things
-// with the engine: the transposition table (mapped shared, tables/tt.h) and
-// the control block below (mapped shared before the first fork). The engine
-// alone reads input, keeps time, reports and announces; once its own search
-// ends it raises the stop flag, waits for every helper to exit and then takes
-// the move of a helper that completed a deeper iteration than itself, if any.
+// Helpers are processes forked from the engine at the first computation that
+// asks for them and kept for every computation after it; a new pool replaces
+// them only when the number of searches or the table block changes, or when
+// one of them died or did not stop in time. Each computation hands the
+// helpers its root: just before iterative deepening the engine saves its
+// whole state (the position, the game history, the move lists, the stack,
+// the ordering and evaluation state, the settings and the level) into a
+// mapping shared with them and wakes them; each loads it and runs the same
+// iterative deepening on the same root, silently. Besides that mapping the
+// helpers share only the transposition table (tables/tt.h) and the control
+// block below. The engine alone reads input, keeps time, reports and
+// announces; once its own search ends it raises the stop flag, waits until
+// every helper has gone back to waiting and then takes the move of a helper
+// that completed a deeper iteration than itself, if any.
 //
 // A helper never prints, never writes a trace or record file, never reads
 // input (its standard streams point at /dev/null, its output and traces are
@@ -32,7 +36,10 @@ struct CompletedIteration {
 
 // Shared between the engine and its helpers.
 struct HelperControl {
-  std::atomic<int32_t> stop{0};                           // 1: helpers exit at once
+  std::atomic<uint32_t> computation{0};                   // raised to start one (helpers wait on it)
+  std::atomic<int32_t> stop{0};                           // 1: helpers leave the computation at once
+  std::atomic<int32_t> last_completed{0};                 // 1: a helper completed the last iteration
+  std::atomic<uint32_t> done[MAX_SEARCH_THREADS]{};       // per helper, the last computation it left
   std::atomic<uint64_t> completed[MAX_SEARCH_THREADS]{};  // per helper, a packed CompletedIteration
 };
 
@@ -41,8 +48,14 @@ struct ParallelState {
   int32_t threads = 1;                  // searches per computation ("cores N"); 1 = no helpers
   int32_t helper_number = 0;            // 0 in the engine; k in helper k
   HelperControl* control = nullptr;     // shared mapping, made once
+  unsigned char* root_state = nullptr;  // shared mapping: the state a computation starts from
+  // The pool: helpers 1..pool_size with their process ids, and the table
+  // block they were forked with (they share only that one).
   int32_t helper_pids[MAX_SEARCH_THREADS] = {};
-  int32_t helpers_running = 0;
+  int32_t pool_size = 0;
+  const void* pool_block = nullptr;
+  uint32_t pool_block_serial = 0;
+  bool helpers_searching = false;       // the running computation woke the pool
   // The root's progress as the new-best reports show it.
   CompletedIteration current;           // best of the running iteration so far
   CompletedIteration completed;         // the last completed iteration
@@ -52,21 +65,28 @@ extern ParallelState parallel;
 
 // The protocol's `cores N` (and the console's): N searches from the next
 // computation on; values below 1 count as 1, above MAX_SEARCH_THREADS as the
-// maximum.
+// maximum. A changed number ends the pool (the next computation forks anew).
 void set_search_threads(int n);
+// Ends every helper process and reaps it (also at the engine's end).
+void stop_helper_pool();
 
-// Set by a helper: the engine's stop flag, polled at every node.
+// Set in a helper: the engine's stop flag, polled at every node. A raised
+// flag unwinds the helper's search back to its waiting loop.
 extern const std::atomic<int32_t>* helper_stop_flag;
-[[noreturn]] void helper_exit();
+[[noreturn]] void leave_helper_search();
 inline void poll_helper_stop() {
   const std::atomic<int32_t>* flag = helper_stop_flag;
-  if (flag != nullptr && flag->load(std::memory_order_relaxed) != 0) helper_exit();
+  if (flag != nullptr && flag->load(std::memory_order_relaxed) != 0) leave_helper_search();
 }
+// In the engine, with a table in force: a helper has completed the
+// computation's last iteration, so the engine's own search may stop (the
+// helper's result is at hand and is the one played).
+bool helper_completed_last_iteration();
 
-// The driver, around iterative deepening: forks the helpers (each runs
-// iterate() in its own process and never returns here) ...
+// The driver, around iterative deepening: hands the root to the helpers
+// (forking the pool first when there is none) ...
 void start_helper_searches();
-// ... and stops and reaps them, then plays a deeper helper's move.
+// ... and stops them, then plays a deeper helper's move.
 void finish_helper_searches();
 // A new best root move was reported (after the front end's report).
 void note_new_best_root_move();

@@ -79,6 +79,7 @@ bool AllocateTableBlock() {
   if (t.block == nullptr) {
     t.block = MapBlock(TABLE_BLOCK_BYTES);
     t.block_bytes = t.block != nullptr ? TABLE_BLOCK_BYTES : 0;
+    t.block_serial += 1;
     t.slot_count = TABLE_SLOTS;
     fresh = true;
   }
@@ -114,6 +115,7 @@ bool set_table_megabytes(long megabytes) {
   if (t.block != nullptr) munmap(t.block, t.block_bytes);
   t.block = block;
   t.block_bytes = bytes;
+  t.block_serial += 1;
   t.slot_count = (uint32_t)slots;
   t.index_mask = (uint32_t)(slots - 1);
   ClearTable();

@@ -53,6 +53,7 @@ TableSlot UnpackSlot(const PackedSlot& slot);
 struct TableState {
   PackedSlot* block = nullptr;           // the shared block; kept by reset_engine_state
   size_t block_bytes = 0;                // bytes mapped for the block
+  uint32_t block_serial = 0;             // counts the blocks mapped: a new one may reuse an old address
   uint32_t slot_count = TABLE_SLOTS;     // slots in use (a power of two)
   uint32_t index_mask = TABLE_SLOTS - 1; // slot index = KeyA & index_mask
   TableSlot scratch;                     // the entry every read and write passes through

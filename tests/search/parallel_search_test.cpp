@@ -1,12 +1,14 @@
 // Helper searches: without a shared table they change nothing the engine
-// searches or prints; with one the move still comes from the root list; no
-// helper outlives its computation; and a short game at two threads plays
+// searches or prints; with one the move still comes from the root list; the
+// same helper processes serve every computation until the number of threads
+// changes, and none is left after that; and a short game at two threads plays
 // every move once (the ThreadSanitizer build runs this file, make tsan).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <regex>
+#include <vector>
 
 #include "process_harness.h"
 #include "search/search_threads.h"
@@ -21,6 +23,10 @@ constexpr const char* MIDDLE_GAME = "r3rbk1/ppq2pp1/2p3P1/8/2n3P1/2N5/PPP2P2/1KQ
 bool NoChildLeft() {
   errno = 0;
   return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+std::vector<int32_t> HelperPids() {
+  return std::vector<int32_t>(parallel.helper_pids + 1, parallel.helper_pids + 1 + parallel.pool_size);
 }
 
 bool InRootList(int from, int to) {
@@ -39,7 +45,12 @@ std::string WithoutTimes(const std::string& report) {
 
 class ParallelSearch : public SearchTest {
  protected:
-  void TearDown() override { set_search_threads(1); }
+  void TearDown() override {
+    set_search_threads(1);
+    // Back to the start-up table for the tests after this one.
+    ReleaseTableBlock();
+    ASSERT_TRUE(AllocateTableBlock());
+  }
 };
 
 // The built-in settings use no table: helpers share nothing with the engine,
@@ -64,21 +75,36 @@ TEST_F(ParallelSearch, WithoutATableHelpersChangeNothing) {
     EXPECT_EQ(many.nodes, one.nodes);
     // The same report, times aside: no helper printed.
     EXPECT_EQ(WithoutTimes(many.output), WithoutTimes(one.output));
-    EXPECT_TRUE(NoChildLeft());
+    EXPECT_EQ(parallel.pool_size, threads - 1);
   }
+  set_search_threads(1);
+  EXPECT_TRUE(NoChildLeft());
 }
 
-TEST_F(ParallelSearch, WithASharedTableTheMoveIsARootMoveAndHelpersAreReaped) {
+TEST_F(ParallelSearch, WithASharedTableTheMoveIsARootMoveAndHelpersAreReused) {
   ASSERT_TRUE(AllocateTableBlock());
   eng.settings.use_hashtables = USE_TABLE_FULL;
   set_search_threads(3);
-  for (int depth : {1, 3, 6}) {
+  std::vector<int32_t> first_pool;
+  for (int depth : {1, 3, 6, 2}) {
     ClearTable();
     ASSERT_TRUE(SetUpText(MIDDLE_GAME));
     Compute(depth, 4);
     EXPECT_TRUE(InRootList(eng.stack.best_from[0], eng.stack.best_to[0])) << depth;
-    EXPECT_TRUE(NoChildLeft()) << depth;
+    if (first_pool.empty()) first_pool = HelperPids();
+    EXPECT_EQ(HelperPids(), first_pool) << depth;
   }
+  EXPECT_EQ(first_pool.size(), 2u);
+  // A new table block is one the pool does not share: a new pool serves it.
+  ASSERT_TRUE(set_table_megabytes(8));
+  ASSERT_TRUE(SetUpText(MIDDLE_GAME));
+  Compute(3, 4);
+  EXPECT_TRUE(InRootList(eng.stack.best_from[0], eng.stack.best_to[0]));
+  EXPECT_EQ(parallel.pool_size, 2);
+  EXPECT_NE(HelperPids(), first_pool);
+  // One thread again: no helper is left.
+  set_search_threads(1);
+  EXPECT_TRUE(NoChildLeft());
 }
 
 TEST(ParallelSearchPacking, ACompletedIterationSurvivesItsWord) {
