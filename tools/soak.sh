@@ -18,6 +18,12 @@
 #   SOAK_DEPTH=4           everplay search depth ("sd")
 #   SOAK_SERIES_WORD=e     e (160 engine moves a game), e60, e16 or e2
 #   SOAK_EVERPLAY_TIMEOUT=3600   seconds allowed for the whole series
+#   SOAK_CORES=1           everplay search threads ("cores"); with more than
+#                          one the helper processes' resident memory is
+#                          sampled too and must not grow either
+#   SOAK_MEMORY=           everplay table megabytes ("memory"; default: none sent)
+#   SOAK_INI=              everplay settings file (default: none, the built-in
+#                          values; helpers share work only with a table on)
 #   SOAK_MATCH_GAMES=10    xboard games (0 skips the match)
 #   SOAK_TC="-mps 40 -tc 1 -inc 0"   xboard time control
 #   SOAK_MATCH_TIMEOUT=7200      seconds allowed for the whole match
@@ -33,6 +39,9 @@ DEPTH=${SOAK_DEPTH:-4}
 SERIES_WORD=${SOAK_SERIES_WORD:-e}
 EVERPLAY_TIMEOUT=${SOAK_EVERPLAY_TIMEOUT:-3600}
 MATCH_GAMES=${SOAK_MATCH_GAMES:-10}
+CORES=${SOAK_CORES:-1}
+MEMORY=${SOAK_MEMORY:-}
+INI=${SOAK_INI:-}
 TC=${SOAK_TC:-"-mps 40 -tc 1 -inc 0"}
 MATCH_TIMEOUT=${SOAK_MATCH_TIMEOUT:-7200}
 WORK=${SOAK_WORK:-$(mktemp -d /tmp/zembrit-soak.XXXXXX)}
@@ -48,6 +57,12 @@ trap stop_started EXIT
 
 # Resident size of a process in KiB (empty when it has ended).
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null; }
+# Resident memory of the engine's helper processes together (0 without any).
+helpers_rss_kib() {
+  local total=0 child
+  for child in $(pgrep -P "$1"); do total=$((total + $(rss_kib "$child" || echo 0))); done
+  echo "$total"
+}
 
 # Points scored so far in the everplay series: every finished game adds one
 # point in total, and each computation prints the running score.
@@ -62,13 +77,18 @@ everplay_games() {
 soak_everplay() {
   local folder="$WORK/everplay"
   mkdir -p "$folder"
-  printf 'sd %d\n%s\n' "$DEPTH" "$SERIES_WORD" >"$folder/input"
-  echo "everplay: $GAMES games at depth $DEPTH (word \"$SERIES_WORD\"), logs in $folder"
+  : >"$folder/input"
+  [ -n "$MEMORY" ] && printf 'memory %d\n' "$MEMORY" >>"$folder/input"
+  [ "$CORES" -gt 1 ] && printf 'cores %d\n' "$CORES" >>"$folder/input"
+  printf 'sd %d\n%s\n' "$DEPTH" "$SERIES_WORD" >>"$folder/input"
+  [ -n "$INI" ] && cp "$INI" "$folder/zembrit.ini"
+  echo "everplay: $GAMES games at depth $DEPTH (word \"$SERIES_WORD\", $CORES threads${INI:+, settings $INI}), logs in $folder"
   (cd "$folder" && exec "$ZEMBRIT" <"$folder/input" >"$folder/output" 2>"$folder/stderr") &
   local pid=$!
   STARTED_PIDS+=("$pid")
 
   local start=$SECONDS rss_first="" rss_last="" games=0 last_games=-1 samples=""
+  local helpers_first="" helpers_last="" helper_samples=""
   while kill -0 "$pid" 2>/dev/null; do
     games=$(everplay_games "$folder/output")
     games=${games:-0}
@@ -76,9 +96,17 @@ soak_everplay() {
       rss_first=$(rss_kib "$pid")
       samples="$rss_first"
     fi
+    if [ -z "$helpers_first" ] && [ "$CORES" -gt 1 ] && [ "$games" -ge 1 ]; then
+      helpers_first=$(helpers_rss_kib "$pid")
+      helper_samples="$helpers_first"
+    fi
     if [ "$games" -ne "$last_games" ] && [ -n "$rss_first" ]; then
       rss_last=$(rss_kib "$pid")
       [ "$games" -gt 0 ] && samples+=" $rss_last"
+      if [ -n "$helpers_first" ] && [ "$games" -gt 1 ]; then
+        helpers_last=$(helpers_rss_kib "$pid")
+        helper_samples+=" $helpers_last"
+      fi
       last_games=$games
     fi
     [ "$games" -ge "$GAMES" ] && break
@@ -96,6 +124,7 @@ soak_everplay() {
     return 1
   fi
   rss_last=$(rss_kib "$pid")
+  [ -n "$helpers_first" ] && helpers_last=$(helpers_rss_kib "$pid")
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   local score
@@ -103,6 +132,14 @@ soak_everplay() {
   echo "everplay: $games games in $((SECONDS - start)) s; last line: $score"
   echo "everplay: resident memory (KiB) at the first game: $rss_first, after the last: $rss_last"
   echo "everplay: samples after each game (KiB): $samples"
+  if [ -n "$helpers_first" ]; then
+    echo "everplay: the helpers' resident memory together (KiB) after the first game: $helpers_first, at the end: $helpers_last"
+    echo "everplay: helper samples after each game (KiB): $helper_samples"
+    if [ "$helpers_last" -gt $((helpers_first + 1024 * (CORES - 1))) ]; then
+      echo "everplay: FAIL: the helpers' resident memory grew by $((helpers_last - helpers_first)) KiB"
+      return 1
+    fi
+  fi
   if grep -aqE 'ERROR|runtime error|Assertion' "$folder/output" "$folder/stderr"; then
     echo "everplay: FAIL: error output; see $folder"
     return 1
