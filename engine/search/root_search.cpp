@@ -530,6 +530,9 @@ void iterate() {
     // No legal move: nothing to search.
     if (ss.move_count[0] == 0) break;
     run_iteration();
+    // With helpers: an iteration a helper has completed already is not
+    // searched again; the loop goes on after the deepest one.
+    d = adopt_helper_iterations(d);
   }
   keep_a_root_move();
 }

@@ -139,8 +139,8 @@ void exhausted_node(int p) {
     const auto& ps = eng.pos.PlyState[p];
     ReadSlot(ps.KeyA & eng.tables.index_mask);
     auto& e = eng.tables.scratch;
-    if (e.check_key == ps.KeyB && e.full_key == ps.KeyA && !e.complete) {
-      e.complete = 1;
+    if (e.check_key == ps.KeyB && e.full_key == ps.KeyA && (e.complete & SLOT_COMPLETE) == 0) {
+      e.complete = SLOT_COMPLETE | eng.tables.helper_mark;
       WriteSlot(ps.KeyA & eng.tables.index_mask);
     }
   }

@@ -128,6 +128,7 @@ void serve_computation(int number) {
   load_engine_state(parallel.root_state);
   eng.trace.gameinfo = nullptr;      // the engine's files stay the engine's:
   eng.trace.search_trace = nullptr;  // dropped, never flushed or closed here
+  eng.tables.helper_mark = SLOT_BY_HELPER;
   parallel.current = CompletedIteration{};
   parallel.completed = CompletedIteration{};
   try {
@@ -295,6 +296,27 @@ void note_new_best_root_move() {
   cur.from = ss.best_from[0];
   cur.to = ss.best_to[0];
   cur.value = ss.bound[0];
+}
+
+int adopt_helper_iterations(int d) {
+  if (!parallel.helpers_searching || hashtables_in_force() <= 0) return d;
+  auto& s = eng.search;
+  if (s.time_stopped || s.solution_found) return d;
+  CompletedIteration best;
+  for (int k = 1; k <= parallel.pool_size; ++k) {
+    const CompletedIteration c = unpack_completed(parallel.control->completed[k].load(std::memory_order_relaxed));
+    if (c.depth > best.depth && in_root_list(c.from, c.to)) best = c;
+  }
+  if (best.depth <= d) return d;
+  auto& ss = eng.stack;
+  ss.best_from[0] = (uint8_t)best.from;
+  ss.best_to[0] = (uint8_t)best.to;
+  ss.bound[0] = best.value;
+  s.best_root_value = best.value;
+  parallel.current = best;  // the engine's completed iteration from now on
+  parallel.completed = best;
+  parallel.iterations_adopted += best.depth - d;
+  return best.depth;
 }
 
 void start_helper_searches() {

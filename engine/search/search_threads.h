@@ -60,6 +60,7 @@ struct ParallelState {
   CompletedIteration current;           // best of the running iteration so far
   CompletedIteration completed;         // the last completed iteration
   int32_t helper_moves_taken = 0;       // moves taken from a helper in this run (statistics)
+  int32_t iterations_adopted = 0;       // iterations the engine took from helpers instead of searching
 };
 extern ParallelState parallel;
 
@@ -82,6 +83,12 @@ inline void poll_helper_stop() {
 // computation's last iteration, so the engine's own search may stop (the
 // helper's result is at hand and is the one played).
 bool helper_completed_last_iteration();
+
+// In the engine, after its iteration d: when a helper has completed a deeper
+// iteration (with a move of the root list), its result becomes the engine's
+// (best move, value) and the iteration to go on from; otherwise d. With one
+// thread, or when the engine's own search has stopped, always d.
+int adopt_helper_iterations(int d);
 
 // The driver, around iterative deepening: hands the root to the helpers
 // (forking the pool first when there is none) ...

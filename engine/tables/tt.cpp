@@ -59,6 +59,17 @@ PackedSlot* MapBlock(size_t bytes) {
   return p == MAP_FAILED ? nullptr : static_cast<PackedSlot*>(p);
 }
 
+// A complete entry this search may cut on or reuse (see helper_mark).
+bool UsableComplete(const TableSlot& e) {
+  if (eng.tables.helper_mark != 0) return (e.complete & SLOT_COMPLETE) != 0;
+  return e.complete == SLOT_COMPLETE;
+}
+
+// An entry of a helper met by the engine's own store: it always gives way.
+bool GivesWay(const TableSlot& e) {
+  return eng.tables.helper_mark == 0 && (e.complete & SLOT_BY_HELPER) != 0;
+}
+
 constexpr TableSlot EmptySlot(uint32_t index) {
   TableSlot e{};
   e.full_key = index;
@@ -215,7 +226,7 @@ void StoreEntry(int node_ply, int from, int to, int32_t value, int mode) {
   if (mode != STORE_EXHAUSTED) {
     int index = eng.stack.move_index[node_ply];
     if (index >= 0 && index + 1 < MOVE_LIST_SLOTS && eng.gen.MoveFrom[node_ply][index + 1] == MOVE_LIST_END)
-      complete = 1;
+      complete = SLOT_COMPLETE;
   }
 
   const PlyRecord& node = eng.pos.PlyState[node_ply];
@@ -227,7 +238,12 @@ void StoreEntry(int node_ply, int from, int to, int32_t value, int mode) {
   const bool stored_current = (int32_t)e.age >= half_moves;
 
   bool replace = true;
-  if (e.from != 0 || mode == STORE_EXHAUSTED) {
+  if (GivesWay(e)) {
+    if (mode == STORE_EXHAUSTED) {
+      t.nowrite_count += 1;
+      return;
+    }
+  } else if (e.from != 0 || mode == STORE_EXHAUSTED) {
     const bool same_position = e.check_key == node.KeyB && e.full_key == node.KeyA;
     if (same_position) {
       if (mode == STORE_EXHAUSTED) {
@@ -235,7 +251,7 @@ void StoreEntry(int node_ply, int from, int to, int32_t value, int mode) {
           t.nowrite_count += 1;
           return;
         }
-        complete = 1;
+        complete = SLOT_COMPLETE;
         replace = false;  // only value and complete change
       } else if (e.draft > draft) {
         t.nowrite_count += 1;
@@ -265,7 +281,7 @@ void StoreEntry(int node_ply, int from, int to, int32_t value, int mode) {
     if (from == TABLE_NO_MOVE || from == 0 || to == 0) t.error_count += 1;
   }
   e.value = value;
-  e.complete = complete;
+  e.complete = complete | t.helper_mark;
   WriteSlot(slot);
   t.write_count += 1;
   if (HashTraceOn(node_ply)) TraceSlot("H-write");
@@ -298,7 +314,7 @@ ProbeOutcome ProbeNode(int32_t* value) {
   if (HashTraceOn(p)) TraceSlot("H-read");
 
   const bool current_and_deep = e.draft >= eng.stack.iteration_depth - p &&
-                                (int32_t)e.age == eng.history.game_half_moves && e.complete == 1;
+                                (int32_t)e.age == eng.history.game_half_moves && UsableComplete(e);
   if (p >= 2 && current_and_deep && hashtables_in_force() >= USE_TABLE_FULL) {
     const int32_t parent_best = eng.stack.bound[p - 1];
     const bool white_moved = eng.pos.SideToMove == White;
@@ -320,7 +336,7 @@ bool ReuseStoredValue(int32_t* value) {
   const TableSlot& e = t.scratch;
   const PlyRecord& node = eng.pos.PlyState[p];
   if (e.check_key != node.KeyB || e.full_key != node.KeyA) return false;
-  if (hashtables_in_force() < USE_TABLE_FULL || e.complete != 1 ||
+  if (hashtables_in_force() < USE_TABLE_FULL || !UsableComplete(e) ||
       e.draft < eng.stack.iteration_depth - p || (int32_t)e.age != eng.history.game_half_moves ||
       eng.settings.bishop_pair == 39)
     return false;

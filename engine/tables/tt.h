@@ -23,6 +23,8 @@ constexpr uint8_t TABLE_EMPTY_PLY = 99;             // ply of an empty slot
 constexpr int STORE_NORMAL = 0;                     // StoreEntry mode of every ordinary store
 constexpr int STORE_EXHAUSTED = 11;                 // mode 11: mark an exhausted node's entry complete
 constexpr int USE_TABLE_FULL = 77;                  // use_hashtables from which stored values are used
+constexpr uint8_t SLOT_COMPLETE = 1;                // bit of TableSlot::complete: all moves were searched
+constexpr uint8_t SLOT_BY_HELPER = 2;               // bit of TableSlot::complete: a helper search stored it
 
 // One slot's fields as a unit (the "hash" record; 20 bytes).
 struct TableSlot {
@@ -31,7 +33,7 @@ struct TableSlot {
   uint8_t from = 0;                  // best move's from-square; 0 empty slot; 111 no move
   uint8_t to = 0;                    // best move's to-square or promotion code
   int32_t value = 0;                 // value of the position, White's view
-  uint8_t complete = 0;              // 1 if all moves were searched when stored
+  uint8_t complete = 0;              // 1 if all moves were searched when stored; | 2 stored by a helper
   int8_t draft = TABLE_EMPTY_DRAFT;  // iteration depth minus the node's ply
   uint8_t ply = TABLE_EMPTY_PLY;     // ply at which the entry was stored (mate-score correction)
   uint8_t age = 0;                   // game half-move count when stored, low 8 bits
@@ -60,6 +62,12 @@ struct TableState {
   uint32_t scratch_index = 0;            // slot index of the last access
   int32_t hit_ply = -1;                  // ply whose probe hit is remembered for reuse, -1 none
   int32_t print_hash_trace = 0;          // 1: store/probe lines go to the search trace (test runner option)
+  // SLOT_BY_HELPER in a helper search, 0 in the engine: added to every store.
+  // A helper's values come from other windows and other iteration depths
+  // than the engine's, so the engine takes only the move of a helper's
+  // entry: it never cuts on or reuses such a value, and its own store
+  // replaces such an entry whatever the drafts. Helpers use every entry.
+  uint8_t helper_mark = 0;
 
   // Statistics, running counts (restarted by ResetTableCounters).
   double error_count = 0;          // stores without a move, or writes refused

@@ -327,6 +327,48 @@ TEST_F(TableTest, StoreThenProbeRoundTrip) {
   EXPECT_EQ(value, -20);
 }
 
+// A helper's complete entry gives the engine its move only; helpers cut on it.
+TEST_F(TableTest, AHelpersEntryGivesTheEngineItsMoveOnly) {
+  eng.history.game_half_moves = 10;
+  for (const uint8_t mark : {uint8_t{0}, SLOT_BY_HELPER}) {
+    eng.tables.helper_mark = mark;
+    Put(KEY_B, 35, 55, 50, 1, 10, 3, SLOT_COMPLETE | SLOT_BY_HELPER);
+    SetKeys(5, KEY_A, KEY_B);
+    eng.pos.Ply = 5;
+    eng.pos.SideToMove = White;
+    eng.stack.bound[4] = 100;
+    int32_t value = 0;
+    EXPECT_EQ(ProbeNode(&value), mark ? PROBE_CUT : PROBE_HIT) << (int)mark;
+    EXPECT_EQ(eng.tables.scratch.from, 35);
+    if (!mark) {
+      EXPECT_FALSE(ReuseStoredValue(&value));
+    }
+  }
+}
+
+// The engine's store replaces a helper's entry even when it is deeper; a
+// helper's store keeps to the drafts and carries its mark.
+TEST_F(TableTest, TheEnginesStoreReplacesAHelpersDeeperEntry) {
+  SetKeys(3, KEY_A, KEY_B);
+  eng.history.game_half_moves = 10;
+  eng.stack.move_index[3] = 0;
+  eng.gen.MoveFrom[3][1] = MOVE_LIST_END;
+  Put(KEY_B, 35, 55, 50, 5, 10, 3, SLOT_COMPLETE | SLOT_BY_HELPER);
+  StoreEntry(3, 36, 56, 20, STORE_NORMAL);  // draft 6 - 3 = 3
+  EXPECT_EQ(Slot().from, 36);
+  EXPECT_EQ(Slot().draft, 3);
+  EXPECT_EQ(Slot().complete, SLOT_COMPLETE);
+
+  eng.tables.helper_mark = SLOT_BY_HELPER;
+  Put(KEY_B, 35, 55, 50, 5, 10, 3, SLOT_COMPLETE);
+  StoreEntry(3, 36, 56, 20, STORE_NORMAL);
+  EXPECT_EQ(Slot().from, 35);  // the engine's deeper entry stays
+  Put(KEY_B, 35, 55, 50, 1, 10, 3, SLOT_COMPLETE);
+  StoreEntry(3, 36, 56, 20, STORE_NORMAL);
+  EXPECT_EQ(Slot().from, 36);
+  EXPECT_EQ(Slot().complete, SLOT_COMPLETE | SLOT_BY_HELPER);
+}
+
 TEST_F(TableTest, HashTraceLines) {
   const std::string dir = make_scratch_dir("tt_trace");
   const std::string path = dir + "/trace.txt";
