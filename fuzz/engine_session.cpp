@@ -5,17 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/search_stack.h"
 #include "core.h"
 #include "engine_state.h"
 #include "frontend/loop_state.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
+#include "search_limit.h"
 #include "settings.h"
 
 namespace {
 
 constexpr int64_t CLOCK_STEP_NS = 1000000000;  // one second per reading
+constexpr double NODES_PER_COMPUTATION = 400;
 
 struct SessionState {
   bool active = false;
@@ -58,15 +59,6 @@ extern "C" SteadyNow __wrap__ZNSt6chrono3_V212steady_clock3nowEv() noexcept {
   return SteadyNow(std::chrono::nanoseconds(session.fake_ns));
 }
 #pragma clang diagnostic pop
-
-// A computation that has visited this many nodes is stopped as a Ctrl-C at
-// the console would stop it (the search asks between root moves).
-constexpr double NODES_PER_COMPUTATION = 400;
-extern "C" bool __real__Z22interrupt_stop_pendingv();
-extern "C" bool __wrap__Z22interrupt_stop_pendingv() {
-  if (session.active && eng.stack.node_count > NODES_PER_COMPUTATION) return true;
-  return __real__Z22interrupt_stop_pendingv();
-}
 
 extern "C" void __real__Z12compute_movev();
 extern "C" void __wrap__Z12compute_movev() {
@@ -117,6 +109,7 @@ SessionEnd run_engine_session(const uint8_t* data, size_t size, void (*fn)(), in
 
   SessionEnd end = SessionEnd::Returned;
   session.active = true;
+  fuzz::limit_search_nodes(NODES_PER_COMPUTATION);
   const int jumped = setjmp(session.jump);
   if (jumped == 0) {
     fn();
@@ -124,6 +117,7 @@ SessionEnd run_engine_session(const uint8_t* data, size_t size, void (*fn)(), in
     end = jumped == 1 ? SessionEnd::Exited : SessionEnd::Runaway;
   }
   session.active = false;
+  fuzz::limit_search_nodes(0);
   stdin = original_stdin;
   std::fclose(in);
   return end;
