@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int64_t CLOCK_STEP_NS = 1000000000;  // one second per reading
-constexpr double NODES_PER_COMPUTATION = 400;
+constexpr double NODES_PER_COMPUTATION = 150;
 
 struct SessionState {
   bool active = false;
