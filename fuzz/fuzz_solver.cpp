@@ -1,11 +1,11 @@
 // Fuzz target: the helpmate solver's menu dialogue, typed positions included.
 // The input is the whole keyboard session; the solver reads it from a stream
 // that, before handing out each character, keeps the search cheap: the solve
-// depths are cut to what the position on the board can search in a few
-// thousand nodes, the worker threads and the table are kept small, and a
+// depths are cut to what the position on the board can search in some
+// ten thousand nodes, the worker threads and the table are kept small, and a
 // speed test (hidden choice Z, three plies from the current position) is
-// skipped in crowded positions. Depths above
-// the lists' limit must never be accepted by the menus.
+// skipped in crowded positions. Depths above the lists' limit must never be
+// accepted by the menus.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,10 +24,10 @@ using namespace plaxtrum;
 namespace {
 
 constexpr double kNodeBudget = 15000;  // rough nodes one solve depth may cost
-constexpr int kCrowded = 20;            // more moves than this: no speed test
+constexpr int kCrowded = 20;           // more moves than this: no speed test
 // The goal-directed search the special options choose runs on every core
-// with a table of hundreds of megabytes; two workers (so that the shared
-// work still runs) and the smallest table keep each solve cheap.
+// with a table of hundreds of megabytes; four workers (so that the work
+// sharing still runs) and the smallest table keep each solve cheap.
 constexpr int kJobs = 4;
 constexpr long kTableMb = 1;
 
