@@ -10,14 +10,13 @@
 #include "frontend/loop_state.h"
 #include "search/search_state.h"
 #include "search/time_control.h"
+#include "search_limit.h"
 #include "settings.h"
 
 namespace {
 
-// Computations allowed between two reads of input: more than a test file's
-// 50 positions, far fewer than an endless "everplay" series plays.
-constexpr int COMPUTATIONS_PER_READ = 52;
 constexpr int64_t CLOCK_STEP_NS = 1000000000;  // one second per reading
+constexpr double NODES_PER_COMPUTATION = 150;
 
 struct SessionState {
   bool active = false;
@@ -27,6 +26,7 @@ struct SessionState {
   size_t next = 0;
   int64_t fake_ns = 0;
   int computations = 0;
+  int computations_per_read = 0;
 };
 SessionState session;
 
@@ -62,7 +62,8 @@ extern "C" SteadyNow __wrap__ZNSt6chrono3_V212steady_clock3nowEv() noexcept {
 
 extern "C" void __real__Z12compute_movev();
 extern "C" void __wrap__Z12compute_movev() {
-  if (session.active && ++session.computations > COMPUTATIONS_PER_READ) longjmp(session.jump, 2);
+  if (session.active && ++session.computations > session.computations_per_read) longjmp(session.jump, 2);
+  if (session.active) fuzz::keep_computations_short();
   __real__Z12compute_movev();
 }
 
@@ -70,12 +71,12 @@ namespace fuzz {
 
 void keep_computations_short() {
   Settings& st = eng.settings;
-  if (st.brute_force_depth > 2) st.brute_force_depth = 2;
-  if (st.mate_search_depth > 2) st.mate_search_depth = 2;
-  if (st.check_search_depth > 2) st.check_search_depth = 2;
-  if (eng.core.quiet_depth > 2) eng.core.quiet_depth = 2;
-  if (eng.level.depth_level > 2) eng.level.depth_level = 2;
-  if (eng.search.selective_plies > 4) eng.search.selective_plies = 4;
+  if (st.brute_force_depth > 1) st.brute_force_depth = 1;
+  if (st.mate_search_depth > 1) st.mate_search_depth = 1;
+  if (st.check_search_depth > 1) st.check_search_depth = 1;
+  if (eng.core.quiet_depth > 1) eng.core.quiet_depth = 1;
+  if (eng.level.depth_level > 1) eng.level.depth_level = 1;
+  if (eng.search.selective_plies > 1) eng.search.selective_plies = 1;
   if (eng.loop.series_ply_limit > 6) eng.loop.series_ply_limit = 6;
   // Timed levels: with one simulated second per clock reading, a move's
   // budget of at most some twenty seconds ends its search after as many
@@ -91,13 +92,14 @@ void keep_computations_short() {
   if (eng.level.speed_factor < 1) eng.level.speed_factor = 1;  // no speed test (see fresh_engine)
 }
 
-SessionEnd run_engine_session(const uint8_t* data, size_t size, void (*fn)()) {
+SessionEnd run_engine_session(const uint8_t* data, size_t size, void (*fn)(), int computations_per_read) {
   static FILE* const original_stdin = stdin;
   session.data = data;
   session.size = size;
   session.next = 0;
   session.fake_ns = 0;
   session.computations = 0;
+  session.computations_per_read = computations_per_read;
   cookie_io_functions_t io = {read_session, nullptr, nullptr, nullptr};
   FILE* in = fopencookie(nullptr, "r", io);
   if (in == nullptr) return SessionEnd::Returned;
@@ -107,6 +109,7 @@ SessionEnd run_engine_session(const uint8_t* data, size_t size, void (*fn)()) {
 
   SessionEnd end = SessionEnd::Returned;
   session.active = true;
+  fuzz::limit_search_nodes(NODES_PER_COMPUTATION);
   const int jumped = setjmp(session.jump);
   if (jumped == 0) {
     fn();
@@ -114,6 +117,7 @@ SessionEnd run_engine_session(const uint8_t* data, size_t size, void (*fn)()) {
     end = jumped == 1 ? SessionEnd::Exited : SessionEnd::Runaway;
   }
   session.active = false;
+  fuzz::limit_search_nodes(0);
   stdin = original_stdin;
   std::fclose(in);
   return end;

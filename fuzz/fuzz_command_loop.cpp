@@ -2,8 +2,8 @@
 // interface or a person at the console would type them (protocol words,
 // moves, set-up texts, the menus behind "help" and the test runner they
 // start). The engine is brought to the state its start-up leaves, then the
-// loop runs until the input ends. Searches stay shallow (see
-// engine_session.h); the transposition table block is obtained once, as
+// loop runs until the input ends. Searches stay shallow and
+// short (see engine_session.h); the transposition table block is obtained once, as
 // start-up does, and used through its first 4096 slots only, because new
 // games, analysis and the test runner clear it and a full clear of 2^19
 // slots would dominate every input.
@@ -26,6 +26,10 @@ constexpr const char TEST_FILE[] =
     "6k1/5ppp/8/8/8/8/8/R5K1/w Ra1-a8#!\n"
     "#x end\n"
     "8/8/8/8/8/8/8/8/w\n";
+
+// Moves computed without a read between: a few of a series or a game the
+// engine plays against itself; beyond them the session counts as a runaway.
+constexpr int COMPUTATIONS_PER_READ = 6;
 
 const fuzz::ScratchDir* scratch = nullptr;
 constexpr uint32_t TABLE_MASK = 4095;
@@ -61,7 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto inside = scratch->visit();
   start_up();
-  const fuzz::SessionEnd end = fuzz::run_engine_session(data, size, command_loop);
+  const fuzz::SessionEnd end = fuzz::run_engine_session(data, size, command_loop, COMPUTATIONS_PER_READ);
   if (end == fuzz::SessionEnd::Returned) close_game_record();
   close_record_files();
   if (end == fuzz::SessionEnd::Returned) {

@@ -2,7 +2,7 @@
 // settings file and read as start-up reads it; afterwards the start-up steps
 // that use the settings run, the variant the file selects is set up as "new"
 // would, and a shallow search runs under the settings read (with the depths
-// cut so that every input stays fast).
+// cut and the nodes limited so that every input stays fast).
 #include <algorithm>
 
 #include "board/board.h"
@@ -11,11 +11,13 @@
 #include "engine_state.h"
 #include "frontend/menus.h"
 #include "fuzz_support.h"
+#include "search_limit.h"
 #include "search/search.h"
 #include "settings.h"
 
 namespace {
 constexpr const char* FILE_NAME = "zembrit.ini";
+constexpr double NODES_PER_COMPUTATION = 400;
 const fuzz::ScratchDir* scratch = nullptr;
 
 // The variant a selected flag sets up, in the order "new" tries them.
@@ -40,6 +42,7 @@ int selected_variant() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::silence_stdout();
   scratch = new fuzz::ScratchDir("settings");
+  fuzz::limit_search_nodes(NODES_PER_COMPUTATION);
   return 0;
 }
 

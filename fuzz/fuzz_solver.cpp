@@ -1,10 +1,11 @@
 // Fuzz target: the helpmate solver's menu dialogue, typed positions included.
 // The input is the whole keyboard session; the solver reads it from a stream
 // that, before handing out each character, keeps the search cheap: the solve
-// depths are cut to what the position on the board can search in a few
-// ten thousand nodes, and a speed test (hidden choice Z, three plies
-// from the current position) is skipped in crowded positions. Depths above
-// the lists' limit must never be accepted by the menus.
+// depths are cut to what the position on the board can search in some
+// ten thousand nodes, the worker threads and the table are kept small, and a
+// speed test (hidden choice Z, three plies from the current position) is
+// skipped in crowded positions. Depths above the lists' limit must never be
+// accepted by the menus.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +23,13 @@ using namespace plaxtrum;
 
 namespace {
 
-constexpr double kNodeBudget = 50000;  // rough nodes one solve depth may cost
-constexpr int kCrowded = 30;            // more moves than this: no speed test
+constexpr double kNodeBudget = 15000;  // rough nodes one solve depth may cost
+constexpr int kCrowded = 20;           // more moves than this: no speed test
+// The goal-directed search the special options choose runs on every core
+// with a table of hundreds of megabytes; four workers (so that the work
+// sharing still runs) and the smallest table keep each solve cheap.
+constexpr int kJobs = 4;
+constexpr long kTableMb = 1;
 
 struct Session {
   const uint8_t* data = nullptr;
@@ -49,6 +55,8 @@ void keep_search_cheap() {
   const int limit = affordable_depth();
   if (c.last_depth > limit) c.last_depth = static_cast<int8_t>(limit);
   if (c.first_depth > limit) c.first_depth = static_cast<int8_t>(limit);
+  if (S.run.jobs > kJobs) S.run.jobs = kJobs;
+  S.run.memory_mb = kTableMb;
 }
 
 ssize_t read_session(void* cookie, char* buffer, size_t size) {

@@ -16,6 +16,10 @@
 namespace {
 
 constexpr const char* FILE_NAME = "fuzz.epd";
+// The runner computes every position of the file without reading input
+// between them: more than the 50 positions it takes.
+constexpr int COMPUTATIONS_PER_READ = 52;
+
 const fuzz::ScratchDir* scratch = nullptr;
 
 // The dialogue's answers from the control byte.
@@ -51,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   eng.settings.brute_force_depth = 1;  // the reader is under test, not the search
   if (!fuzz::write_file(FILE_NAME, data + 1, size - 1)) return 0;
   const std::string answers = dialogue(data[0]);
-  fuzz::run_engine_session(reinterpret_cast<const uint8_t*>(answers.data()), answers.size(), run_test_file);
+  fuzz::run_engine_session(reinterpret_cast<const uint8_t*>(answers.data()), answers.size(), run_test_file,
+                           COMPUTATIONS_PER_READ);
   close_record_files();
   if (eng.modes.test_run != 0) fuzz::fail("test_run still set after the run");
   if (eng.pos.Ply != 0) fuzz::fail("ply not 0 after the run");

@@ -348,3 +348,13 @@ void ShowBoard() {
     }
   }
 }
+
+void RecountMaterial() {
+  PositionState& pos = eng.pos;
+  pos.MaterialSum[0][0] = pos.MaterialSum[1][0] = 0;
+  for (int sq = 21; sq <= 98; ++sq) {
+    const int code = pos.Board[sq];
+    if (code == OffBoard || code == Empty) continue;
+    pos.MaterialSum[ColourIndex(code)][0] += pos.PieceValue[code > 0 ? code : -code];
+  }
+}

@@ -106,6 +106,9 @@ int SetUpPosition();
 // Piece code of a board-field letter, 0 for a character that is no piece.
 // 'S'/'s' give a rook (the set-up clears the corner's castling right).
 int PieceCodeOfLetter(char c);
+// Sums the material of ply 0 anew from the board and the piece values, for
+// when a piece value changes under a position already set up.
+void RecountMaterial();
 // Rebuilds Sets from the board (the set-up calls it; making
 // and taking back moves keep them up to date).
 void IndexBoardSets();

@@ -237,6 +237,9 @@ int AttackPass() {
 int MovePass() {
   eng.gen.GenMode = GEN_MOVES;
   GenerateMoves();
+  // In double check only the king's moves are generated, so a capture of the
+  // other king by any other piece goes unseen: the probe looks for one.
+  if (!eng.gen.KingCapture && eng.gen.CheckInfo.second_direction != 0) KingCaptureProbe();
   return eng.gen.KingCapture ? 0 : 1;
 }
 

@@ -73,16 +73,25 @@ inline void record_check(int from, int king, int direction) {
 
 inline bool same_grid_cell(int a, int b) { return eng.variant.GridCell[a] == eng.variant.GridCell[b]; }
 
+// A promotion needs a free slot in the list of the piece it makes: a piece
+// left out of its list would leave the lists out of step with the board for
+// the rest of the search. The lists hold ten of a kind, as many as a set-up
+// accepts.
+inline bool promotion_fits(int side, int piece) {
+  return eng.pos.PieceLists[ListIndexOf(side * piece)].count < PIECE_LIST_CAPACITY;
+}
+
 template <int K>
 inline void add_promotions(Gen& g, int from, int base, bool under_promotions) {
-  add_move<K>(g, from, base);       // queen
+  const int side = g.board[from] > 0 ? 1 : -1;
+  if (promotion_fits(side, Queen)) add_move<K>(g, from, base);  // queen
   // In shatranj every code promotes to the queen piece: one move suffices.
   if (eng.variant.VariantId == VARIANT_SHATRANJ) return;
   if (under_promotions) {
-    add_move<K>(g, from, base + 1);  // rook
-    add_move<K>(g, from, base + 2);  // bishop
+    if (promotion_fits(side, Rook)) add_move<K>(g, from, base + 1);
+    if (promotion_fits(side, Bishop)) add_move<K>(g, from, base + 2);
   }
-  add_move<K>(g, from, base + 3);    // knight
+  if (promotion_fits(side, Knight)) add_move<K>(g, from, base + 3);
 }
 
 // Rook and bishop promotions only when a stalemate was seen or the engine

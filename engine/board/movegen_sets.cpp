@@ -138,13 +138,13 @@ void add_pawn_moves(Gen& g) {
   int under = -1;  // under-promotions allowed: -1 not yet asked
   const auto promotions = [&](int from, int base) {
     if (under < 0) under = under_promotions_allowed();
-    add(from, base);  // queen
+    if (promotion_fits(S, Queen)) add(from, base);
     if (!double_steps) return;  // shatranj: every code promotes to the queen piece
     if (under) {
-      add(from, base + 1);  // rook
-      add(from, base + 2);  // bishop
+      if (promotion_fits(S, Rook)) add(from, base + 1);
+      if (promotion_fits(S, Bishop)) add(from, base + 2);
     }
-    add(from, base + 3);  // knight
+    if (promotion_fits(S, Knight)) add(from, base + 3);
   };
   const uint8_t* squares = pos.PieceLists[S > 0 ? 4 : 9].square;
   for (int i = 0; i < PIECE_LIST_CAPACITY && squares[i]; ++i) {

@@ -438,10 +438,12 @@ void special_options_menu() {
       case '4':
         out("queen value ? ");
         ask_number(eng.pos.PieceValue[Queen]);
+        RecountMaterial();  // the position on the board counts with the new value
         break;
       case '5':
         out("knight value ? ");
         ask_number(eng.pos.PieceValue[Knight]);
+        RecountMaterial();
         break;
       case '6':
         out("number of halfmoves ? ");

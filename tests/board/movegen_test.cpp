@@ -409,6 +409,27 @@ TEST(AttackMaps, SquareSetPassesWriteWhatTheSquareBySquarePassesWrite) {
   }
 }
 
+// The piece lists hold ten of a kind: a promotion to a kind with ten on the
+// board is not generated (the piece would stand outside its list, and the
+// lists would no longer follow the board).
+TEST(Promotion, OnlyToAKindWithRoomInItsList) {
+  const struct {
+    const char* text;
+    std::vector<const char*> generated, left_out;
+  } cases[] = {
+      {"r3k3/1P6/8/8/8/8/QQQQQ3/QQQQQ2K w", {"b7119", "b7114"}, {"b7116", "b7111"}},  // ten queens
+      {"r3k3/1P6/8/8/8/8/NNNNN3/NNNNN2K w", {"b7116", "b7111"}, {"b7119", "b7114"}},  // ten knights
+      {"r3k3/1P6/8/8/8/8/QQQQQ3/QQQQ3K w", {"b7116", "b7119"}, {}},                   // nine queens
+  };
+  for (const auto& c : cases) {
+    fresh_engine();
+    ASSERT_EQ(set_position(c.text), 1) << c.text;
+    const std::string moves = generated_moves();
+    for (const char* word : c.generated) EXPECT_TRUE(has_move(moves, word)) << c.text << ": " << word;
+    for (const char* word : c.left_out) EXPECT_FALSE(has_move(moves, word)) << c.text << ": " << word;
+  }
+}
+
 TEST(Promotion, DecoderTable) {
   fresh_engine();
   struct DecodeCase {

@@ -53,6 +53,10 @@ TEST(PlayablePosition, KingsPawnsAndCheckUnderTheVariantsRules) {
       {VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4K3/w", PositionFault::None},
       {VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4R2K/b", PositionFault::None},  // check to the side to move
       {VARIANT_NORMAL, "4k3/8/8/8/8/8/8/4R2K/w", PositionFault::SideNotToMoveInCheck},
+      // In double check (rook a1, bishop a3) the king alone may move; the
+      // rook on h8 still takes the king on h3.
+      {VARIANT_NORMAL, "7R/8/8/8/8/b6k/8/r1K5/w", PositionFault::SideNotToMoveInCheck},
+      {VARIANT_NORMAL, "7R/8/8/8/8/b5k1/8/r1K5/w", PositionFault::None},
       {VARIANT_NORMAL, "4k3/8/8/8/8/8/8/8/w", PositionFault::Kings},
       {VARIANT_NORMAL, "4k3/8/8/8/8/8/8/K6K/w", PositionFault::Kings},
       {VARIANT_NORMAL, "4k2k/8/8/8/8/8/8/4K3/w", PositionFault::Kings},
