@@ -1,6 +1,7 @@
 // Position set-up from the position text, the board picture, square and move text.
 #include "board.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "board/history.h"
@@ -16,6 +17,15 @@
 #include "trace.h"
 
 namespace {
+
+// A piece's value added to a side's material. The menus let a value go up to
+// the int32 limit, so the sum stops at the limits instead of overflowing.
+int32_t AddMaterial(int32_t sum, int32_t value) {
+  const int64_t total = (int64_t)sum + value;
+  if (total > INT32_MAX) return INT32_MAX;
+  if (total < INT32_MIN) return INT32_MIN;
+  return (int32_t)total;
+}
 
 // Empties the board, the piece lists and the per-square tables.
 void clear_position() {
@@ -120,7 +130,7 @@ void index_pieces() {
       PieceList& list = pos.PieceLists[ListIndexOf(code)];
       list.square[list.count++] = (uint8_t)sq;
     }
-    pos.MaterialSum[side_index][0] += pos.PieceValue[abs_code];
+    pos.MaterialSum[side_index][0] = AddMaterial(pos.MaterialSum[side_index][0], pos.PieceValue[abs_code]);
   }
   IndexBoardSets();
 }
@@ -355,6 +365,7 @@ void RecountMaterial() {
   for (int sq = 21; sq <= 98; ++sq) {
     const int code = pos.Board[sq];
     if (code == OffBoard || code == Empty) continue;
-    pos.MaterialSum[ColourIndex(code)][0] += pos.PieceValue[code > 0 ? code : -code];
+    int32_t& sum = pos.MaterialSum[ColourIndex(code)][0];
+    sum = AddMaterial(sum, pos.PieceValue[code > 0 ? code : -code]);
   }
 }
